@@ -1,0 +1,35 @@
+#include "app/AppContext.h"
+
+#include "lang/IniFile.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+AppContext* g_app = nullptr;
+}
+
+QString AppContext::readFilesIni(const QString& fileName, const QString& section, const QString& key) const {
+    return IniFile::read(g.filesDir + fileName, section, key);
+}
+
+QString AppContext::text(const QString& key) const {
+    return readFilesIni(g.languageFile, g.uiLanguageId, key);
+}
+
+AppContext& app() {
+    if (!g_app) {
+        std::fputs("internal error: no application context installed\n", stderr);
+        std::abort();
+    }
+    return *g_app;
+}
+
+void setApp(AppContext* context) { g_app = context; }
+bool hasApp() { return g_app != nullptr; }
+
+QString ReadFilesIni(const QString& fileName, const QString& section, const QString& key) {
+    return app().readFilesIni(fileName, section, key);
+}
+
+QString LangText(const QString& key) { return app().text(key); }

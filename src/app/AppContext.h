@@ -1,0 +1,43 @@
+#pragma once
+#include "app/RunGlobals.h"
+
+#include <QString>
+
+class Clock;
+class Prompts;
+class TConstVar;
+class TConstLangV;
+class TGlobalVar;
+class TOrvaVar;
+class CompanionLibraries;
+
+// What the whole program reaches through one accessor: the run-time globals, the clock, the prompts, the
+// companion libraries and the four global objects. The objects are owned by whoever built the context
+// (the start-up sequence in the program, a fixture in tests); the context only points at them and is
+// never re-pointed while the program runs. Not thread-safe: the GUI thread owns it.
+class AppContext {
+public:
+    RunGlobals g;
+    Clock* clock = nullptr;
+    Prompts* prompts = nullptr;
+    CompanionLibraries* companion = nullptr;
+    TConstVar* constVar = nullptr;
+    TConstLangV* constLang = nullptr;
+    TGlobalVar* globalVar = nullptr;
+    TOrvaVar* orva = nullptr;
+
+    // FilesDir + file name, read with the INI rules; empty when missing.
+    QString readFilesIni(const QString& fileName, const QString& section, const QString& key) const;
+    // A text of the language file in the current language (the INI file, never the companion library).
+    QString text(const QString& key) const;
+};
+
+// The context in force. Aborts with a clear message when none was installed.
+AppContext& app();
+void setApp(AppContext* context);
+bool hasApp();
+
+// Free-function forms used throughout the code.
+QString ReadFilesIni(const QString& fileName, const QString& section, const QString& key);
+// Language text of the current language: ReadFilesIni(LanguageFile, UiLanguageId, key).
+QString LangText(const QString& key);

@@ -1,0 +1,46 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <vector>
+
+// Every box the user sees goes through Prompts: the Qt implementation shows it, the scripted double
+// records it and answers from a script. Nothing else calls QMessageBox, QInputDialog or QFileDialog.
+class Prompts {
+public:
+    enum class Icon { None, Information, Warning, Error, Question };
+    virtual ~Prompts() = default;
+    // A box with one OK button.
+    virtual void message(const QString& title, const QString& text, Icon icon) = 0;
+    // OK and Cancel, Cancel the default, topmost; true for OK.
+    virtual bool askOkCancel(const QString& title, const QString& text) = 0;
+    // Input box; returns the default unchanged when cancelled, as the platform input box does.
+    virtual QString input(const QString& caption, const QString& prompt, const QString& defaultText) = 0;
+    // Open-file dialog; empty when cancelled.
+    virtual QString openFile(const QString& title, const QString& filter) = 0;
+    // The modal memo form with OK and Cancel (both just close it).
+    virtual void messageForm(const QString& title, const QString& text) = 0;
+};
+
+// Test double: records every box; answers questions, inputs and file dialogs from queues
+// (an empty queue answers Cancel, the default text and no file).
+class ScriptedPrompts : public Prompts {
+public:
+    struct Box {
+        QString kind; // "message", "ask", "input", "file", "form"
+        QString title;
+        QString text;
+        Icon icon = Icon::None;
+    };
+    void message(const QString& title, const QString& text, Icon icon) override;
+    bool askOkCancel(const QString& title, const QString& text) override;
+    QString input(const QString& caption, const QString& prompt, const QString& defaultText) override;
+    QString openFile(const QString& title, const QString& filter) override;
+    void messageForm(const QString& title, const QString& text) override;
+
+    std::vector<Box> boxes;
+    std::deque<bool> answers;
+    std::deque<QString> inputs;
+    std::deque<QString> files;
+    QStringList texts() const;
+};
