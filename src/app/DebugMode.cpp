@@ -1,0 +1,12 @@
+#include "app/DebugMode.h"
+
+#include "app/AppContext.h"
+#include "app/AppPaths.h"
+
+bool HasDebugMarker() { return AppPaths::hasDebugMarker(app().g.debugRoot); }
+
+bool IsDebugMode() {
+    RunGlobals& g = app().g;
+    if (AppPaths::hasBothDebugMarkers(g.debugRoot, g.exeDir)) g.debugMode = true;
+    return g.debugMode;
+}
