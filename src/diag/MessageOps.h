@@ -1,0 +1,15 @@
+#pragma once
+#include <QString>
+
+// Module-level message boxes, all through app().prompts with titles from the language file (GUI thread).
+
+// Information box titled "_MSG_Title_Message", OK button.
+void ShowInfo(const QString& text);
+// OK/Cancel question titled "_MSG_Title_Warn" (Cancel default, question icon, topmost); true for OK.
+bool AskOkCancel(const QString& text);
+// Error box titled "_MSG_Title_Error", OK button.
+void ShowError(const QString& text);
+
+// The text of a caught exception: "Lang_Word_BreakDown" text + " " + message + " (ERRNO:" + stamp + ")".
+// The stamp ("yyyymmdd_hhnnss") names the code site, e.g. "20191209_154301".
+QString exceptionText(const QString& message, const QString& stamp);

@@ -1,0 +1,68 @@
+#include "diag/ui/TfrmFormMsgBox.h"
+#include "support/TestApp.h"
+
+#include <QCoreApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CentreCase {
+    int clientWidth;
+    int okWidth;
+    int ok;
+    int cancel;
+};
+
+TEST(DiagMsgBoxLayout, ButtonsCentredWithIntegerDivision) {
+    const CentreCase cases[] = {
+        {400, 75, 93, 232}, // (400 - 150 - 64) / 2
+        {401, 75, 93, 232}, // odd remainder dropped
+        {214, 75, 0, 139},  // exactly wide enough
+        {100, 75, -57, 82}, // too narrow: truncated toward zero, buttons run off the left edge
+        {600, 100, 168, 332},
+    };
+    for (const auto& c : cases) {
+        const MsgBoxButtonLefts l = msgBoxButtonLefts(c.clientWidth, c.okWidth);
+        EXPECT_EQ(l.ok, c.ok) << c.clientWidth << " " << c.okWidth;
+        EXPECT_EQ(l.cancel, c.cancel) << c.clientWidth << " " << c.okWidth;
+    }
+}
+
+TEST(DiagMsgBoxForm, TextsAndButtonsFollowResize) {
+    TestApp t;
+    t.writeFile("UtilityForMobileLanguage.ini", "[1033]\n_OK=OK\n_Cancel=Cancel\n");
+    TfrmFormMsgBox form("Message", "line 1\r\nline 2");
+    form.show();
+
+    auto* memo = form.findChild<QPlainTextEdit*>("memoMsg");
+    auto* ok = form.findChild<QPushButton*>("btnOK");
+    auto* cancel = form.findChild<QPushButton*>("btnCancel");
+    ASSERT_TRUE(memo && ok && cancel);
+    EXPECT_EQ(form.windowTitle(), "Message");
+    EXPECT_TRUE(memo->isReadOnly());
+    EXPECT_EQ(memo->toPlainText(), "line 1\nline 2");
+    EXPECT_EQ(ok->text(), "OK");
+    EXPECT_EQ(cancel->text(), "Cancel");
+
+    for (int w : {400, 401, 640}) {
+        form.resize(w, 300);
+        QCoreApplication::processEvents();
+        const MsgBoxButtonLefts want = msgBoxButtonLefts(w, ok->width());
+        EXPECT_EQ(ok->x(), want.ok) << w;
+        EXPECT_EQ(cancel->x(), want.cancel) << w;
+    }
+}
+
+TEST(DiagMsgBoxForm, BothButtonsClose) {
+    TestApp t;
+    for (const char* name : {"btnOK", "btnCancel"}) {
+        TfrmFormMsgBox form("t", "x");
+        form.show();
+        form.findChild<QPushButton*>(name)->click();
+        EXPECT_FALSE(form.isVisible()) << name;
+    }
+}
+
+} // namespace
