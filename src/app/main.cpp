@@ -1,1 +1,101 @@
-int main() { return 0; }
+// printer-utility: the desktop program. Start-up runs in a fixed order (see AppRuntime); options of our own
+// are taken out of the command line first so that the first remaining argument is the language switch.
+#include "app/AppRuntime.h"
+#include "app/Clock.h"
+#include "diag/Prompts.h"
+#include "diag/ui/QtPrompts.h"
+#include "main/T_frmMain_Mobile.h"
+#include "main/T_frmPrinterManage.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+
+namespace {
+struct OwnOptions {
+    QString filesDir;
+    QString grabPath;
+    bool smoke = false;
+    bool help = false;
+};
+
+// Removes --files-dir DIR, --smoke, --grab PNG and --help from the arguments (program path kept first).
+OwnOptions takeOwnOptions(QStringList& args) {
+    OwnOptions o;
+    for (int i = 1; i < args.size();) {
+        const QString a = args[i];
+        if ((a == "--files-dir" || a == "--grab") && i + 1 < args.size()) {
+            (a == "--files-dir" ? o.filesDir : o.grabPath) = args[i + 1];
+            args.remove(i, 2);
+        } else if (a == "--smoke" || a == "--help") {
+            (a == "--smoke" ? o.smoke : o.help) = true;
+            args.remove(i);
+        } else {
+            ++i;
+        }
+    }
+    return o;
+}
+
+const char kUsage[] =
+    "Usage: printer-utility [-CN|-EN|-TW|-JP|-RU|-PT|-ES] [options] [role switches]\n"
+    "  -CN … -ES            language of the interface (first argument only)\n"
+    "  -SwitchProgrammer    shows the Wi-Fi test pages\n"
+    "  --files-dir DIR      configuration folder (default: files/ beside the program)\n"
+    "  --smoke              start up, print the configuration load time, exit\n"
+    "  --grab FILE.png      start up, save a picture of the main window, exit\n";
+} // namespace
+
+int main(int argc, char** argv) {
+    // 2. The build's tool type comes first; the GUI follows.
+    constexpr int kBuildToolType = 1;
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationName("printer-utility");
+    QStringList args;
+    for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    const OwnOptions own = takeOwnOptions(args);
+    if (own.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    const bool unattended = own.smoke || !own.grabPath.isEmpty();
+
+    RealClock clock;
+    clock.setPumpHook([] { QApplication::processEvents(); });
+    // Unattended runs never wait for a user: every question is answered Cancel.
+    std::unique_ptr<Prompts> prompts;
+    if (unattended) prompts = std::make_unique<ScriptedPrompts>();
+    else prompts = std::make_unique<QtPrompts>();
+
+    AppRuntime::Options options;
+    options.arguments = args;
+    options.exeDir = QApplication::applicationDirPath() + "/";
+    options.filesDirOption = own.filesDir;
+    options.buildToolType = kBuildToolType;
+    AppRuntime runtime(options, clock, *prompts);
+    runtime.moduleInit();    // 1
+    runtime.earlySwitches(); // 3
+    runtime.createGlobals(); // 4
+
+    // 5. The main window first (its FormCreate runs now), then the printer manager, kept for the whole run.
+    auto* mainWindow = new T_frmMain_Mobile(runtime);
+    mainWindow->setAttribute(Qt::WA_DeleteOnClose);
+    auto* printerManage = new T_frmPrinterManage(mainWindow);
+    Q_UNUSED(printerManage);
+
+    if (unattended) {
+        QObject::connect(mainWindow, &T_frmMain_Mobile::configurationLoaded, mainWindow, [&] {
+            QTimer::singleShot(200, mainWindow, [&] {
+                if (!own.grabPath.isEmpty()) mainWindow->grab().save(own.grabPath);
+                std::printf("configuration load: %.2f ms\n", runtime.configurationLoadMs());
+                std::fflush(stdout);
+                mainWindow->close();
+            });
+        });
+    }
+    // 7. The message loop; the first show runs FormShow (the configuration load).
+    mainWindow->show();
+    return qapp.exec();
+}

@@ -1,0 +1,74 @@
+#pragma once
+#include "app/AppContext.h"
+#include "app/CompanionLibraries.h"
+
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class Clock;
+class Prompts;
+
+// The program's start-up and shutdown, in their fixed order, without any window: the main window calls
+// the configuration steps from its FormShow and adds its own between them. Every step appends its name
+// to trace() so the order can be checked. One instance per run (tests build their own); GUI thread only.
+class AppRuntime {
+public:
+    struct Options {
+        QStringList arguments;  // the whole command line, program path first
+        QString exeDir;         // with trailing '/'
+        QString filesDirOption; // --files-dir, empty for the default
+        QString debugRoot;      // empty: the per-user default
+        int buildToolType = 1;  // 1 Mobile, 2 Label
+        int systemLanguageId = 0; // 0: from the OS locale
+    };
+
+    AppRuntime(Options options, Clock& clock, Prompts& prompts);
+    ~AppRuntime();
+    AppRuntime(const AppRuntime&) = delete;
+    AppRuntime& operator=(const AppRuntime&) = delete;
+
+    // 1. Module initialisation; installs the context as app().
+    void moduleInit();
+    // 3. Early switches: the debug and factory prompts (first marker only) and the role switches.
+    void earlySwitches();
+    // 4. TConstVar, TConstLangV, TGlobalVar, TOrvaVar, in this order.
+    void createGlobals();
+    // 6. The main window's FormCreate: the companion libraries, then the language switch.
+    void formCreate();
+    // 7.1–7.7 of the configuration load (before the main window's own window steps).
+    void loadConfiguration();
+    // 7.10: the companion command library's settings and ready flag.
+    void initCompanionLibrary();
+    // 7.13: the five I/O callbacks of the shared connection.
+    void registerIoCallbacks();
+    // 7.14 (debug mode only): the hex parser and companion self-test, traced.
+    void debugSelfTest();
+    // The shutdown order; runs once (also from the destructor).
+    void shutdown();
+
+    AppContext& context() { return ctx_; }
+    CompanionLibraries& companion() { return companion_; }
+    const QStringList& trace() const { return trace_; }
+    // Milliseconds the configuration load took (loadConfiguration … registerIoCallbacks).
+    double configurationLoadMs() const { return configMs_; }
+    void addConfigurationTime(double ms) { configMs_ += ms; }
+
+    // Hook for the forms that the runtime frees at shutdown (the test menu form).
+    std::function<void()> freeTestMenu;
+
+private:
+    void step(const QString& name) { trace_ << name; }
+
+    Options options_;
+    AppContext ctx_;
+    CompanionLibraries companion_;
+    std::unique_ptr<TConstVar> constVar_;
+    std::unique_ptr<TConstLangV> constLang_;
+    std::unique_ptr<TGlobalVar> globalVar_;
+    std::unique_ptr<TOrvaVar> orva_;
+    QStringList trace_;
+    double configMs_ = 0;
+    bool shutDown_ = false;
+    bool installed_ = false;
+};
