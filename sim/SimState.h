@@ -1,0 +1,33 @@
+#pragma once
+#include "ModelProfile.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+// A picture as the printer stores it: dots[y * width + x] is 1 for a black dot.
+struct SimRaster {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> dots;
+    bool dot(int x, int y) const { return dots[static_cast<std::size_t>(y) * width + x] != 0; }
+};
+
+// What ESC/POS commands left in the printer.
+struct EscPosState {
+    int alignment = 0;                        // ESC a
+    std::vector<SimRaster> nvBitImages;       // FS q, number n is index n-1
+    std::map<QByteArray, SimRaster> nvGraphics; // GS ( L fn 67, by the two key bytes
+    QStringList printed;                      // "FS p 1 0", "GS ( L print AB", ...
+};
+
+// The printer's state that protocol handlers read and change. Handlers append replies to `replies`;
+// the printer sends them after the handler returns (faults apply there).
+struct SimState {
+    ModelProfile profile;
+    QByteArray replies;
+    EscPosState esc;
+    std::map<int, QByteArray> keys; // parameter keys, kept by --state
+};

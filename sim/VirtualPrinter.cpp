@@ -1,0 +1,206 @@
+#include "VirtualPrinter.h"
+
+#include "EscPosHandler.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+VirtualPrinter::VirtualPrinter(const ModelProfile& profile) {
+    state_.profile = profile;
+    now_ = [] {
+        using namespace std::chrono;
+        return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    };
+    handlers_.push_back(std::make_unique<EscPosHandler>());
+}
+
+VirtualPrinter::~VirtualPrinter() = default;
+
+void VirtualPrinter::registerHandler(std::unique_ptr<ProtocolHandler> handler) {
+    std::lock_guard lock(mutex_);
+    handlers_.push_back(std::move(handler));
+}
+
+void VirtualPrinter::setTimeSource(std::function<std::uint32_t()> now) {
+    std::lock_guard lock(mutex_);
+    now_ = std::move(now);
+}
+
+void VirtualPrinter::setFault(Fault fault, int param) {
+    std::lock_guard lock(mutex_);
+    fault_ = fault;
+    faultParam_ = param;
+}
+
+void VirtualPrinter::queueReply(const QByteArray& reply) {
+    std::lock_guard lock(mutex_);
+    emitReply(reply);
+}
+
+void VirtualPrinter::replyOn(const QByteArray& trigger, const QByteArray& reply, bool repeat) {
+    std::lock_guard lock(mutex_);
+    rules_.push_back({trigger, reply, repeat});
+}
+
+QByteArray VirtualPrinter::received() const {
+    std::lock_guard lock(mutex_);
+    return received_;
+}
+
+std::vector<VirtualPrinter::Command> VirtualPrinter::commands() const {
+    std::lock_guard lock(mutex_);
+    return commands_;
+}
+
+void VirtualPrinter::clearRecord() {
+    std::lock_guard lock(mutex_);
+    received_.clear();
+    commands_.clear();
+}
+
+void VirtualPrinter::setRecording(bool on) {
+    std::lock_guard lock(mutex_);
+    recording_ = on;
+}
+
+SimState VirtualPrinter::state() const {
+    std::lock_guard lock(mutex_);
+    return state_;
+}
+
+void VirtualPrinter::setKeys(const std::map<int, QByteArray>& keys) {
+    std::lock_guard lock(mutex_);
+    state_.keys = keys;
+}
+
+bool VirtualPrinter::acceptConnection() {
+    std::lock_guard lock(mutex_);
+    if (fault_ == Fault::BusyPort) return false;
+    connected_ = true;
+    output_.clear();
+    pending_.clear();
+    return true;
+}
+
+void VirtualPrinter::hangUp() {
+    std::lock_guard lock(mutex_);
+    connected_ = false;
+    output_.clear(); // replies for a closed connection are lost, as on the wire
+}
+
+bool VirtualPrinter::connected() const {
+    std::lock_guard lock(mutex_);
+    return connected_;
+}
+
+void VirtualPrinter::deliver(const unsigned char* data, std::size_t size) {
+    std::lock_guard lock(mutex_);
+    if (!connected_) return;
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    if (recording_) received_ += bytes;
+    pending_ += bytes;
+    dispatch();
+    if (!rules_.empty()) {
+        scriptWindow_ += bytes;
+        for (auto it = rules_.begin(); it != rules_.end();) {
+            const qsizetype at = scriptWindow_.indexOf(it->trigger);
+            if (at < 0) {
+                ++it;
+                continue;
+            }
+            emitReply(it->reply);
+            scriptWindow_.remove(0, at + it->trigger.size());
+            it = it->repeat ? it + 1 : rules_.erase(it);
+        }
+        constexpr qsizetype kWindow = 64 * 1024; // triggers are short: older bytes cannot complete one
+        if (scriptWindow_.size() > kWindow) scriptWindow_.remove(0, scriptWindow_.size() - kWindow);
+    } else {
+        scriptWindow_.clear();
+    }
+    if (fault_ == Fault::DropConnection) {
+        connected_ = false;
+        output_.clear();
+    }
+}
+
+void VirtualPrinter::dispatch() {
+    qsizetype pos = 0;
+    while (pos < pending_.size()) {
+        const QByteArrayView rest = QByteArrayView(pending_).sliced(pos);
+        bool needMore = false;
+        bool handled = false;
+        for (auto& handler : handlers_) {
+            const ProtocolHandler::Result r = handler->handle(rest, state_);
+            if (r.match == ProtocolHandler::Match::Done && r.consumed > 0) {
+                flushRaw();
+                if (recording_) commands_.push_back({r.kind, rest.first(r.consumed).toByteArray()});
+                pos += r.consumed;
+                handled = true;
+                break;
+            }
+            if (r.match == ProtocolHandler::Match::NeedMore) needMore = true;
+        }
+        if (!state_.replies.isEmpty()) emitReply(std::exchange(state_.replies, {}));
+        if (handled) continue;
+        if (needMore) break;
+        rawRun_ += pending_[pos++];
+    }
+    pending_.remove(0, pos);
+    flushRaw();
+}
+
+void VirtualPrinter::flushRaw() {
+    if (rawRun_.isEmpty()) return;
+    if (recording_) {
+        if (!commands_.empty() && commands_.back().kind == QLatin1String("raw")) commands_.back().bytes += rawRun_;
+        else commands_.push_back({QStringLiteral("raw"), rawRun_});
+    }
+    rawRun_.clear();
+}
+
+void VirtualPrinter::emitReply(QByteArray bytes) {
+    if (bytes.isEmpty()) return;
+    switch (fault_) {
+    case Fault::NoReply:
+    case Fault::DropConnection:
+        return;
+    case Fault::PartialReply:
+        bytes.truncate(faultParam_ > 0 ? faultParam_ : bytes.size() / 2);
+        break;
+    default:
+        break;
+    }
+    const std::uint32_t due = fault_ == Fault::LateReply ? now_() + std::uint32_t(std::max(faultParam_, 0)) : 0;
+    output_.push_back({bytes, due});
+}
+
+std::size_t VirtualPrinter::fetch(unsigned char* buffer, std::size_t capacity, int endByte) {
+    std::lock_guard lock(mutex_);
+    std::size_t n = 0;
+    const std::uint32_t now = now_();
+    while (n < capacity && !output_.empty()) {
+        Chunk& c = output_.front();
+        if (c.due != 0 && static_cast<std::int32_t>(now - c.due) < 0) break;
+        std::size_t take = std::min<std::size_t>(capacity - n, std::size_t(c.bytes.size()));
+        bool end = false;
+        if (endByte >= 0) {
+            const void* hit = std::memchr(c.bytes.constData(), endByte, take);
+            if (hit) {
+                take = std::size_t(static_cast<const char*>(hit) - c.bytes.constData()) + 1;
+                end = true;
+            }
+        }
+        std::memcpy(buffer + n, c.bytes.constData(), take);
+        n += take;
+        c.bytes.remove(0, qsizetype(take));
+        if (c.bytes.isEmpty()) output_.pop_front();
+        if (end) break;
+    }
+    return n;
+}
+
+bool VirtualPrinter::hasPendingOutput() const {
+    std::lock_guard lock(mutex_);
+    return !output_.empty();
+}

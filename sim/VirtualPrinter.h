@@ -1,0 +1,96 @@
+#pragma once
+#include "ProtocolHandler.h"
+#include "SimState.h"
+#include "device/LoopbackPeer.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// The printer side of every exchange: takes the host's bytes, records them, lets the registered protocol
+// handlers act on complete commands, and queues replies (scripted ones and the handlers'), with faults
+// injected on request. Serves as the in-process loopback peer and behind SimServer (TCP, pty).
+// Thread-safe: every public call locks.
+class VirtualPrinter : public LoopbackPeer {
+public:
+    enum class Fault {
+        None,
+        NoReply,        // replies are dropped
+        PartialReply,   // each reply is cut to `param` bytes (half when param <= 0)
+        LateReply,      // each reply becomes readable `param` ms after it was made
+        DropConnection, // the printer hangs up right after the next bytes it receives
+        BusyPort,       // new connections are refused
+    };
+    struct Command {
+        QString kind; // the handler's name for it, "raw" for bytes no handler recognised
+        QByteArray bytes;
+    };
+
+    explicit VirtualPrinter(const ModelProfile& profile);
+    ~VirtualPrinter() override;
+
+    // Handlers, in the order they are asked. The ESC/POS handler is registered by the constructor.
+    void registerHandler(std::unique_ptr<ProtocolHandler> handler);
+    // Milliseconds for late replies (a steady clock by default; tests pass their virtual clock).
+    void setTimeSource(std::function<std::uint32_t()> now);
+    void setFault(Fault fault, int param = 0);
+
+    // Scripted replies: queueReply makes bytes readable now; replyOn answers whenever the received bytes
+    // contain trigger (once, or every time when repeat is set).
+    void queueReply(const QByteArray& reply);
+    void replyOn(const QByteArray& trigger, const QByteArray& reply, bool repeat = false);
+
+    // The record.
+    QByteArray received() const;
+    std::vector<Command> commands() const;
+    void clearRecord();
+    // Whether bytes are recorded (on by default; the benchmark turns it off).
+    void setRecording(bool on);
+
+    SimState state() const;
+    void setKeys(const std::map<int, QByteArray>& keys);
+
+    // LoopbackPeer (also used by SimServer).
+    bool acceptConnection() override;
+    void deliver(const unsigned char* data, std::size_t size) override;
+    std::size_t fetch(unsigned char* buffer, std::size_t capacity, int endByte) override;
+    bool connected() const override;
+    void hangUp() override;
+    // True while replies wait for their time (LateReply).
+    bool hasPendingOutput() const;
+
+private:
+    struct Chunk {
+        QByteArray bytes;
+        std::uint32_t due = 0;
+    };
+    struct Rule {
+        QByteArray trigger;
+        QByteArray reply;
+        bool repeat = false;
+    };
+    void dispatch();
+    void emitReply(QByteArray bytes);
+    void flushRaw();
+
+    mutable std::mutex mutex_;
+    SimState state_;
+    std::vector<std::unique_ptr<ProtocolHandler>> handlers_;
+    std::function<std::uint32_t()> now_;
+    Fault fault_ = Fault::None;
+    int faultParam_ = 0;
+    std::vector<Rule> rules_;
+    QByteArray scriptWindow_;
+    QByteArray pending_;
+    QByteArray rawRun_;
+    QByteArray received_;
+    std::vector<Command> commands_;
+    bool recording_ = true;
+    std::deque<Chunk> output_;
+    bool connected_ = false;
+};

@@ -1,0 +1,100 @@
+#include "device/FdTransport.h"
+
+#include "device/SdkResult.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+using SteadyClock = std::chrono::steady_clock;
+
+int msLeft(SteadyClock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+bool isGoneErrno(int e) { return e == EPIPE || e == ECONNRESET || e == EIO || e == ENXIO || e == ENODEV; }
+} // namespace
+
+FdTransport::~FdTransport() { FdTransport::close(); }
+
+void FdTransport::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+int FdTransport::fail(int code, const QString& what) {
+    lastError_ = what;
+    if (code == SdkResult::Disconnected) close();
+    return code;
+}
+
+int FdTransport::write(const unsigned char* data, std::size_t size) {
+    if (fd_ < 0) return fail(SdkResult::NotOpen, QStringLiteral("port is not open"));
+    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(writeTimeoutMs_);
+    std::size_t sent = 0;
+    while (sent < size) {
+        ssize_t n = isSocket_ ? ::send(fd_, data + sent, size - sent, MSG_NOSIGNAL)
+                              : ::write(fd_, data + sent, size - sent);
+        if (n > 0) {
+            sent += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            const int e = errno;
+            return fail(isGoneErrno(e) ? SdkResult::Disconnected : SdkResult::WriteFailed,
+                        QStringLiteral("write failed: %1").arg(QString::fromLocal8Bit(std::strerror(e))));
+        }
+        pollfd p{fd_, POLLOUT, 0};
+        const int r = ::poll(&p, 1, msLeft(deadline));
+        if (r == 0) return fail(SdkResult::Timeout, QStringLiteral("write timed out after %1 of %2 bytes")
+                                                       .arg(sent).arg(size));
+        if (r < 0 && errno != EINTR) return fail(SdkResult::WriteFailed, QStringLiteral("poll failed"));
+        if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)) && !(p.revents & POLLOUT))
+            return fail(SdkResult::Disconnected, QStringLiteral("the device went away while writing"));
+    }
+    return SdkResult::Ok;
+}
+
+int FdTransport::read(unsigned char* buffer, std::size_t capacity, const ReadRequest& request,
+                      std::size_t* received) {
+    *received = 0;
+    if (fd_ < 0) return fail(SdkResult::NotOpen, QStringLiteral("port is not open"));
+    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(request.timeoutMs);
+    while (*received < capacity) {
+        int wait = msLeft(deadline);
+        if (*received > 0) wait = std::min(wait, request.idleGapMs);
+        pollfd p{fd_, POLLIN, 0};
+        const int r = ::poll(&p, 1, wait);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return fail(SdkResult::ReadFailed, QStringLiteral("poll failed"));
+        }
+        if (r == 0) break; // deadline or idle gap
+        ssize_t n = isSocket_ ? ::recv(fd_, buffer + *received, capacity - *received, 0)
+                              : ::read(fd_, buffer + *received, capacity - *received);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+        if (n < 0) {
+            const int e = errno;
+            return fail(isGoneErrno(e) ? SdkResult::Disconnected : SdkResult::ReadFailed,
+                        QStringLiteral("read failed: %1").arg(QString::fromLocal8Bit(std::strerror(e))));
+        }
+        if (n == 0) {
+            // End of stream: a socket peer closed, or a tty/device hung up.
+            if (*received > 0) break; // hand over what came; the next read reports the loss
+            return fail(SdkResult::Disconnected, QStringLiteral("the peer closed the connection"));
+        }
+        const std::size_t start = *received;
+        *received += static_cast<std::size_t>(n);
+        if (request.endByte >= 0) {
+            const void* hit = std::memchr(buffer + start, request.endByte, *received - start);
+            if (hit) break;
+        }
+    }
+    return SdkResult::Ok;
+}

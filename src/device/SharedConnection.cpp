@@ -1,0 +1,183 @@
+#include "device/SharedConnection.h"
+
+#include "app/AppContext.h"
+#include "app/Clock.h"
+#include "device/PortDescriptor.h"
+#include "device/SdkResult.h"
+#include "device/TDevNewPrt.h"
+#include "diag/Prompts.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+bool isSerial(const QString& descriptor) {
+    PortDescriptor d;
+    return parsePortDescriptor(descriptor, &d, nullptr) && d.kind == PortDescriptor::Kind::Serial;
+}
+
+SharedConnection*& installed() {
+    static SharedConnection* connection = nullptr;
+    return connection;
+}
+} // namespace
+
+SharedConnection::Lib SharedConnection::libFor(int commandLanguage) {
+    if (commandLanguage == 0) return Esc;
+    if (commandLanguage == 3) return Cpcl;
+    return Tspl;
+}
+
+SharedConnection::Lib SharedConnection::current() { return libFor(app().g.current.language); }
+
+SharedConnection::SharedConnection(const SdkSet& sdks) : sdks_(sdks) {}
+
+SharedConnection::~SharedConnection() {
+    for (Lib lib : {Esc, Tspl, Cpcl})
+        if (handles_[lib]) sdk(lib)->PrinterDestroy(&handles_[lib]);
+}
+
+PrinterSdk* SharedConnection::sdk(Lib lib) const {
+    return lib == Esc ? sdks_.esc : lib == Cpcl ? sdks_.cpcl : sdks_.tspl;
+}
+
+int SharedConnection::LibCreate(Lib lib, const QString& sdkModelName) {
+    if (handles_[lib]) LibDestroy(lib);
+    handles_[lib] = nullptr;
+    const int rc = sdk(lib)->PrinterCreator(&handles_[lib], sdkModelName);
+    models_[lib] = rc == 0 ? sdkModelName : QString();
+    return rc;
+}
+
+int SharedConnection::LibDestroy(Lib lib) {
+    if (lib == Tspl) ComPortOpen = 0;
+    if (lib == current()) HeldOpen = 0;
+    if (!handles_[lib]) return SdkResult::BadHandle;
+    return sdk(lib)->PrinterDestroy(&handles_[lib]);
+}
+
+SdkHandle SharedConnection::handleForOpen(Lib lib) {
+    if (!handles_[lib] && !models_[lib].isEmpty()) {
+        const QString model = models_[lib];
+        LibCreate(lib, model);
+    }
+    return handles_[lib];
+}
+
+int SharedConnection::LibOpen(Lib lib, const QString& descriptor) {
+    const bool serial = lib == Tspl && isSerial(descriptor);
+    if (serial && ComPortOpen) return 0;
+    const SdkHandle handle = handleForOpen(lib);
+    if (!handle) return ToolResult::NoPrinter;
+    int rc = sdk(lib)->PortOpen(handle, descriptor);
+    if (lib == Tspl && rc == SdkResult::AlreadyOpen) {
+        sdk(lib)->PortClose(handle);
+        rc = sdk(lib)->PortOpen(handle, descriptor);
+    }
+    if (serial) ComPortOpen = rc == 0 ? -1 : 0;
+    return rc;
+}
+
+int SharedConnection::LibClose(Lib lib) {
+    if (lib == Tspl) ComPortOpen = 0;
+    return sdk(lib)->PortClose(handles_[lib]);
+}
+
+int SharedConnection::LibWrite(Lib lib, const unsigned char* data, int count) {
+    return sdk(lib)->WriteData(handles_[lib], data, count);
+}
+
+int SharedConnection::LibRead(Lib lib, unsigned char* buffer, int capacity, int* count) {
+    return sdk(lib)->ReadData(handles_[lib], buffer, capacity, count);
+}
+
+int SharedConnection::LibReadUntilIdle(Lib lib, unsigned char* buffer, int capacity, int* count,
+                                       unsigned char endByte) {
+    return sdk(lib)->ReadDataEOF(handles_[lib], buffer, 0, capacity, 0, endByte, count);
+}
+
+int SharedConnection::LibReadRetry(Lib lib, unsigned char* buffer, int count, int* received, int pauseMs,
+                                   int attempts) {
+    *received = 0;
+    int rc = 0;
+    std::vector<unsigned char> scratch(static_cast<std::size_t>(std::max(count, 1)));
+    for (int attempt = 0; attempt < attempts && *received < count; ++attempt) {
+        if (attempt > 0) app().clock->sleep(pauseMs);
+        int got = 0;
+        rc = LibRead(lib, scratch.data(), count - *received, &got);
+        got = std::clamp(got, 0, count - *received);
+        std::copy_n(scratch.data(), got, buffer + *received);
+        *received += got;
+        if (rc != 0) break;
+    }
+    return rc;
+}
+
+bool SharedConnection::LibOpenOrReport() {
+    LastResult = LibOpen(app().g.current.port);
+    if (LastResult == 0 || LastResult == SdkResult::AlreadyOpen) return true;
+    ShowErrorBox(OpenFailureText(LastResult));
+    return false;
+}
+
+void SharedConnection::LibRelease() {
+    LibClose();
+    LibDestroy();
+}
+
+bool SharedConnection::LibHoldOpen() {
+    if (HeldOpen) return true;
+    LastResult = LibOpen(app().g.current.port);
+    if (LastResult != 0) {
+        ShowErrorBox(OpenFailureText(LastResult));
+        return false;
+    }
+    HeldOpen = -1;
+    return true;
+}
+
+void SharedConnection::LibEndHold() {
+    if (!HeldOpen) return;
+    LibClose();
+    HeldOpen = 0;
+}
+
+SharedConnection& sharedConnection() {
+    static SharedConnection builtIn;
+    return installed() ? *installed() : builtIn;
+}
+
+SharedConnection* installSharedConnection(SharedConnection* connection) {
+    SharedConnection* previous = installed();
+    installed() = connection;
+    return previous;
+}
+
+void BindSelectedPrinter(TDevNewPrt& link, SharedConnection& shared, const QString& portKind) {
+    const CurrentPrinter& current = app().g.current;
+    link.PortKind = portKind;
+    link.PortTypeNo = TDevNewPrt::PortTypeOf(portKind);
+    const int rc = shared.LibCreate(current.sdkModel);
+    if (rc != 0) ShowErrorBox(LangText(QStringLiteral("_Err_CreatePrinter")) + ":" + QString::number(rc));
+    link.CreateDriver(current.language);
+    link.Driver->ModelName = current.model;
+    link.Driver->SdkModelName = current.sdkModel;
+    link.PortDescriptor = current.port;
+    link.Driver->SetHandle(shared.LibHandle());
+    const SharedConnection::Lib lib = SharedConnection::libFor(current.language);
+    link.setHandleSource([&shared, lib] { return shared.handleForOpen(lib); });
+}
+
+bool ConnectionTest(SharedConnection& shared, const QString& descriptor, const QString& portKind, bool usbHint) {
+    const int rc = shared.LibOpen(descriptor);
+    shared.LastResult = rc;
+    if (rc == 0 || rc == SdkResult::AlreadyOpen) {
+        if (rc == 0) shared.LibClose(); // leave the port as we found it
+        app().prompts->message(LangText(QStringLiteral("_MSG_Title_Message")), LangText(QStringLiteral("_ConnectOK")),
+                               Prompts::Icon::Information);
+        return true;
+    }
+    ShowErrorBox(usbHint && portKind == QLatin1String("USB") ? LangText(QStringLiteral("Lang_Word_cannotFindUSBPrinter"))
+                                                             : OpenFailureText(rc));
+    return false;
+}
