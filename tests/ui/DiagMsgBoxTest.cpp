@@ -1,7 +1,9 @@
+#include "diag/ui/ControlLooks.h"
 #include "diag/ui/TfrmFormMsgBox.h"
 #include "support/TestApp.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -48,7 +50,7 @@ TEST(DiagMsgBoxForm, TextsAndButtonsFollowResize) {
 
     for (int w : {400, 401, 640}) {
         form.resize(w, 300);
-        QCoreApplication::processEvents();
+        QApplication::processEvents();
         const MsgBoxButtonLefts want = msgBoxButtonLefts(w, ok->width());
         EXPECT_EQ(ok->x(), want.ok) << w;
         EXPECT_EQ(cancel->x(), want.cancel) << w;
@@ -63,6 +65,29 @@ TEST(DiagMsgBoxForm, BothButtonsClose) {
         form.findChild<QPushButton*>(name)->click();
         EXPECT_FALSE(form.isVisible()) << name;
     }
+}
+
+TEST(DiagControlLooks, ReadOnlyAndEditableLooksRoundTrip) {
+    QLineEdit edit;
+    const QColor window = QApplication::palette(&edit).color(QPalette::Base);
+    setReadOnlyLook(&edit);
+    EXPECT_TRUE(edit.isReadOnly());
+    EXPECT_EQ(edit.palette().color(QPalette::Base), edit.palette().color(QPalette::Button));
+    setEditableLook(&edit);
+    EXPECT_FALSE(edit.isReadOnly());
+    EXPECT_EQ(edit.palette().color(QPalette::Base), window);
+
+    const Qt::CursorShape own = edit.cursor().shape(); // the edit's I-beam
+    setHourglass(&edit, true);
+    setHourglass(&edit, true); // twice: the own cursor is still remembered
+    EXPECT_EQ(edit.cursor().shape(), Qt::WaitCursor);
+    setHourglass(&edit, false);
+    EXPECT_EQ(edit.cursor().shape(), own);
+
+    QWidget plain;
+    setHourglass(&plain, true);
+    setHourglass(&plain, false);
+    EXPECT_EQ(plain.cursor().shape(), Qt::ArrowCursor);
 }
 
 } // namespace
