@@ -48,6 +48,23 @@ int openCharacterDevice(const QString& path, QString* error) {
 SerialTransport::SerialTransport(const PortDescriptor& descriptor, int writeTimeoutMs)
     : FdTransport(false, writeTimeoutMs), d_(descriptor) {}
 
+void SerialTransport::applyLineSettings(const PortDescriptor& d, termios* t) {
+    ::cfmakeraw(t);
+    t->c_cflag |= CLOCAL | CREAD;
+    t->c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
+    t->c_cflag |= d.dataBits == 7 ? CS7 : CS8;
+    if (d.parity != PortDescriptor::Parity::None) t->c_cflag |= PARENB;
+    if (d.parity == PortDescriptor::Parity::Odd) t->c_cflag |= PARODD;
+    if (d.stopBits == 2) t->c_cflag |= CSTOPB;
+    t->c_iflag &= ~(IXON | IXOFF | IXANY);
+    if (d.flow == PortDescriptor::Flow::RtsCts) t->c_cflag |= CRTSCTS;
+    if (d.flow == PortDescriptor::Flow::XonXoff) t->c_iflag |= IXON | IXOFF;
+    t->c_cc[VMIN] = 0;
+    t->c_cc[VTIME] = 0;
+    ::cfsetispeed(t, speedOf(d.baud));
+    ::cfsetospeed(t, speedOf(d.baud));
+}
+
 int SerialTransport::open() {
     if (fd_ >= 0) return SdkResult::AlreadyOpen;
     const int fd = openCharacterDevice(d_.device, &lastError_);
@@ -58,20 +75,7 @@ int SerialTransport::open() {
         ::close(fd);
         return SdkResult::OpenFailed;
     }
-    ::cfmakeraw(&t);
-    t.c_cflag |= CLOCAL | CREAD;
-    t.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
-    t.c_cflag |= d_.dataBits == 7 ? CS7 : CS8;
-    if (d_.parity != PortDescriptor::Parity::None) t.c_cflag |= PARENB;
-    if (d_.parity == PortDescriptor::Parity::Odd) t.c_cflag |= PARODD;
-    if (d_.stopBits == 2) t.c_cflag |= CSTOPB;
-    t.c_iflag &= ~(IXON | IXOFF | IXANY);
-    if (d_.flow == PortDescriptor::Flow::RtsCts) t.c_cflag |= CRTSCTS;
-    if (d_.flow == PortDescriptor::Flow::XonXoff) t.c_iflag |= IXON | IXOFF;
-    t.c_cc[VMIN] = 0;
-    t.c_cc[VTIME] = 0;
-    ::cfsetispeed(&t, speedOf(d_.baud));
-    ::cfsetospeed(&t, speedOf(d_.baud));
+    applyLineSettings(d_, &t);
     if (::tcsetattr(fd, TCSANOW, &t) != 0) {
         lastError_ = QStringLiteral("%1: cannot apply the line settings: %2")
                          .arg(d_.device, QString::fromLocal8Bit(std::strerror(errno)));

@@ -8,6 +8,8 @@ class SerialTransport : public FdTransport {
 public:
     SerialTransport(const PortDescriptor& descriptor, int writeTimeoutMs);
     int open() override;
+    // The raw-mode line settings of a descriptor, applied to t (pure; pseudo-terminals keep only part).
+    static void applyLineSettings(const PortDescriptor& descriptor, struct termios* t);
 
 private:
     PortDescriptor d_;
