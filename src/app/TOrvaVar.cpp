@@ -23,7 +23,7 @@ int OptionTable::valueOf(const QString& text, bool* found) const {
     return i >= 0 ? values.value(i) : -1;
 }
 
-TOrvaVar::TOrvaVar() {
+TOrvaVar::TOrvaVar() : printer(std::make_unique<TDevNewPrt>()) {
     toolType = ReadOption(QStringLiteral("Option"), QStringLiteral("ToolType"));
     if (toolType.isEmpty()) toolType = QStringLiteral("Label");
     oemCo = ReadOption(QStringLiteral("Option"), QStringLiteral("OemCo"));

@@ -5,6 +5,7 @@
 #include "catalogue/FixedLists.h"
 #include "catalogue/Permissions.h"
 #include "catalogue/TFTNVar.h"
+#include "device/TDevNewPrt.h"
 #include "diag/Prompts.h"
 #include "lang/LanguageFont.h"
 
@@ -30,11 +31,12 @@ struct OptionTable {
 
 // The global tool state: tool type and edition, the feature lists and the catalogue lists read at
 // start-up, the per-selection capability and permission values, and the option tables the parameter
-// forms fill their lists from. One instance for the run, reached through app().orva. Owns the edition
-// and TFTNVar. GUI thread only.
+// forms fill their lists from. One instance for the run, reached through app().orva. Owns the printer
+// link, the edition and TFTNVar. GUI thread only.
 class TOrvaVar {
 public:
-    // Reads "ToolType" and "OemCo" through ReadOption and fills the constant pairs. app() must be installed.
+    // Reads "ToolType" and "OemCo" through ReadOption, creates the printer link and fills the constant
+    // pairs. app() must be installed.
     TOrvaVar();
     ~TOrvaVar();
     TOrvaVar(const TOrvaVar&) = delete;
@@ -125,8 +127,8 @@ public:
     OptionTable neededYesNo;
     OptionTable enableDisable;
 
-    // Printer link TDevNewPrt: owned here (std::unique_ptr<TDevNewPrt> printer) once the device layer
-    // provides src/device/TDevNewPrt.h.
+    // The printer link of the selected printer, created with the object and freed with it.
+    std::unique_ptr<TDevNewPrt> printer;
 
 private:
     std::unique_ptr<TOemClass> edition_;

@@ -185,3 +185,12 @@ TEST_F(OrvaVarTest, RefreshWithoutCompanionLeavesPermissionsZero) {
     EXPECT_EQ(orva.capabilities.ackSetKey, 2);
 }
 } // namespace
+
+namespace {
+TEST(OrvaPrinterLink, CreatedWithTheToolState) {
+    TestApp app;
+    TOrvaVar orva;
+    ASSERT_TRUE(orva.printer);
+    EXPECT_FALSE(orva.printer->Driver); // a driver comes with the first selection
+}
+} // namespace
