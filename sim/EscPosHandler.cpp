@@ -77,6 +77,15 @@ Result graphics(QByteArrayView in, SimState& state, bool longForm) {
 
 ProtocolHandler::Result EscPosHandler::handle(QByteArrayView in, SimState& state) {
     const unsigned first = at(in, 0);
+    if (first == 0x10) { // DLE EOT n: real-time status, one byte (fixed bits 1 and 4; n=1 also bit 2)
+        if (in.size() < 2) return need();
+        if (at(in, 1) != 0x04) return {};
+        if (in.size() < 3) return need();
+        const unsigned n = at(in, 2);
+        if (n < 1 || n > 4) return {};
+        state.replies += char(n == 1 ? 0x16 : 0x12);
+        return done(3, QStringLiteral("DLE EOT"));
+    }
     if (first == 0x1B) {
         if (in.size() < 2) return need();
         if (at(in, 1) == 0x40) return done(2, QStringLiteral("ESC @"));

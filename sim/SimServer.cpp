@@ -146,7 +146,7 @@ void SimServer::run() {
     while (!stop_) {
         std::vector<pollfd> fds;
         fds.push_back({wakeFds_[0], POLLIN, 0});
-        if (listenFd_ >= 0) fds.push_back({listenFd_, POLLIN, 0});
+        if (listenFd_ >= 0 && clientFd_ < 0) fds.push_back({listenFd_, POLLIN, 0}); // others wait in the backlog
         const int dataFd = clientFd_ >= 0 ? clientFd_ : masterFd_;
         if (dataFd >= 0) fds.push_back({dataFd, POLLIN, 0});
         const int timeout = printer_.hasPendingOutput() ? 2 : 500;
@@ -159,8 +159,8 @@ void SimServer::run() {
             } else if (p.fd == listenFd_) {
                 const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
                 if (fd < 0) continue;
-                if (clientFd_ >= 0 || !printer_.acceptConnection()) {
-                    ::close(fd); // busy: one connection at a time, or the BusyPort fault
+                if (!printer_.acceptConnection()) {
+                    ::close(fd); // the BusyPort fault
                     continue;
                 }
                 int one = 1;

@@ -6,7 +6,7 @@
 
 class VirtualPrinter;
 
-// Serves a VirtualPrinter over TCP (one connection at a time; a second one is refused by closing it)
+// Serves a VirtualPrinter over TCP (one connection at a time; the next waits in the listen backlog)
 // or over a pseudo-terminal (the slave path is what a serial transport opens). Runs its loop either on
 // the caller's thread (run) or on its own (start/stop). The printer must outlive the server.
 class SimServer {
