@@ -42,9 +42,11 @@ int load() {
     g_keyTable.clear();
     const AppContext& a = app();
     const QString path = a.g.filesDir + a.g.languageFile;
-    for (const QString& key : IniFile::keys(path, a.g.uiLanguageId)) {
+    const bool viaLibrary = a.companion && a.companion->hasLangReadIni();
+    for (const auto& [key, value] : IniFile::entries(path, a.g.uiLanguageId)) {
         if (!key.startsWith("Lang_All_") && !key.startsWith("Lang_Pos_")) continue;
-        g_keyTable.insert(key, ReadLanguageText(a.g.languageFile, a.g.uiLanguageId, key));
+        // Without the language library the section's values are the texts: one cache look-up in all.
+        g_keyTable.insert(key, viaLibrary ? ReadLanguageText(a.g.languageFile, a.g.uiLanguageId, key) : value);
     }
     return static_cast<int>(g_keyTable.size());
 }

@@ -117,6 +117,17 @@ QStringList keys(const QString& path, const QString& section) {
     return s ? s->order : QStringList{};
 }
 
+QList<QPair<QString, QString>> entries(const QString& path, const QString& section) {
+    QList<QPair<QString, QString>> out;
+    const auto p = load(path);
+    if (!p) return out;
+    const auto s = p->sections.value(section.trimmed().toLower());
+    if (!s) return out;
+    out.reserve(s->order.size());
+    for (const QString& key : s->order) out.append({key, s->values.value(key.toLower())});
+    return out;
+}
+
 void clearCache() {
     std::lock_guard lock(g_mutex);
     g_cache.clear();

@@ -1,5 +1,7 @@
 #pragma once
 #include <QString>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 
 // Windows private-profile reading: section and key names compare without case; the first matching
@@ -13,6 +15,9 @@ namespace IniFile {
 QString read(const QString& path, const QString& section, const QString& key);
 // Every key of a section in file order (first occurrence of each), empty when missing.
 QStringList keys(const QString& path, const QString& section);
+// Every key of a section with its value, in file order (first occurrence of each key); one cache look-up
+// for the whole section.
+QList<QPair<QString, QString>> entries(const QString& path, const QString& section);
 // Drops the cache (tests, and after the program writes a file itself).
 void clearCache();
 

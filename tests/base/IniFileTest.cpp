@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 namespace {
+// The bytes of a literal that holds zero bytes (without the terminator).
+template <size_t N> QByteArray bytes(const char (&literal)[N]) { return QByteArray(literal, N - 1); }
+
 struct IniCase {
     const char* name;
     QByteArray file;
@@ -40,9 +43,9 @@ INSTANTIATE_TEST_SUITE_P(
         IniCase{"missing section", "[S]\nK=1\n", "T", "K", ""},
         IniCase{"key before any section", "K=1\n[S]\n", "S", "K", ""},
         IniCase{"utf8 bom", "\xEF\xBB\xBF[S]\nK=\xE4\xB8\xAD\n", "S", "K", "\xE4\xB8\xAD"},
-        IniCase{"utf16le bom", QByteArray("\xFF\xFE[\0S\0]\0\n\0K\0=\0\x2D\x4E\n\0", 20), "S", "K",
+        IniCase{"utf16le bom", bytes("\xFF\xFE[\0S\0]\0\n\0K\0=\0\x2D\x4E\n\0"), "S", "K",
                 "\xE4\xB8\xAD"},
-        IniCase{"binary garbage", QByteArray("\0\x01\xFF\xFE\x80[S\0]\nK=1", 16), "S", "K", ""},
+        IniCase{"binary garbage", bytes("\0\x01\xFF\xFE\x80[S\0]\nK=1"), "S", "K", ""},
         IniCase{"half-written last line", "[S]\nK=1\nL=2", "S", "L", "2"},
         IniCase{"unterminated section header", "[S\nK=1\n", "S", "K", "1"}),
     [](const auto& info) {
