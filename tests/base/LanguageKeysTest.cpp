@@ -15,7 +15,7 @@ QSet<QString> keysNamedInSources() {
     // or are listed as known non-keys.
     static const QRegularExpression literal(
         QStringLiteral(R"re("((?:_MSG_Title_|_Err_|_Msg_|Lang_|Form)[A-Za-z0-9_]*[A-Za-z0-9]|_[A-Z][A-Za-z0-9_]*[A-Za-z0-9])")re"));
-    static const QSet<QString> notKeys = {"Form"};
+    static const QSet<QString> notKeys = {"Form", "_Version" /* section "Global" */};
     QSet<QString> keys;
     QDirIterator it(QStringLiteral(PRT_SOURCE_DIR "/src"), {"*.cpp", "*.h"}, QDir::Files,
                     QDirIterator::Subdirectories);
