@@ -6,8 +6,10 @@
 #include "app/TConstVar.h"
 #include "app/TOrvaVar.h"
 #include "catalogue/ModelNameList.h"
+#include "device/CompanionIoCallbacks.h"
 #include "diag/DebugLog.h"
 #include "diag/HexText.h"
+#include "diag/MessageOps.h"
 #include "diag/Prompts.h"
 #include "diag/TGlobalVar.h"
 #include "lang/AnsiCodec.h"
@@ -141,6 +143,7 @@ void AppRuntime::initCompanionLibrary() {
 }
 
 void AppRuntime::registerIoCallbacks() {
+    RegisterCompanionIo(companion_);
     step("registerIoCallbacks");
 }
 
@@ -151,7 +154,8 @@ void AppRuntime::debugSelfTest() {
     QByteArray bytes(count, '\0');
     hexTextParse(text, count, bytes, 0);
     globalVar_->trace(hexDumpSpacedAfter(bytes));
-    globalVar_->trace(companion_.getCommandHexStrByKey(0, "KN__manu_id"));
+    globalVar_->trace(companion_.getCommandHexStrByKey(2, "KN__manu_id"));
+    ShowInfo("Test - Debug mode: the hex parser and the command library were checked.");
     step("debugSelfTest");
 }
 

@@ -174,3 +174,17 @@ TEST(Startup, MissingLanguageFileLeavesTextsEmpty) {
 }
 
 } // namespace
+
+namespace {
+TEST(Startup, LoadsTheShippedCommandLibraryWhenPresent) {
+    Program p;
+    QDir().mkpath(p.exeDir() + "PrtDll");
+    ASSERT_TRUE(QFile::copy(COMMAND_LIBRARY, CompanionLibraries::commandLibraryPath(p.exeDir())));
+    auto rt = p.start({"-EN"});
+    EXPECT_TRUE(rt->trace().contains("companionLoaded lang=0 cmds=1"));
+    EXPECT_TRUE(rt->companion().hasCommands());
+    EXPECT_EQ(rt->companion().transformPrtName(" KV-PX40 "), "KV-PX40");
+    rt->shutdown();
+    EXPECT_FALSE(rt->companion().hasCommands());
+}
+} // namespace
