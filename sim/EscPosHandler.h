@@ -9,4 +9,5 @@
 class EscPosHandler : public ProtocolHandler {
 public:
     Result handle(QByteArrayView input, SimState& state) override;
+    bool mayStart(unsigned char b) const override { return b == 0x10 || b == 0x1B || b == 0x1C || b == 0x1D; }
 };

@@ -17,4 +17,7 @@ public:
     };
     virtual ~ProtocolHandler() = default;
     virtual Result handle(QByteArrayView input, SimState& state) = 0;
+    // Whether a command of this handler can begin with byte; lets the dispatcher pass over plain data
+    // quickly. The default (true) asks handle() at every byte.
+    virtual bool mayStart(unsigned char) const { return true; }
 };

@@ -144,7 +144,14 @@ void VirtualPrinter::dispatch() {
         if (!state_.replies.isEmpty()) emitReply(std::exchange(state_.replies, {}));
         if (handled) continue;
         if (needMore) break;
-        rawRun_ += pending_[pos++];
+        // Plain data: take every byte up to the next one a handler may start a command with.
+        qsizetype end = pos + 1;
+        while (end < pending_.size() &&
+               std::none_of(handlers_.begin(), handlers_.end(),
+                            [b = static_cast<unsigned char>(pending_[end])](const auto& h) { return h->mayStart(b); }))
+            ++end;
+        rawRun_ += QByteArrayView(pending_).sliced(pos, end - pos);
+        pos = end;
     }
     pending_.remove(0, pos);
     flushRaw();

@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     VirtualPrinter printer(*profile);
+    printer.setRecording(false); // nobody reads the record of a separate process; it would only grow
     const QString statePath = QString::fromStdString(stateFile);
     QString error;
     if (!statePath.isEmpty()) {
