@@ -125,7 +125,11 @@ TEST(Startup, DebugAndFactoryPromptsFollowTheMarkers) {
         if (c.marker2) p.write(kDebugMarker2, "");
         p.prompts.answers = c.answers;
         auto rt = p.start({});
-        EXPECT_EQ(p.prompts.boxes.size(), c.boxes);
+        const auto asks = std::count_if(p.prompts.boxes.begin(), p.prompts.boxes.end(),
+                                        [](const auto& b) { return b.kind == "ask"; });
+        EXPECT_EQ(size_t(asks), c.boxes);
+        // Debug mode ends the start-up with its self-test box; nothing else is shown.
+        EXPECT_EQ(p.prompts.boxes.size(), c.boxes + (c.debug ? 1 : 0));
         if (c.boxes == 2) {
             EXPECT_EQ(p.prompts.boxes[0].text, "Ener DMode?");
             EXPECT_EQ(p.prompts.boxes[0].title, "");
