@@ -1,47 +1,76 @@
 #include "main/T_frmMain_Mobile.h"
 
 #include "app/AppRuntime.h"
-#include "app/DebugMode.h"
+#include "app/CompanionLibraries.h"
 #include "app/TOrvaVar.h"
+#include "catalogue/Catalogue.h"
+#include "catalogue/FormChoice.h"
+#include "catalogue/PrinterMap.h"
+#include "device/SharedConnection.h"
+#include "device/TDevNewPrt.h"
 #include "diag/TGlobalVar.h"
 #include "lang/CommonTexts.h"
 #include "lang/ui/ApplyLanguageFont.h"
+#include "main/T_frmPrinterManage.h"
 
-#include <QApplication>
 #include <QCursor>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QProcess>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
-// Function buttons in the order of the visibility table.
-const char* const kFunctionButtons[] = {
-    "btnPrintText",     "btnSetCodepage",    "btnPrintConfigInfo", "btnDownloadFont",
-    "btnTempletManage", "btnParameterSetting", "Button1",          "btnCommandTest",
-    "btnDownloadImages", "btnWifi",          "Button3",            "btnSetBTFunction2",
-    "btnDownloadUserFont", "btnRfidSet",     "btnLabelAutoLearn",  "btnAdvancedSettings"};
-
 void setKeyText(QWidget* w, const QString& text) {
     if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(text);
     else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(text);
     else if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(text);
 }
+
+QString msgTitle() { return LangText(QStringLiteral("_MSG_Title_Message")); }
+QString errTitle() { return LangText(QStringLiteral("_MSG_Title_Error")); }
+
+void errorBox(const QString& text) { app().prompts->message(errTitle(), text, Prompts::Icon::Error); }
+void infoBox(const QString& text) { app().prompts->message(msgTitle(), text, Prompts::Icon::Information); }
+
+// Disables a window for the scope of an exchange and enables it again on every way out.
+class DisabledWhile {
+public:
+    explicit DisabledWhile(QWidget* w) : w_(w) { w_->setEnabled(false); }
+    ~DisabledWhile() { w_->setEnabled(true); }
+    DisabledWhile(const DisabledWhile&) = delete;
+    DisabledWhile& operator=(const DisabledWhile&) = delete;
+
+private:
+    QWidget* w_;
+};
+
+// List columns: caption, port type, port descriptor, notes.
+constexpr int kColumnWidths[] = {80, 40, 230, 230};
 } // namespace
 
-T_frmMain_Mobile::T_frmMain_Mobile(AppRuntime& runtime, QWidget* parent) : QWidget(parent), runtime_(runtime) {
+T_frmMain_Mobile::T_frmMain_Mobile(AppRuntime& runtime, QWidget* parent)
+    : QWidget(parent), runtime_(runtime), link_(std::make_unique<TDevNewPrt>()) {
     setObjectName("T_frmMain_Mobile");
     buildControls();
+    FunctionForms::registerShipped();
     FormCreate();
 }
 
-T_frmMain_Mobile::~T_frmMain_Mobile() { runtime_.shutdown(); }
+T_frmMain_Mobile::~T_frmMain_Mobile() {
+    link_->Close();
+    runtime_.shutdown();
+}
 
 QPushButton* T_frmMain_Mobile::makeButton(QWidget* parent, const char* name) {
     auto* b = new QPushButton(parent);
@@ -56,8 +85,26 @@ void T_frmMain_Mobile::buildControls() {
     lvPrinterList = new QTreeWidget(this);
     lvPrinterList->setObjectName("lvPrinterList");
     lvPrinterList->setRootIsDecorated(false);
-    lvPrinterList->setColumnCount(3);
+    lvPrinterList->setColumnCount(4);
+    lvPrinterList->setHeaderHidden(true);
+    lvPrinterList->header()->setStretchLastSection(false);
+    for (int c = 0; c < 4; ++c) lvPrinterList->setColumnWidth(c, kColumnWidths[c]);
+    lvPrinterList->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvPrinterList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvPrinterList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvPrinterList->setTextElideMode(Qt::ElideNone); // each cell clipped to its column
     lvPrinterList->setMinimumHeight(140);
+    // The selected row in white on navy, the others black on white, whether or not the list has focus.
+    QPalette pal = lvPrinterList->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::Highlight, QColor(0, 0, 128));
+        pal.setColor(group, QPalette::HighlightedText, Qt::white);
+        pal.setColor(group, QPalette::Base, Qt::white);
+        pal.setColor(group, QPalette::Text, Qt::black);
+    }
+    lvPrinterList->setPalette(pal);
+    lvPrinterList->installEventFilter(this);
+    lvPrinterList->viewport()->installEventFilter(this);
     root->addWidget(lblPrinterList);
     root->addWidget(lvPrinterList);
 
@@ -72,7 +119,7 @@ void T_frmMain_Mobile::buildControls() {
     // The function buttons sit at computed places (SetBtnPosi), not in a layout.
     gpbFunction = new QGroupBox(this);
     gpbFunction->setObjectName("gpbFunction");
-    for (const char* name : kFunctionButtons) {
+    for (const char* name : FunctionDispatch::buttonNames()) {
         auto* b = makeButton(gpbFunction, name);
         b->setFixedSize(kButtonWidth, kButtonHeight);
         functionButtons_ << b;
@@ -94,11 +141,55 @@ void T_frmMain_Mobile::buildControls() {
     PMenuMore = new QMenu(this);
     PMenuMore->setObjectName("PMenuMore");
     QMenu* test = PMenuMore->addMenu("Test");
-    test->addAction("TestMain")->setObjectName("mitemFrmTestMain");
-    test->addAction("GetPrtBasName")->setObjectName("mitemGetPrtBasName");
+    QAction* testMain = test->addAction("TestMain");
+    testMain->setObjectName("mitemFrmTestMain");
+    QAction* basName = test->addAction("GetPrtBasName");
+    basName->setObjectName("mitemGetPrtBasName");
 
+    connect(btnAddPrinter, &QPushButton::clicked, this, &T_frmMain_Mobile::btnAddPrinterClick);
+    connect(btnModifyPrinter, &QPushButton::clicked, this, &T_frmMain_Mobile::btnModifyPrinterClick);
+    connect(btnDeletePrinter, &QPushButton::clicked, this, &T_frmMain_Mobile::btnDeletePrinterClick);
+    connect(btnConnectTest, &QPushButton::clicked, this, &T_frmMain_Mobile::btnConnectTestClick);
+    connect(btnDFU, &QPushButton::clicked, this, &T_frmMain_Mobile::btnDFUClick);
     connect(btnQuit, &QPushButton::clicked, this, &T_frmMain_Mobile::btnQuitClick);
     connect(btnMore, &QPushButton::clicked, this, &T_frmMain_Mobile::btnMoreClick);
+    connect(testMain, &QAction::triggered, this, &T_frmMain_Mobile::mitemFrmTestMainClick);
+    connect(basName, &QAction::triggered, this, &T_frmMain_Mobile::mitemGetPrtBasNameClick);
+    connectFunctionButtons();
+}
+
+void T_frmMain_Mobile::connectFunctionButtons() {
+    auto on = [this](const char* name, auto handler) {
+        connect(findChild<QPushButton*>(name), &QPushButton::clicked, this, handler);
+    };
+    auto form = [this](const char* name, const char* formClass, bool readBasicInfo = true) {
+        connect(findChild<QPushButton*>(name), &QPushButton::clicked, this,
+                [this, formClass, readBasicInfo] { simpleFormClick(QString::fromLatin1(formClass), readBasicInfo); });
+    };
+    on("btnParameterSetting", &T_frmMain_Mobile::btnParameterSettingClick);
+    on("btnWifi", &T_frmMain_Mobile::btnWifiClick);
+    on("btnPrintText", &T_frmMain_Mobile::btnPrintTextClick);
+    on("btnPrintConfigInfo", &T_frmMain_Mobile::btnPrintConfigInfoClick);
+    on("Button1", &T_frmMain_Mobile::Button1Click);
+    on("btnLabelAutoLearn", &T_frmMain_Mobile::btnLabelAutoLearnClick);
+    form("btnCommandTest", "T_frm_Mobile_CommandTest");
+    form("btnSetCodepage", "T_frmSetCodepage");
+    form("btnTempletManage", "T_frmTempletManage");
+    form("Button3", "T_frmSetArabic");
+    form("btnDownloadUserFont", "TfrmDLF");
+    form("btnAdvancedSettings", "TfrmMobileAdvancedSettings");
+    form("btnSetBTFunction2", "TfrmSet_Bt_1");
+    form("btnRfidSet", "TfrmRfidSet", false);
+    connect(findChild<QPushButton*>("btnDownloadFont"), &QPushButton::clicked, this, [this] {
+        ReadPrtBasicInfo();
+        openForm(FunctionDispatch::downloadFontFormClass(app().g.current.model));
+    });
+    connect(findChild<QPushButton*>("btnDownloadImages"), &QPushButton::clicked, this, [this] {
+        ReadPrtBasicInfo();
+        FunctionFormArgs args;
+        args.imageMode = 0;
+        openForm(QStringLiteral("T_frmDownloadImages"), args);
+    });
 }
 
 void T_frmMain_Mobile::FormCreate() { runtime_.formCreate(); }
@@ -122,6 +213,8 @@ void T_frmMain_Mobile::FormShow() {
     // 10.
     runtime_.initCompanionLibrary();
     if (runtime_.context().g.debugMode) setMinimumSize(0, 0);
+    // 11.
+    LoadPrinterList();
     // 12. The language font, kept in the tool state for the other forms.
     ApplyLanguageFont(this);
     // 13.
@@ -173,25 +266,361 @@ void T_frmMain_Mobile::InitLanguage() {
     for (const auto& t : texts) setKeyText(t.widget, a.text(t.key));
     setKeyText(findChild<QPushButton*>("btnRfidSet"), KeyTable::text("Lang_All_00210153_11"));
     setKeyText(findChild<QPushButton*>("btnLabelAutoLearn"), KeyTable::text("Lang_All_00210168_11"));
-    lvPrinterList->setHeaderLabels({a.text("FormPrinterManage_lblPrinterName"), a.text("FormPrinterManage_lblPortType"),
-                                    a.text("FormPrinterManage_lblNotes")});
     if (a.globalVar)
         a.globalVar->setTitles(CommonTexts::text("_MSG_Title_Error"), CommonTexts::text("_MSG_Title_Message"),
                                CommonTexts::text("_MSG_Title_Warn"));
     btnMore->setVisible(a.g.debugMode);
     if (a.orva) a.orva->loadCatalogueLists();
-    placeFunctionButtons();
+    placeAllFunctionButtons();
 }
 
-void T_frmMain_Mobile::placeFunctionButtons() {
+// Before any printer is selected every function button shows, in grid order.
+void T_frmMain_Mobile::placeAllFunctionButtons() {
     grid_.reset();
-    for (QPushButton* b : functionButtons_) {
-        if (b->isHidden() && b->property("hiddenByModel").toBool()) continue;
-        b->move(grid_.next());
+    for (QPushButton* b : functionButtons_) b->move(grid_.next());
+    gpbFunction->setFixedHeight(grid_.usedHeight());
+}
+
+void T_frmMain_Mobile::InitCtlRight() {
+    const auto visible = FunctionDispatch::visibleButtons(app().g.current.model, *app().orva);
+    grid_.reset();
+    for (int i = 0; i < functionButtons_.size(); ++i) {
+        functionButtons_[i]->setVisible(visible[i]);
+        if (visible[i]) functionButtons_[i]->move(grid_.next()); // SetBtnPosi
     }
     gpbFunction->setFixedHeight(grid_.usedHeight());
+    btnMore->setVisible(app().g.debugMode);
+    if (isVisible()) adjustSize();
+}
+
+// ---- the printer list ----
+
+int T_frmMain_Mobile::selectedRow() const {
+    const QList<QTreeWidgetItem*> items = lvPrinterList->selectedItems();
+    return items.isEmpty() ? -1 : lvPrinterList->indexOfTopLevelItem(items.first());
+}
+
+void T_frmMain_Mobile::selectRow(int row) {
+    QTreeWidgetItem* item = lvPrinterList->topLevelItem(row);
+    if (!item) return;
+    lvPrinterList->setCurrentItem(item);
+    item->setSelected(true);
+}
+
+void T_frmMain_Mobile::restoreSelection() {
+    if (selectedRow() < 0 && lastIndex_ >= 0) selectRow(std::min(lastIndex_, lvPrinterList->topLevelItemCount() - 1));
+}
+
+void T_frmMain_Mobile::updateDeleteButton() { btnDeletePrinter->setEnabled(lvPrinterList->topLevelItemCount() > 1); }
+
+void T_frmMain_Mobile::fillListView() {
+    lvPrinterList->clear();
+    for (const PrinterRecord& r : list_.records())
+        lvPrinterList->addTopLevelItem(new QTreeWidgetItem(QStringList{r.name, r.portType, r.descriptor, r.notes}));
+}
+
+void T_frmMain_Mobile::LoadPrinterList(int row) {
+    const QString path = PrinterList::filePath();
+    const PrinterList::ReadStatus status = list_.read(path);
+    if (status == PrinterList::ReadStatus::Unreadable) {
+        // Never replace a list we could not read with the default record.
+        errorBox(LangText("FormMain_Mobile_MSGListUnreadable").replace("{0}", path));
+    } else if (list_.recordCount() == 0) {
+        const QStringList& models = app().g.modelNames;
+        if (models.isEmpty()) {
+            errorBox(LangText("FormMain_Mobile_MSGNoModelNames"));
+        } else {
+            list_.append(PrinterList::defaultRecord(models));
+            QString why;
+            if (!list_.write(path, false, &why)) errorBox(LangText("FormMain_Mobile_MSGSaveFailed").replace("{0}", why));
+        }
+    }
+    if (list_.skippedCount() > 0 && !skippedWarned_) {
+        skippedWarned_ = true;
+        app().prompts->message(LangText("_MSG_Title_Warn"),
+                               LangText("FormMain_Mobile_MSGSkippedRecords").replace("{0}", QString::number(list_.skippedCount())),
+                               Prompts::Icon::Warning);
+    }
+    fillListView();
+    const int count = lvPrinterList->topLevelItemCount();
+    if (count > 0) selectRow(std::clamp(row, 0, count - 1));
+    lvPrinterListClick();
+    updateDeleteButton();
+}
+
+bool T_frmMain_Mobile::SavePrinterList() {
+    QString why;
+    if (list_.write(PrinterList::filePath(), true, &why)) return true;
+    errorBox(LangText("FormMain_Mobile_MSGSaveFailed").replace("{0}", why));
+    return false;
+}
+
+void T_frmMain_Mobile::lvPrinterListClick() {
+    const int row = selectedRow();
+    // 1.
+    if (row < 0) {
+        if (skipRestore_) skipRestore_ = false;
+        else restoreSelection();
+        return;
+    }
+    // 2.
+    AppContext& a = app();
+    CurrentPrinter& cur = a.g.current;
+    const PrinterRecord record = list_.records().value(row);
+    lastIndex_ = row;
+    cur.displayName = record.name;
+    cur.model = a.companion ? a.companion->transformPrtName(record.name) : QString();
+    // 3.
+    if (a.companion) {
+        a.companion->cmdsSetPrinterDefName(cur.displayName);
+        a.companion->cmdsSetPrinterBasName(cur.model);
+    }
+    // 4.
+    cur.sdkModel = MapPrinterModel(cur.model, QStringLiteral("GB5-II"), a.orva->edition());
+    // 5. Capabilities, permissions (with "Cmds_DoAfterInitPara_SetPermission"), option tables.
+    a.orva->refreshForSelection();
+    // 6.
+    cur.language = a.orva->languageOf(cur.model, cur.language);
+    // 7.
+    cur.port = record.descriptor;
+    // 9.
+    cur.paraLength = a.orva->catalogue.paraBlockLength(cur.model);
+    // 7 (port kind), 8 (LibCreate, error box on failure) and 10 (driver).
+    BindSelectedPrinter(*link_, sharedConnection(), record.portType);
+    // 11.
+    InitCtlRight();
+}
+
+bool T_frmMain_Mobile::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lvPrinterList->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            // A click on empty space leaves no row selected, as the list of the original platform does.
+            auto* me = static_cast<QMouseEvent*>(event);
+            if (!lvPrinterList->indexAt(me->position().toPoint()).isValid()) {
+                lvPrinterList->clearSelection();
+                return true;
+            }
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            QMetaObject::invokeMethod(this, &T_frmMain_Mobile::lvPrinterListClick, Qt::QueuedConnection);
+        }
+    } else if (watched == lvPrinterList && event->type() == QEvent::KeyRelease) {
+        // Moving with the keys selects a printer as a click does.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Home || key == Qt::Key_End ||
+            key == Qt::Key_PageUp || key == Qt::Key_PageDown)
+            lvPrinterListClick();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+T_frmPrinterManage& T_frmMain_Mobile::printerManage() {
+    // Created once at start-up beside the main window; made here when the program did not.
+    auto* dialog = findChild<T_frmPrinterManage*>(QString(), Qt::FindDirectChildrenOnly);
+    return dialog ? *dialog : *new T_frmPrinterManage(this);
+}
+
+void T_frmMain_Mobile::btnAddPrinterClick() {
+    restoreSelection();
+    T_frmPrinterManage& dialog = printerManage();
+    dialog.mode = QStringLiteral("Add");
+    dialog.showModal();
+    if (dialog.result != 0) LoadPrinterList(list_.recordCount()); // the new last row
+    updateDeleteButton();
+}
+
+void T_frmMain_Mobile::btnModifyPrinterClick() {
+    restoreSelection();
+    const int row = selectedRow();
+    if (row < 0) return;
+    const PrinterRecord record = list_.records().value(row);
+    T_frmPrinterManage& dialog = printerManage();
+    dialog.mode = QStringLiteral("Modify");
+    dialog.recordIndex = row;
+    dialog.modelName = app().g.current.model;
+    dialog.portType = record.portType;
+    dialog.portDescriptor = record.descriptor;
+    dialog.notes = record.notes;
+    dialog.showModal();
+    if (dialog.result != 0) LoadPrinterList(row);
+    updateDeleteButton();
+}
+
+void T_frmMain_Mobile::btnDeletePrinterClick() {
+    restoreSelection();
+    const int row = selectedRow();
+    if (row < 0) return;
+    if (!app().prompts->askOkCancel(LangText("_MSG_Title_Warn"), LangText("FormMain_Mobile_MSGDeletePrinter"))) return;
+    PrinterList before = list_;
+    list_.remove(row);
+    if (!SavePrinterList()) {
+        list_ = before; // the file still holds the printer: so does the list
+        updateDeleteButton();
+        return;
+    }
+    delete lvPrinterList->takeTopLevelItem(row);
+    skipRestore_ = true;
+    selectRow(std::min(row, lvPrinterList->topLevelItemCount() - 1));
+    lvPrinterListClick();
+    updateDeleteButton();
+}
+
+void T_frmMain_Mobile::btnConnectTestClick() {
+    const CurrentPrinter& cur = app().g.current;
+    ConnectionTest(sharedConnection(), cur.port, link_->PortKind, true);
+}
+
+// ---- function buttons ----
+
+void T_frmMain_Mobile::ReadPrtBasicInfo() {
+    if (app().g.debugMode && !app().prompts->askOkCancel(msgTitle(), QStringLiteral("Test - ToDoReadPrtBasicInfo ?")))
+        return;
+    if (!app().orva->FeatureTest(QStringLiteral("FTNNo_ReadPrtBasicInfo_0"))) return;
+    try {
+        if (!link_->Open(false)) return;
+        // The protocol-type read (key 312) joins here with the key protocol; until then the type the
+        // driver holds stays as it is, which is what a failed read does too.
+        link_->Close();
+    } catch (const std::exception&) {
+        link_->Close(); // silent, as every failure of this step
+    }
+}
+
+void T_frmMain_Mobile::openForm(const QString& className, const FunctionFormArgs& args) {
+    if (const FunctionFormFactory* factory = FunctionForms::find(className)) {
+        (*factory)(this, args);
+        return;
+    }
+    showNotAvailable();
+}
+
+void T_frmMain_Mobile::simpleFormClick(const QString& className, bool readBasicInfo) {
+    if (readBasicInfo) ReadPrtBasicInfo();
+    openForm(className);
+}
+
+void T_frmMain_Mobile::showNotAvailable() { infoBox(LangText("FormMain_Mobile_FunctionNotAvailable")); }
+
+void T_frmMain_Mobile::debugShowDispatch(int type, const QString& matchedList, const QString& caption,
+                                         const QString& prompt) {
+    if (!app().g.debugMode) return;
+    const QString shown = matchedList.isEmpty() ? QStringLiteral("Other Prt...(") + QStringLiteral(")") : matchedList;
+    infoBox(KeyTable::text("Lang_Pos_00010030_11").replace("{0}", shown));
+    const QString entered = app().prompts->input(caption, prompt, QString::number(type));
+    if (app().globalVar) app().globalVar->trace(caption + entered);
+}
+
+void T_frmMain_Mobile::btnParameterSettingClick() {
+    DisabledWhile disabled(this);
+    ReadPrtBasicInfo();
+    const FormChoice choice = ChooseParameterForm(app().g.current.model, app().orva->catalogue);
+    debugShowDispatch(choice.type, choice.matchedList, QStringLiteral("SetParaSetType:"),
+                      QStringLiteral("Title:Test - SetParaSetType"));
+    openForm(FunctionDispatch::parameterFormClass(choice.type));
+}
+
+void T_frmMain_Mobile::btnWifiClick() {
+    ReadPrtBasicInfo();
+    const FormChoice choice = ChooseWifiForm(app().g.current.model, app().orva->ftn, app().orva->permissions);
+    debugShowDispatch(choice.type, choice.matchedList, QStringLiteral("WifiSetType:"),
+                      QStringLiteral("Title:Test - WifiSetType"));
+    openForm(FunctionDispatch::wifiFormClass(choice.type));
+}
+
+void T_frmMain_Mobile::btnPrintTextClick() {
+    ReadPrtBasicInfo();
+    const CurrentPrinter& cur = app().g.current;
+    FunctionFormArgs args;
+    if (cur.language == 1) args.paperWidth = QString::number(PaperWidthFor(cur.model, app().g.debugMode));
+    openForm(FunctionDispatch::printTextFormClass(cur.language), args);
+}
+
+bool T_frmMain_Mobile::openCurrentPort() {
+    const int rc = sharedConnection().LibOpen(app().g.current.port);
+    sharedConnection().LastResult = rc;
+    if (rc == 0) return true;
+    errorBox(TOrvaVar::PortErrorText(rc, link_->PortTypeNo));
+    return false;
+}
+
+void T_frmMain_Mobile::btnPrintConfigInfoClick() {
+    ReadPrtBasicInfo();
+    const CurrentPrinter& cur = app().g.current;
+    const bool tookOver = app().companion && app().companion->printConfigInfo();
+    const auto plan = FunctionDispatch::planConfigPrint(
+        cur.model, cur.language, tookOver, app().orva->FeatureTest(QStringLiteral("FTNNo_ProtocolTypeGet_0")));
+    using Plan = FunctionDispatch::ConfigPrintPlan;
+    switch (plan.kind) {
+    case Plan::Nothing:
+        return;
+    case Plan::KeyProtocolSelfTest:
+        showNotAvailable(); // the self-test over the key protocol
+        return;
+    case Plan::ConfigPageCommand:
+        if (!openCurrentPort()) return;
+        sharedConnection().LibClose();
+        showNotAvailable(); // the "configguration_page" do command
+        return;
+    case Plan::WriteBytes:
+        break;
+    }
+    if (!openCurrentPort()) return;
+    SharedConnection& shared = sharedConnection();
+    const int rc = plan.bytes.isEmpty()
+                       ? 0
+                       : shared.LibWrite(reinterpret_cast<const unsigned char*>(plan.bytes.constData()),
+                                         int(plan.bytes.size()));
+    shared.LibClose();
+    if (rc != 0) errorBox(LangText("_Err_WriteData") + ":" + QString::number(rc));
+}
+
+void T_frmMain_Mobile::Button1Click() {
+    ReadPrtBasicInfo();
+    showNotAvailable(); // the print length query
+}
+
+void T_frmMain_Mobile::btnLabelAutoLearnClick() {
+    showNotAvailable(); // the "paper_learn" do command
+}
+
+void T_frmMain_Mobile::btnDFUClick() {
+    ReadPrtBasicInfo();
+    const QString formClass = FunctionDispatch::dfuFormClass(app().g.current.model);
+    if (!formClass.isEmpty()) {
+        openForm(formClass);
+        return;
+    }
+    // Only switch the printer into update mode when the program that updates it can be started.
+    const QString tool = FunctionDispatch::dfuToolPath(app().g.exeDir);
+    const QFileInfo info(tool);
+    if (!info.isFile() || !info.isExecutable()) {
+        errorBox(LangText("FormMain_Mobile_MSGDfuToolMissing").replace("{0}", QDir::toNativeSeparators(tool)));
+        return;
+    }
+    if (!openCurrentPort()) return;
+    const QByteArray bytes = FunctionDispatch::dfuBytes();
+    SharedConnection& shared = sharedConnection();
+    const int rc = shared.LibWrite(reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()));
+    shared.LibClose();
+    if (rc != 0) {
+        errorBox(LangText("_Err_WriteData") + ":" + QString::number(rc));
+        return;
+    }
+    // Started directly (no shell), without arguments; the program does not wait for it.
+    if (!QProcess::startDetached(tool, {}, info.absolutePath()))
+        errorBox(LangText("FormMain_Mobile_MSGDfuToolFailed").replace("{0}", QDir::toNativeSeparators(tool)));
 }
 
 void T_frmMain_Mobile::btnQuitClick() { close(); }
 
 void T_frmMain_Mobile::btnMoreClick() { PMenuMore->popup(QCursor::pos() + QPoint(0, 10)); }
+
+void T_frmMain_Mobile::mitemFrmTestMainClick() {
+    ReadPrtBasicInfo();
+    showNotAvailable(); // the test menu form
+}
+
+void T_frmMain_Mobile::mitemGetPrtBasNameClick() {
+    if (!app().g.debugMode) return;
+    const CurrentPrinter& cur = app().g.current;
+    infoBox("Test - PrtDefName:" + cur.displayName + ",PrtBasName:" + cur.model);
+}

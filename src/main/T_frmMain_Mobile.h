@@ -1,7 +1,11 @@
 #pragma once
+#include "main/FunctionDispatch.h"
+#include "main/FunctionForms.h"
 #include "main/FunctionGrid.h"
+#include "main/PrinterList.h"
 
 #include <QWidget>
+#include <memory>
 
 class AppRuntime;
 class QGroupBox;
@@ -9,10 +13,13 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QTreeWidget;
+class TDevNewPrt;
+class T_frmPrinterManage;
 
 // The main window: the printer list, the printer buttons and the function buttons of the selected model.
 // Its creation runs FormCreate (companion libraries, language switch); its first show runs FormShow (the
-// configuration load); its destruction runs the shutdown order.
+// configuration load and the printer list); its destruction runs the shutdown order. It owns the printer
+// link of the run. GUI thread only.
 class T_frmMain_Mobile : public QWidget {
     Q_OBJECT
 public:
@@ -22,6 +29,18 @@ public:
     // Sets every text from the language file (caption with version and, in debug mode, the area).
     void InitLanguage();
     QString captionText() const;
+    // Reads PrinterList.txt (writing the default record when it holds none), fills the list, selects
+    // `row` (clamped to the list) and runs the selection handler.
+    void LoadPrinterList(int row = 0);
+    // Rewrites the file from the list: a leading empty line, then one line per printer. False (and an
+    // error box) when the file could not be written; the previous file is then unchanged.
+    bool SavePrinterList();
+    // Shows, hides and places the function buttons for CurrentModel.
+    void InitCtlRight();
+
+    // The printer link of the selected printer.
+    TDevNewPrt& printerLink() { return *link_; }
+    int lastSelectedIndex() const { return lastIndex_; }
 
     static constexpr int kWidth = 503;
     static constexpr int kButtonWidth = 185;
@@ -30,23 +49,61 @@ public:
 signals:
     void configurationLoaded();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private slots:
+public slots:
+    void lvPrinterListClick();
+    void btnAddPrinterClick();
+    void btnModifyPrinterClick();
+    void btnDeletePrinterClick();
+    void btnConnectTestClick();
+    void btnParameterSettingClick();
+    void btnWifiClick();
+    void btnPrintTextClick();
+    void btnPrintConfigInfoClick();
+    void Button1Click();
+    void btnLabelAutoLearnClick();
+    void btnDFUClick();
     void btnQuitClick();
     void btnMoreClick();
+    void mitemFrmTestMainClick();
+    void mitemGetPrtBasNameClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
     void FormShow();
     void buildControls();
+    void connectFunctionButtons();
     QPushButton* makeButton(QWidget* parent, const char* name);
-    void placeFunctionButtons();
+    void placeAllFunctionButtons();
+    void fillListView();
+    int selectedRow() const;
+    void selectRow(int row);
+    void restoreSelection();
+    void updateDeleteButton();
+    T_frmPrinterManage& printerManage();
+
+    // The read-basic-info step that most buttons run first; silent on every failure.
+    void ReadPrtBasicInfo();
+    // Opens `className` through its factory, or tells the user the form is not there yet.
+    void openForm(const QString& className, const FunctionFormArgs& args = {});
+    void simpleFormClick(const QString& className, bool readBasicInfo = true);
+    void showNotAvailable();
+    // Debug mode: the matched list in an information box, then the type input box (only traced).
+    void debugShowDispatch(int type, const QString& matchedList, const QString& caption, const QString& prompt);
+    // LibOpen of CurrentPort; false after the open-failure (or USB) box.
+    bool openCurrentPort();
 
     AppRuntime& runtime_;
     bool shown_ = false;
     FunctionGrid grid_{kButtonWidth, kButtonHeight};
+    std::unique_ptr<TDevNewPrt> link_;
+    PrinterList list_;
+    int lastIndex_ = -1;
+    bool skipRestore_ = false;
+    bool skippedWarned_ = false;
 
     QLabel* lblPrinterList = nullptr;
     QTreeWidget* lvPrinterList = nullptr;

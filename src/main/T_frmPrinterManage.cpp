@@ -1,5 +1,384 @@
 #include "main/T_frmPrinterManage.h"
 
+#include "app/AppContext.h"
+#include "app/CompanionLibraries.h"
+#include "app/TOrvaVar.h"
+#include "catalogue/ModelNames.h"
+#include "catalogue/PrinterMap.h"
+#include "device/PortEnumeration.h"
+#include "device/SharedConnection.h"
+#include "diag/AddressParse.h"
+#include "lang/CommonTexts.h"
+#include "lang/ui/ApplyLanguageFont.h"
+#include "main/PrinterList.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+const char* const kPortTypes[] = {"USB", "COM", "LPT", "NET"};
+const char* const kBaudRates[] = {"4800", "9600", "19200", "38400", "57600", "115200"};
+// Data bits offer 8 first so that a new serial entry starts as the usual 8 data bits.
+const char* const kDataBits[] = {"8", "7"};
+const char* const kStopBits[] = {"1", "2"};
+const char kParityCodes[] = {'n', 'o', 'e'};
+const char kFlowCodes[] = {'n', 'p', 'x'};
+
+QComboBox* makeCombo(QWidget* parent, const char* name) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(name);
+    return c;
+}
+QLabel* makeLabel(QWidget* parent, const char* name) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    return l;
+}
+// Selects the entry equal to `text` ignoring case; item 0 when none is.
+void selectIgnoringCase(QComboBox* combo, const QString& text) {
+    const int i = combo->findText(text, Qt::MatchFixedString);
+    combo->setCurrentIndex(i >= 0 ? i : (combo->count() > 0 ? 0 : -1));
+}
+QString withoutColons(QString text) { return text.remove(QLatin1Char(':')); }
+} // namespace
+
+bool IsNetAddress(const QString& text) {
+    const int colon = text.indexOf(QLatin1Char(':'));
+    if (colon < 0) return isIpv4(text);
+    bool ok = false;
+    const QString port = text.mid(colon + 1);
+    const int number = port.toInt(&ok);
+    return isIpv4(text.left(colon)) && ok && !port.startsWith(QLatin1Char('+')) && number >= 1 && number <= 65535;
+}
+
 T_frmPrinterManage::T_frmPrinterManage(QWidget* parent) : QDialog(parent) {
     setObjectName("T_frmPrinterManage");
+    enumeratePorts = [](const QString& kind) { return EnumeratePorts(kind); };
+    buildControls();
+}
+
+void T_frmPrinterManage::buildControls() {
+    auto* root = new QVBoxLayout(this);
+    auto* top = new QGridLayout;
+    lblPrinterName = makeLabel(this, "lblPrinterName");
+    cmbPrinterName = makeCombo(this, "cmbPrinterName");
+    top->addWidget(lblPrinterName, 0, 0);
+    top->addWidget(cmbPrinterName, 0, 1);
+    root->addLayout(top);
+
+    gpbPortInformation = new QGroupBox(this);
+    gpbPortInformation->setObjectName("gpbPortInformation");
+    auto* group = new QGridLayout(gpbPortInformation);
+    lblPortType = makeLabel(gpbPortInformation, "lblPortType");
+    cmbPortType = makeCombo(gpbPortInformation, "cmbPortType");
+    for (const char* t : kPortTypes) cmbPortType->addItem(QString::fromLatin1(t));
+    group->addWidget(lblPortType, 0, 0);
+    group->addWidget(cmbPortType, 0, 1);
+
+    // The four port panels share one place; exactly one is visible.
+    auto* panels = new QStackedWidget(gpbPortInformation);
+    panels->setObjectName("stkPorts");
+    pnlUSB = new QWidget(panels);
+    pnlUSB->setObjectName("pnlUSB");
+    lblUSB = makeLabel(pnlUSB, "lblUSB");
+    lblUSB->setWordWrap(true);
+    (new QVBoxLayout(pnlUSB))->addWidget(lblUSB);
+
+    pnlSerial = new QWidget(panels);
+    pnlSerial->setObjectName("pnlSerial");
+    auto* serial = new QGridLayout(pnlSerial);
+    serial->setContentsMargins(0, 0, 0, 0);
+    lblSerial = makeLabel(pnlSerial, "lblSerial");
+    cmbSerial = makeCombo(pnlSerial, "cmbSerial");
+    lblBaudrate = makeLabel(pnlSerial, "lblBaudrate");
+    cmbBaudrate = makeCombo(pnlSerial, "cmbBaudrate");
+    lblDataBits = makeLabel(pnlSerial, "lblDataBits");
+    cmbDataBits = makeCombo(pnlSerial, "cmbDataBits");
+    lblParity = makeLabel(pnlSerial, "lblParity");
+    cmbParity = makeCombo(pnlSerial, "cmbParity");
+    lblStopBits = makeLabel(pnlSerial, "lblStopBits");
+    cmbStopBits = makeCombo(pnlSerial, "cmbStopBits");
+    lblFlowControl = makeLabel(pnlSerial, "lblFlowControl");
+    cmbFlowControl = makeCombo(pnlSerial, "cmbFlowControl");
+    for (const char* b : kBaudRates) cmbBaudrate->addItem(QString::fromLatin1(b));
+    for (const char* b : kDataBits) cmbDataBits->addItem(QString::fromLatin1(b));
+    for (const char* b : kStopBits) cmbStopBits->addItem(QString::fromLatin1(b));
+    for (int i = 0; i < 3; ++i) cmbParity->addItem(QString()), cmbFlowControl->addItem(QString());
+    const struct {
+        QLabel* label;
+        QComboBox* combo;
+    } serialRows[] = {{lblSerial, cmbSerial},   {lblBaudrate, cmbBaudrate},   {lblDataBits, cmbDataBits},
+                      {lblParity, cmbParity},   {lblStopBits, cmbStopBits},   {lblFlowControl, cmbFlowControl}};
+    int r = 0;
+    for (const auto& row : serialRows) {
+        serial->addWidget(row.label, r, 0);
+        serial->addWidget(row.combo, r++, 1);
+    }
+    cmbSerial->setMinimumWidth(160);
+
+    pnlParallel = new QWidget(panels);
+    pnlParallel->setObjectName("pnlParallel");
+    auto* parallel = new QGridLayout(pnlParallel);
+    parallel->setContentsMargins(0, 0, 0, 0);
+    lblParallelList = makeLabel(pnlParallel, "lblParallelList");
+    cmbParallel = makeCombo(pnlParallel, "cmbParallel");
+    parallel->addWidget(lblParallelList, 0, 0);
+    parallel->addWidget(cmbParallel, 0, 1);
+    parallel->setRowStretch(1, 1);
+
+    pnlNet = new QWidget(panels);
+    pnlNet->setObjectName("pnlNet");
+    auto* net = new QGridLayout(pnlNet);
+    net->setContentsMargins(0, 0, 0, 0);
+    lblIPAddress = makeLabel(pnlNet, "lblIPAddress");
+    txtIPAddress = new QLineEdit(pnlNet);
+    txtIPAddress->setObjectName("txtIPAddress");
+    net->addWidget(lblIPAddress, 0, 0);
+    net->addWidget(txtIPAddress, 0, 1);
+    net->setRowStretch(1, 1);
+
+    for (QWidget* p : {pnlUSB, pnlSerial, pnlParallel, pnlNet}) panels->addWidget(p);
+    group->addWidget(panels, 1, 0, 1, 2);
+
+    lblNotes = makeLabel(gpbPortInformation, "lblNotes");
+    txtNotes = new QLineEdit(gpbPortInformation);
+    txtNotes->setObjectName("txtNotes");
+    txtNotes->setMaxLength(PrinterList::kNotesMaxLength);
+    // "|" separates the fields of a record: the notes box does not take it (typed or pasted).
+    txtNotes->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^|\\r\\n]*")), txtNotes));
+    group->addWidget(lblNotes, 2, 0);
+    group->addWidget(txtNotes, 2, 1);
+    root->addWidget(gpbPortInformation);
+
+    auto* buttons = new QHBoxLayout;
+    btnConnectTest = new QPushButton(this);
+    btnConnectTest->setObjectName("btnConnectTest");
+    btnOK = new QPushButton(this);
+    btnOK->setObjectName("btnOK");
+    btnOK->setAutoDefault(false);
+    btnClose = new QPushButton(this);
+    btnClose->setObjectName("btnClose");
+    buttons->addWidget(btnConnectTest);
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnClose);
+    root->addLayout(buttons);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(cmbPortType, &QComboBox::currentIndexChanged, this, [this] {
+        if (!filling_) cmbPortTypeChange();
+    });
+    connect(btnOK, &QPushButton::clicked, this, &T_frmPrinterManage::btnOKClick);
+    connect(btnConnectTest, &QPushButton::clicked, this, &T_frmPrinterManage::btnConnectTestClick);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void T_frmPrinterManage::InitLanguage() {
+    const struct {
+        QWidget* widget;
+        const char* key;
+    } texts[] = {
+        {lblPrinterName, "FormPrinterManage_lblPrinterName"}, {lblPortType, "FormPrinterManage_lblPortType"},
+        {lblUSB, "FormPrinterManage_lblUSB"},                 {lblSerial, "FormPrinterManage_lblSerial"},
+        {lblBaudrate, "FormPrinterManage_lblBaudrate"},       {lblDataBits, "FormPrinterManage_lblDataBits"},
+        {lblParity, "FormPrinterManage_lblParity"},           {lblStopBits, "FormPrinterManage_lblStopBits"},
+        {lblFlowControl, "FormPrinterManage_lblFlowControl"}, {lblParallelList, "FormPrinterManage_lblParallelList"},
+        {lblIPAddress, "FormPrinterManage_lblIPAddress"},     {btnConnectTest, "FormPrinterManage_btnConnectTest"},
+        {btnOK, "FormPrinterManage_btnOK"},                   {btnClose, "_Close"},
+    };
+    for (const auto& t : texts) {
+        const QString text = LangText(QLatin1String(t.key));
+        if (auto* l = qobject_cast<QLabel*>(t.widget)) l->setText(text);
+        else if (auto* b = qobject_cast<QPushButton*>(t.widget)) b->setText(text);
+    }
+    setWindowTitle(LangText(QStringLiteral("FormPrinterManage_Caption")));
+    gpbPortInformation->setTitle(LangText(QStringLiteral("FormPrinterManage_gpbPortInformation")));
+    lblNotes->setText(KeyTable::text(QStringLiteral("Lang_All_00210250_11")) +
+                      KeyTable::text(QStringLiteral("Lang_All_00010002_11")));
+    for (int i = 0; i < 3; ++i) {
+        cmbParity->setItemText(i, LangText(QStringLiteral("FormPrinterManage_cmbParity_Item%1").arg(i)));
+        cmbFlowControl->setItemText(i, LangText(QStringLiteral("FormPrinterManage_cmbFlowControl_Item%1").arg(i)));
+    }
+}
+
+void T_frmPrinterManage::showModal() {
+    FormShow();
+    exec();
+}
+
+void T_frmPrinterManage::FormShow() {
+    InitLanguage();
+    initControls();
+    ApplyLanguageFont(this);
+    result = 0;
+}
+
+void T_frmPrinterManage::showPanel(QWidget* panel) {
+    static_cast<QStackedWidget*>(panel->parentWidget())->setCurrentWidget(panel);
+}
+
+void T_frmPrinterManage::fillPorts(QComboBox* combo, const QString& kind) {
+    combo->clear();
+    combo->addItems(enumeratePorts(kind));
+}
+
+QString T_frmPrinterManage::storedAddress() const {
+    if (portType == QLatin1String("NET") && portDescriptor.startsWith(QLatin1String("NET,")) && portDescriptor.size() > 4)
+        return portDescriptor.mid(4);
+    return defaultAddress;
+}
+
+void T_frmPrinterManage::initControls() {
+    filling_ = true;
+    cmbPrinterName->clear();
+    cmbPrinterName->addItems(app().g.modelNames);
+    if (app().g.debugMode)
+        cmbPrinterName->addItems({QStringLiteral("----Test----begin----"), ModelName::KV_PX48(), ModelName::ZX9(),
+                                  QStringLiteral("----Test----end..----")});
+    cmbPrinterName->setCurrentIndex(cmbPrinterName->count() > 0 ? 0 : -1);
+    cmbPortType->setCurrentIndex(0);
+    if (mode != QLatin1String("Modify")) {
+        // Add: a fresh entry; nothing of an earlier Modify carries over.
+        portDescriptor.clear();
+        txtNotes->clear();
+        filling_ = false;
+        cmbPortTypeChange();
+        return;
+    }
+    const int model = cmbPrinterName->findText(modelName, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (model >= 0) cmbPrinterName->setCurrentIndex(model);
+    selectIgnoringCase(cmbPortType, portType);
+    const QString kind = cmbPortType->currentText();
+    if (kind == QLatin1String("COM")) {
+        showPanel(pnlSerial);
+        const QStringList parts = portDescriptor.split(QLatin1Char(','));
+        fillPorts(cmbSerial, QStringLiteral("COM"));
+        selectIgnoringCase(cmbSerial, parts.value(0) + QLatin1Char(':'));
+        QString baud = parts.value(1);
+        if (baud.contains(QLatin1Char('_'))) baud = baud.mid(baud.indexOf(QLatin1Char('_')) + 1);
+        selectIgnoringCase(cmbBaudrate, baud);
+        const QString parity = parts.value(2);
+        cmbParity->setCurrentIndex(parity.compare("n", Qt::CaseInsensitive) == 0   ? 0
+                                   : parity.compare("o", Qt::CaseInsensitive) == 0 ? 1
+                                                                                   : 2);
+        selectIgnoringCase(cmbDataBits, parts.value(3));
+        selectIgnoringCase(cmbStopBits, parts.value(4));
+        const QString flow = parts.value(5);
+        cmbFlowControl->setCurrentIndex(flow.compare("n", Qt::CaseInsensitive) == 0   ? 0
+                                        : flow.compare("p", Qt::CaseInsensitive) == 0 ? 1
+                                                                                      : 2);
+    } else if (kind == QLatin1String("LPT")) {
+        showPanel(pnlParallel);
+        fillPorts(cmbParallel, QStringLiteral("LPT"));
+        selectIgnoringCase(cmbParallel, portDescriptor + QLatin1Char(':'));
+    } else if (kind == QLatin1String("NET")) {
+        showPanel(pnlNet);
+        txtIPAddress->setText(storedAddress());
+    } else {
+        showPanel(pnlUSB);
+    }
+    txtNotes->setText(notes);
+    filling_ = false;
+}
+
+void T_frmPrinterManage::cmbPortTypeChange() {
+    portType = cmbPortType->currentText();
+    if (portType == QLatin1String("COM")) {
+        showPanel(pnlSerial);
+        fillPorts(cmbSerial, portType);
+        if (cmbSerial->count() > 0) {
+            cmbSerial->setCurrentIndex(0);
+            cmbBaudrate->setCurrentIndex(cmbBaudrate->count() - 1);
+        }
+    } else if (portType == QLatin1String("LPT")) {
+        showPanel(pnlParallel);
+        fillPorts(cmbParallel, portType);
+        if (cmbParallel->count() > 0) cmbParallel->setCurrentIndex(0);
+    } else if (portType == QLatin1String("NET")) {
+        showPanel(pnlNet);
+        txtIPAddress->setText(storedAddress());
+    } else {
+        showPanel(pnlUSB);
+    }
+}
+
+QString T_frmPrinterManage::buildDescriptor(bool validate, bool* ok) const {
+    if (ok) *ok = true;
+    const QString kind = cmbPortType->currentText();
+    if (kind == QLatin1String("COM")) {
+        const int parity = std::max(0, cmbParity->currentIndex());
+        const int flow = std::max(0, cmbFlowControl->currentIndex());
+        return QStringList{withoutColons(cmbSerial->currentText()), cmbBaudrate->currentText(),
+                           QString(QLatin1Char(kParityCodes[parity])), cmbDataBits->currentText(),
+                           cmbStopBits->currentText(), QString(QLatin1Char(kFlowCodes[flow]))}
+            .join(QLatin1Char(','));
+    }
+    if (kind == QLatin1String("LPT")) return withoutColons(cmbParallel->currentText());
+    if (kind == QLatin1String("USB")) return QStringLiteral("USB");
+    if (kind == QLatin1String("NET")) {
+        const QString address = txtIPAddress->text().trimmed();
+        if (validate && !IsNetAddress(address) && ok) *ok = false;
+        return QStringLiteral("NET,") + address;
+    }
+    return QStringLiteral("Invalid");
+}
+
+void T_frmPrinterManage::btnOKClick() {
+    bool valid = false;
+    const QString descriptor = buildDescriptor(true, &valid);
+    if (!valid) {
+        app().prompts->message(LangText("_MSG_Title_Message"), LangText("FormWifiSetting_InvalidIP"),
+                               Prompts::Icon::Information);
+        return;
+    }
+    const PrinterRecord record{cmbPrinterName->currentText(), cmbPortType->currentText(), descriptor, txtNotes->text()};
+    const QString path = PrinterList::filePath();
+    auto error = [](const QString& text) { app().prompts->message(LangText("_MSG_Title_Error"), text, Prompts::Icon::Error); };
+    if (!QFile::exists(path)) {
+        error(QStringLiteral("PrinterList.txt") + LangText("_Err_FileNotExist"));
+        return;
+    }
+    PrinterList list;
+    if (list.read(path) != PrinterList::ReadStatus::Ok) {
+        error(LangText("FormMain_Mobile_MSGListUnreadable").replace("{0}", path));
+        return;
+    }
+    if (mode == QLatin1String("Modify")) {
+        if (!list.replace(recordIndex, record)) list.append(record); // the row vanished from the file meanwhile
+    } else {
+        list.append(record);
+    }
+    QString why;
+    if (!list.write(path, false, &why)) {
+        error(LangText("FormMain_Mobile_MSGSaveFailed").replace("{0}", why));
+        return;
+    }
+    result = -1;
+    accept();
+}
+
+void T_frmPrinterManage::btnConnectTestClick() {
+    const QString descriptor = buildDescriptor(false);
+    AppContext& a = app();
+    const QString name = cmbPrinterName->currentText().trimmed();
+    const QString model = a.companion ? a.companion->transformPrtName(name) : QString();
+    const QString sdkModel = MapPrinterModel(model, QStringLiteral("WZ356"), a.orva->edition());
+    // A printer object of its own, so the printer selected in the main window stays bound as it was.
+    SharedConnection probe;
+    const int rc = probe.LibCreate(sdkModel);
+    if (rc != 0) {
+        a.prompts->message(LangText("_MSG_Title_Error"), LangText("_Err_CreatePrinter") + ":" + QString::number(rc),
+                           Prompts::Icon::Error);
+        return;
+    }
+    ConnectionTest(probe, descriptor, cmbPortType->currentText(), false);
 }
