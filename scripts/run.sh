@@ -1,9 +1,62 @@
 #!/usr/bin/env bash
 # Builds the utility and starts it. Extra arguments are passed to printer-utility.
+#
+# When no printer is configured yet (no files/PrinterList.txt beside the program) and no --files-dir is
+# given, the utility opens on a demo: a few virtual printers (prtsim) on loopback and a demo files folder
+# (build/demo-files/) whose printer list holds them. The virtual printers stop when the utility exits.
+# DEMO=1 forces the demo, DEMO=0 turns it off. The user's own files are never touched.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 BUILD=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} >/dev/null
 cmake --build "$BUILD"
-exec "$BUILD/bin/printer-utility" "$@"
+BIN="$BUILD/bin"
+
+demo=${DEMO:-auto}
+if [[ $demo == auto ]]; then
+    demo=1
+    [[ -e "$BIN/files/PrinterList.txt" ]] && demo=0
+    for arg in "$@"; do [[ $arg == --files-dir ]] && demo=0; done
+fi
+if [[ $demo != 1 ]]; then
+    exec "$BIN/printer-utility" "$@"
+fi
+
+# One virtual printer per command language, each with a different set of function buttons.
+MODELS=(KV-PX40 KV-VN10 KV-PX60)
+DEMO_DIR="$BUILD/demo-files"
+RUN_DIR=$(mktemp -d)
+SIM_PIDS=()
+cleanup() {
+    for pid in "${SIM_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${SIM_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+    rm -rf "$RUN_DIR"
+}
+trap cleanup EXIT INT TERM
+
+# The demo folder: the shipped configuration, refreshed on every run, and a list of the virtual printers.
+mkdir -p "$DEMO_DIR"
+find "$BIN/files" -maxdepth 1 -type f ! -name PrinterList.txt -exec cp -f {} "$DEMO_DIR/" \;
+list="$RUN_DIR/PrinterList.txt"
+: >"$list"
+for model in "${MODELS[@]}"; do
+    out="$RUN_DIR/$model.out"
+    "$BIN/prtsim" --model "$model" --listen 127.0.0.1:0 --state "$DEMO_DIR/$model.state" >"$out" 2>"$RUN_DIR/$model.err" &
+    SIM_PIDS+=($!)
+    port=""
+    for _ in $(seq 50); do
+        port=$(sed -n 's/^listening 127\.0\.0\.1:\([0-9]\+\)$/\1/p' "$out" | head -n1)
+        [[ -n $port ]] && break
+        sleep 0.1
+    done
+    if [[ -z $port ]]; then
+        echo "run.sh: the virtual printer $model did not start: $(cat "$RUN_DIR/$model.err")" >&2
+        exit 1
+    fi
+    printf '%s|NET|NET,127.0.0.1:%s|virtual printer\r\n' "$model" "$port" >>"$list"
+    echo "virtual printer $model on 127.0.0.1:$port"
+done
+mv -f "$list" "$DEMO_DIR/PrinterList.txt"
+
+"$BIN/printer-utility" "$@" --files-dir "$DEMO_DIR"
