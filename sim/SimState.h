@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 // A picture as the printer stores it: dots[y * width + x] is 1 for a black dot.
@@ -28,6 +29,7 @@ struct EscPosState {
 struct SimState {
     ModelProfile profile;
     QByteArray replies;
+    std::vector<std::pair<int, QByteArray>> laterReplies; // (delay ms, bytes): readable that much later
     EscPosState esc;
     std::map<int, QByteArray> keys; // parameter keys, kept by --state
 };

@@ -142,6 +142,7 @@ void VirtualPrinter::dispatch() {
             if (r.match == ProtocolHandler::Match::NeedMore) needMore = true;
         }
         if (!state_.replies.isEmpty()) emitReply(std::exchange(state_.replies, {}));
+        for (auto& [delayMs, bytes] : std::exchange(state_.laterReplies, {})) emitReply(std::move(bytes), delayMs);
         if (handled) continue;
         if (needMore) break;
         // Plain data: take every byte up to the next one a handler may start a command with.
@@ -166,7 +167,7 @@ void VirtualPrinter::flushRaw() {
     rawRun_.clear();
 }
 
-void VirtualPrinter::emitReply(QByteArray bytes) {
+void VirtualPrinter::emitReply(QByteArray bytes, int delayMs) {
     if (bytes.isEmpty()) return;
     switch (fault_) {
     case Fault::NoReply:
@@ -178,7 +179,8 @@ void VirtualPrinter::emitReply(QByteArray bytes) {
     default:
         break;
     }
-    const std::uint32_t due = fault_ == Fault::LateReply ? now_() + std::uint32_t(std::max(faultParam_, 0)) : 0;
+    const int delay = fault_ == Fault::LateReply ? std::max(faultParam_, 0) + std::max(delayMs, 0) : std::max(delayMs, 0);
+    const std::uint32_t due = fault_ == Fault::LateReply || delay > 0 ? now_() + std::uint32_t(delay) : 0;
     output_.push_back({bytes, due});
 }
 

@@ -75,7 +75,7 @@ private:
         bool repeat = false;
     };
     void dispatch();
-    void emitReply(QByteArray bytes);
+    void emitReply(QByteArray bytes, int delayMs = 0);
     void flushRaw();
 
     mutable std::mutex mutex_;

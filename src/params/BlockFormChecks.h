@@ -1,0 +1,19 @@
+#pragma once
+#include <QString>
+
+// The input checks shared by the block parameter forms. Pure functions; thread-safe.
+namespace BlockFormChecks {
+
+// Key filters: whether a typed character passes.
+// Numbers: backspace (8), Enter (13), "-", "0"–"9", DEL (127).
+bool CheckImportNumber(char16_t c);
+// Bluetooth name: backspace, Enter, codes 33–127 (printable ASCII without the space).
+bool CheckImportBTN(char16_t c);
+// Bluetooth PIN: backspace, Enter, "0"–"9", DEL.
+bool CheckImportBTP(char16_t c);
+
+// The text a numeric edit holds after it lost focus: empty (after trimming) becomes "0"; a value above
+// max becomes max, then one below min becomes min; a text that is no number counts as 0.
+QString CheckValue(const QString& text, int min, int max);
+
+} // namespace BlockFormChecks

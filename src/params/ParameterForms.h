@@ -1,0 +1,8 @@
+#pragma once
+
+class QWidget;
+
+// Opens the parameter form of a form type (1 to 16, as ChooseParameterForm gives it) modally and frees
+// it when it closes. False when this build has no form for the type yet (nothing is shown then).
+// GUI thread.
+bool OpenParameterForm(int type, QWidget* parent);

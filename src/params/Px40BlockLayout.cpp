@@ -1,0 +1,93 @@
+#include "params/Px40BlockLayout.h"
+
+namespace {
+unsigned char byteAt(const QByteArray& block, int at) {
+    return at < block.size() ? static_cast<unsigned char>(block[at]) : 0;
+}
+void ensureSize(QByteArray& block) {
+    if (block.size() < Px40BlockLayout::kBlockSize) block.append(Px40BlockLayout::kBlockSize - block.size(), '\0');
+}
+} // namespace
+
+QString Px40BlockLayout::readText(const QByteArray& block, int at, int width) {
+    QString text;
+    for (int i = at; i < at + width; ++i) {
+        const unsigned char b = byteAt(block, i);
+        if (b <= 0x20) break;
+        text += QChar(b);
+    }
+    return text;
+}
+
+void Px40BlockLayout::writeText(QByteArray& block, int at, int width, const QString& text) {
+    for (int i = 0; i < width; ++i)
+        block[at + i] = i < text.size() ? char(text[i].unicode() & 0xFF) : '\0';
+}
+
+int Px40BlockLayout::readU16(const QByteArray& block, int at) { return byteAt(block, at) | byteAt(block, at + 1) << 8; }
+
+void Px40BlockLayout::writeU16(QByteArray& block, int at, int value) {
+    block[at] = char(value & 0xFF);
+    block[at + 1] = char((value >> 8) & 0xFF);
+}
+
+Px40BlockLayout::Values Px40BlockLayout::read(const QByteArray& block) {
+    Values v;
+    v.btName = readText(block, kNameAt, kNameWidth);
+    v.btPin = readText(block, kPinAt, kPinReadWidth);
+    v.simplePairing = byteAt(block, kSimplePairingAt) == 1;
+    v.density = byteAt(block, kDensityAt);
+    v.paperType = byteAt(block, kPaperTypeAt);
+    v.sensor = byteAt(block, kSensorAt);
+    v.coverFeed = byteAt(block, kCoverFeedAt);
+    v.sleepSeconds = byteAt(block, kSleepAt);
+    v.powerOffMinutes = readU16(block, kPowerOffAt);
+    v.firstPageFeedDots = readU16(block, kFirstPageFeedAt);
+    v.feedAfterLocationDots = readU16(block, kFeedAfterLocationAt);
+    v.charset = byteAt(block, kCharsetAt);
+    v.codepage = byteAt(block, kCodepageAt);
+    return v;
+}
+
+void Px40BlockLayout::write(QByteArray& block, const Values& v, const WriteRules& rules) {
+    ensureSize(block);
+    writeText(block, kNameAt, kNameWidth, v.btName);
+    if (rules.writePin) writeText(block, kPinAt, kPinWriteWidth, v.btPin);
+    if (rules.writeSimplePairing) block[kSimplePairingAt] = v.simplePairing ? 1 : 0;
+    block[kDensityAt] = char(v.density);
+    block[kPaperTypeAt] = char(v.paperType);
+    block[kSensorAt] = char(v.sensor);
+    block[kCoverFeedAt] = char(v.coverFeed);
+    block[kSleepAt] = char(v.sleepSeconds); // byte 35 is not part of the row
+    writeU16(block, kPowerOffAt, v.powerOffMinutes);
+    writeU16(block, kFirstPageFeedAt, v.firstPageFeedDots);
+    writeU16(block, kFeedAfterLocationAt, v.feedAfterLocationDots);
+    block[kCharsetAt] = char(v.charset);
+    block[kCodepageAt] = char(v.codepage);
+}
+
+bool Px40BlockLayout::nameMayChange(const QByteArray& block) { return byteAt(block, kNameMayChangeAt) == 1; }
+
+int Px40BlockLayout::densityItem(int stored, int itemCount) {
+    const int item = stored - kDensityOffset;
+    return item < 0 || item >= itemCount ? 0 : item;
+}
+
+int Px40BlockLayout::powerOffItem(int minutes) {
+    const int hours = minutes / kMinutesPerHour;
+    return hours < kPowerOffItems ? hours : -1;
+}
+
+int Px40BlockLayout::powerOffMinutes(int item, int storedMinutes) {
+    return item >= 0 && item < kPowerOffItems ? item * kMinutesPerHour : storedMinutes;
+}
+
+const QStringList& Px40BlockLayout::sleepItems() {
+    static const QStringList items{"0", "10", "20", "30", "40", "50", "60"};
+    return items;
+}
+
+int Px40BlockLayout::sleepItem(int seconds) {
+    const qsizetype at = sleepItems().indexOf(QString::number(seconds));
+    return at < 0 ? 0 : int(at);
+}

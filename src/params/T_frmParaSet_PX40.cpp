@@ -1,0 +1,386 @@
+#include "params/T_frmParaSet_PX40.h"
+
+#include "app/AppContext.h"
+#include "app/Clock.h"
+#include "app/TOrvaVar.h"
+#include "app/CompanionLibraries.h"
+#include "device/BlockExchange.h"
+#include "device/SharedConnection.h"
+#include "diag/MessageOps.h"
+#include "diag/ui/ControlLooks.h"
+#include "lang/CommonTexts.h"
+#include "lang/ui/ApplyLanguageFont.h"
+#include "params/BlockFormChecks.h"
+#include "params/KeyFilter.h"
+#include "params/Px40BlockLayout.h"
+#include "tools/Codepages.h"
+#include "tools/CodepageCombo.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using L = Px40BlockLayout;
+
+namespace {
+constexpr auto kPinPermission = "0102020001";
+constexpr auto kPairingNotePermission = "0102010001";
+constexpr int kFeedMin = 0;
+
+// Shared "Lang_" texts come from the key table; a text missing there is read from the language file.
+QString keyText(const QString& key) {
+    const QString t = KeyTable::text(key);
+    return t.isEmpty() ? LangText(key) : t;
+}
+
+QLabel* label(QWidget* parent, const char* name) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    return l;
+}
+QComboBox* combo(QWidget* parent, const char* name) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->setEditable(false);
+    c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    return c;
+}
+QLineEdit* edit(QWidget* parent, const char* name) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    return e;
+}
+void selectIndex(QComboBox* c, int stored) { c->setCurrentIndex(stored >= 0 && stored < c->count() ? stored : 0); }
+} // namespace
+
+T_frmParaSet_PX40::T_frmParaSet_PX40(QWidget* parent) : QDialog(parent) {
+    setObjectName("T_frmParaSet_PX40");
+    setModal(true);
+    buildControls();
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(100);
+    Timer1->setSingleShot(true);
+    connect(Timer1, &QTimer::timeout, this, &T_frmParaSet_PX40::Timer1Timer);
+    connect(btnSet, &QPushButton::clicked, this, &T_frmParaSet_PX40::btnSetClick);
+    connect(btnClose, &QPushButton::clicked, this, &T_frmParaSet_PX40::btnCloseClick);
+}
+
+void T_frmParaSet_PX40::buildControls() {
+    gpbBT = new QGroupBox(this);
+    gpbBT->setObjectName("gpbBT");
+    lblBTName = label(gpbBT, "lblBTName");
+    lblBTPWD = label(gpbBT, "lblBTPWD");
+    txtBTName = edit(gpbBT, "txtBTName");
+    txtBTName->setMaxLength(12);
+    txtBTPWD = edit(gpbBT, "txtBTPWD");
+    txtBTPWD->setMaxLength(4);
+    txtSupport_BTName = edit(gpbBT, "txtSupport_BTName");
+    txtSupport_BTPWD = edit(gpbBT, "txtSupport_BTPWD");
+    txtSupport_SimplePairing = edit(gpbBT, "txtSupport_SimplePairing");
+    for (QLineEdit* note : {txtSupport_BTName, txtSupport_BTPWD, txtSupport_SimplePairing}) {
+        setReadOnlyLook(note);
+        note->setMinimumWidth(260);
+    }
+    chkSimplePairing = new QCheckBox(gpbBT);
+    chkSimplePairing->setObjectName("chkSimplePairing");
+    KeyFilter::install(txtBTName, BlockFormChecks::CheckImportBTN);
+    KeyFilter::install(txtBTPWD, BlockFormChecks::CheckImportBTP);
+    auto* bt = new QGridLayout(gpbBT);
+    bt->addWidget(lblBTName, 0, 0);
+    bt->addWidget(txtBTName, 0, 1);
+    bt->addWidget(txtSupport_BTName, 0, 2);
+    bt->addWidget(lblBTPWD, 1, 0);
+    bt->addWidget(txtBTPWD, 1, 1);
+    bt->addWidget(txtSupport_BTPWD, 1, 2);
+    bt->addWidget(chkSimplePairing, 2, 0, 1, 2);
+    bt->addWidget(txtSupport_SimplePairing, 2, 2);
+    bt->setColumnStretch(2, 1);
+
+    gpbOther = new QGroupBox(this);
+    gpbOther->setObjectName("gpbOther");
+    lblDensity = label(gpbOther, "lblDensity");
+    lblPaperType = label(gpbOther, "lblPaperType");
+    lblPhotoelectric = label(gpbOther, "lblPhotoelectric");
+    lblFeedType = label(gpbOther, "lblFeedType");
+    lblStandBy = label(gpbOther, "lblStandBy");
+    lblStandByUnit = label(gpbOther, "lblStandByUnit");
+    lblPowerDown = label(gpbOther, "lblPowerDown");
+    lblPowerDownUnit = label(gpbOther, "lblPowerDownUnit");
+    lblFirstPageFeed = label(gpbOther, "lblFirstPageFeed");
+    lblFirstPageFeedUnit = label(gpbOther, "lblFirstPageFeedUnit");
+    lblFeedAfterLocation = label(gpbOther, "lblFeedAfterLocation");
+    lblFeedAfterLocationUnit = label(gpbOther, "lblFeedAfterLocationUnit");
+    cmbDensity = combo(gpbOther, "cmbDensity");
+    cmbPaperType = combo(gpbOther, "cmbPaperType");
+    ComboBox2 = combo(gpbOther, "ComboBox2");
+    ComboBox1 = combo(gpbOther, "ComboBox1");
+    cmbStandBy = combo(gpbOther, "cmbStandBy");
+    cmbStandBy->addItems(L::sleepItems());
+    ComboBox3 = combo(gpbOther, "ComboBox3");
+    for (int h = 0; h < L::kPowerOffItems; ++h) ComboBox3->addItem(QString::number(h));
+    txtFirstPageFeed = edit(gpbOther, "txtFirstPageFeed");
+    txtFeedAfterLocation = edit(gpbOther, "txtFeedAfterLocation");
+    for (QLineEdit* e : {txtFirstPageFeed, txtFeedAfterLocation}) {
+        e->setMaxLength(2);
+        KeyFilter::install(e, BlockFormChecks::CheckImportNumber);
+        connect(e, &QLineEdit::editingFinished, this, [this, e] { checkValue(e); });
+    }
+    auto* other = new QGridLayout(gpbOther);
+    const std::pair<QLabel*, QWidget*> rows[] = {{lblDensity, cmbDensity},         {lblPaperType, cmbPaperType},
+                                                 {lblPhotoelectric, ComboBox2},    {lblFeedType, ComboBox1},
+                                                 {lblStandBy, cmbStandBy},         {lblPowerDown, ComboBox3},
+                                                 {lblFirstPageFeed, txtFirstPageFeed},
+                                                 {lblFeedAfterLocation, txtFeedAfterLocation}};
+    const std::pair<int, QLabel*> units[] = {{4, lblStandByUnit}, {5, lblPowerDownUnit}, {6, lblFirstPageFeedUnit},
+                                             {7, lblFeedAfterLocationUnit}};
+    int r = 0;
+    for (auto [lbl, w] : rows) {
+        other->addWidget(lbl, r, 0);
+        other->addWidget(w, r, 1);
+        ++r;
+    }
+    for (auto [row, unit] : units) other->addWidget(unit, row, 2);
+    other->setColumnStretch(1, 1);
+
+    gpbLanguage = new QGroupBox(this);
+    gpbLanguage->setObjectName("gpbLanguage");
+    lblInternationalCharacter = label(gpbLanguage, "lblInternationalCharacter");
+    lblCodepage = label(gpbLanguage, "lblCodepage");
+    cmbInternationalCharacter = combo(gpbLanguage, "cmbInternationalCharacter");
+    cmbInternationalCharacter->addItems(Codepages::CharsetNames());
+    cmbCodepage = combo(gpbLanguage, "cmbCodepage");
+    auto* lang = new QGridLayout(gpbLanguage);
+    lang->addWidget(lblInternationalCharacter, 0, 0);
+    lang->addWidget(cmbInternationalCharacter, 0, 1);
+    lang->addWidget(lblCodepage, 1, 0);
+    lang->addWidget(cmbCodepage, 1, 1);
+    lang->setColumnStretch(1, 1);
+
+    btnSet = new QPushButton(this);
+    btnSet->setObjectName("btnSet");
+    btnClose = new QPushButton(this);
+    btnClose->setObjectName("btnClose");
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnSet);
+    buttons->addWidget(btnClose);
+
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(gpbBT);
+    main->addWidget(gpbOther);
+    main->addWidget(gpbLanguage);
+    main->addLayout(buttons);
+}
+
+void T_frmParaSet_PX40::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    // Read after the window is on screen, as the form's show handler does.
+    QTimer::singleShot(0, this, &T_frmParaSet_PX40::FormShow);
+}
+
+bool T_frmParaSet_PX40::pinLocked() const {
+    return app().orva && app().orva->permissions.value(kPinPermission) == 2;
+}
+
+bool T_frmParaSet_PX40::simplePairingSupported() const {
+    return app().orva && app().orva->capabilities.simplePairing == 2;
+}
+
+void T_frmParaSet_PX40::InitLanguage() {
+    setWindowTitle(LangText("_ParaSet"));
+    gpbBT->setTitle(LangText("_BTSet"));
+    gpbOther->setTitle(LangText("_Other"));
+    gpbLanguage->setTitle(LangText("_LanguageSet"));
+    btnSet->setText(LangText("_Set"));
+    btnClose->setText(LangText("_Close"));
+    lblBTName->setText(LangText("_BTName"));
+    lblBTPWD->setText(LangText("_BTPWD"));
+
+    txtSupport_BTName->setText(LangText("FormParaSet_PX40_lblBTNameLen") + " (" + keyText("Lang_All_00010026_32") + ")");
+    QString pinNote = LangText("FormParaSet_PX40_lblBTPWDLen");
+    if (pinLocked()) {
+        pinNote += " (" + keyText("Lang_Pos_00010004_12") + ")";
+        txtBTPWD->setEnabled(false);
+    }
+    txtSupport_BTPWD->setText(pinNote);
+    QString pairingNote = keyText(simplePairingSupported() ? "Lang_Pos_00010004_11" : "Lang_Pos_00010003_11");
+    chkSimplePairing->setEnabled(simplePairingSupported());
+    if (app().orva && app().orva->permissions.value(kPairingNotePermission) == 1)
+        pairingNote += " (" + keyText("Lang_All_00010026_32") + ")";
+    txtSupport_SimplePairing->setText(pairingNote);
+    chkSimplePairing->setText(LangText("FormParaSet_GB52_chkSimplePairing"));
+
+    lblDensity->setText(LangText("FormParaSet_PX40_lblDensity"));
+    lblPaperType->setText(LangText("FormParaSet_PX40_lblPaperType"));
+    lblPhotoelectric->setText(LangText("FormParaSet_PX40_lblPhotoelectric"));
+    lblFeedType->setText(LangText("FormParaSet_PX40_lblFeedType"));
+    lblStandBy->setText(LangText("FormParaSet_PX40_lblStandBy"));
+    lblStandByUnit->setText("S");
+    lblPowerDown->setText(LangText("FormParaSet_GB53_lblPowerDown"));
+    lblPowerDownUnit->setText("H");
+    lblFirstPageFeed->setText(LangText("FormParaSet_PX40_lblFirstPageFeed"));
+    lblFirstPageFeedUnit->setText("(0-10)mm");
+    lblFeedAfterLocation->setText(LangText("FormParaSet_PX40_lblFeedAfterLocation"));
+    lblFeedAfterLocationUnit->setText("(0-10)mm");
+    lblInternationalCharacter->setText(LangText("FormParaSet_RK20_lblInternationalCharacter"));
+    lblCodepage->setText(LangText("FormParaSet_RK20_lblCodepage"));
+
+    cmbDensity->clear();
+    cmbDensity->addItems({LangText("_DensityA"), LangText("_DensityB"), LangText("_DensityC")});
+    ComboBox1->clear();
+    ComboBox1->addItems({LangText("_Disable"), LangText("_Enable")});
+    cmbPaperType->clear();
+    ComboBox2->clear();
+    for (int i = 1; i <= 6; ++i) {
+        cmbPaperType->addItem(LangText(QStringLiteral("FormParaSet_PX40_cmbPaperType_Item%1").arg(i)));
+        ComboBox2->addItem(LangText(QStringLiteral("FormParaSet_PX40_cmbPhotoelectric_Item%1").arg(i)));
+    }
+}
+
+void T_frmParaSet_PX40::FormShow() {
+    const QString icon = app().g.iconsDir + "icon.ico";
+    if (QFile::exists(icon)) setWindowIcon(QIcon(icon));
+    InitLanguage();
+    ApplyLanguageFont(this);
+    FillCodepageList(cmbCodepage, "KV-PX_RK20");
+
+    SharedConnection& shared = sharedConnection();
+    const int created = shared.LibCreate(SharedConnection::Tspl, app().g.current.sdkModel);
+    if (created != 0) {
+        ShowError(LangText("_Err_CreatePrinter") + ":" + QString::number(created));
+        return;
+    }
+    const int opened = shared.LibOpen(SharedConnection::Tspl, app().g.current.port);
+    if (opened != 0) {
+        ShowError(LangText("_Err_OpenPort") + ":" + QString::number(opened));
+        return;
+    }
+    setEnabled(false);
+    app().clock->pump();
+    if (app().g.debugMode) querySimplePairing();
+    // Discard what the printer may still have pending.
+    unsigned char pending[L::kBlockSize];
+    int count = 0;
+    shared.LibRead(SharedConnection::Tspl, pending, int(sizeof pending), &count);
+
+    QByteArray block;
+    BlockExchange::ReadOptions options;
+    options.size = L::kBlockSize;
+    const BlockExchange::ReadStatus status =
+        BlockExchange::readBlock(shared, BlockExchange::Variant::Tspl, options, &block);
+    setEnabled(true);
+    if (status != BlockExchange::ReadStatus::Ok) {
+        ShowError(BlockExchange::resultText(status));
+        Timer1->start();
+        return;
+    }
+    block_ = block;
+    SplitSetting();
+}
+
+// Debug mode: ask the printer whether it offers simple pairing (the companion library knows the command).
+void T_frmParaSet_PX40::querySimplePairing() {
+    if (!app().companion) return;
+    const QByteArray command = QByteArray::fromHex(app().companion->getCommandHexStrByKey(2, "KN__manu_id").toLatin1());
+    if (command.isEmpty()) return;
+    SharedConnection& shared = sharedConnection();
+    if (shared.LibWrite(SharedConnection::Tspl, reinterpret_cast<const unsigned char*>(command.constData()),
+                        int(command.size())) != 0)
+        return;
+    app().clock->sleep(50);
+    unsigned char reply[2] = {};
+    int count = 0;
+    shared.LibRead(SharedConnection::Tspl, reply, 2, &count);
+    if (count == 2 && reply[1] == 0) chkSimplePairing->setEnabled(reply[0] == 0);
+}
+
+void T_frmParaSet_PX40::SplitSetting() {
+    const L::Values v = L::read(block_);
+    // A stored name longer than what may be typed is still shown whole.
+    txtBTName->setMaxLength(std::max(12, int(v.btName.size())));
+    txtBTName->setText(v.btName);
+    const int express = static_cast<unsigned char>(block_[L::kNameMayChangeAt]);
+    if (L::nameMayChange(block_)) setEditableLook(txtBTName);
+    else setReadOnlyLook(txtBTName);
+    if (app().g.debugMode)
+        ShowInfo("Test - Express:" + QString::number(express) + (express == 1 ? "(Default)" : ""));
+    txtBTPWD->setText(v.btPin);
+    if (simplePairingSupported()) chkSimplePairing->setChecked(v.simplePairing);
+    cmbDensity->setCurrentIndex(L::densityItem(v.density, cmbDensity->count()));
+    selectIndex(cmbPaperType, v.paperType);
+    selectIndex(ComboBox2, v.sensor);
+    selectIndex(ComboBox1, v.coverFeed);
+    cmbStandBy->setCurrentIndex(L::sleepItem(v.sleepSeconds));
+    const int power = L::powerOffItem(v.powerOffMinutes);
+    if (power >= 0) {
+        ComboBox3->setCurrentIndex(power);
+    } else {
+        // 7 hours or more has no item: show the stored hours as an extra item that keeps the value.
+        ComboBox3->addItem(QString::number(v.powerOffMinutes / L::kMinutesPerHour));
+        ComboBox3->setCurrentIndex(ComboBox3->count() - 1);
+    }
+    txtFirstPageFeed->setText(QString::number(L::feedMm(v.firstPageFeedDots)));
+    txtFeedAfterLocation->setText(QString::number(L::feedMm(v.feedAfterLocationDots)));
+    selectIndex(cmbInternationalCharacter, v.charset);
+    SelectCodepage(cmbCodepage, Codepages::CodepageName(QString::number(v.codepage)));
+}
+
+void T_frmParaSet_PX40::ReplacePrintSetting() {
+    L::Values v = L::read(block_);
+    v.btName = txtBTName->text();
+    v.btPin = txtBTPWD->text().trimmed();
+    if (simplePairingSupported()) v.simplePairing = chkSimplePairing->isChecked();
+    v.density = cmbDensity->currentIndex() + L::kDensityOffset;
+    v.paperType = std::max(cmbPaperType->currentIndex(), 0);
+    v.sensor = std::max(ComboBox2->currentIndex(), 0);
+    v.coverFeed = std::max(ComboBox1->currentIndex(), 0);
+    v.sleepSeconds = cmbStandBy->currentText().toInt();
+    v.powerOffMinutes = L::powerOffMinutes(ComboBox3->currentIndex(), v.powerOffMinutes);
+    checkValue(txtFirstPageFeed);
+    checkValue(txtFeedAfterLocation);
+    v.firstPageFeedDots = L::feedDots(txtFirstPageFeed->text().toInt());
+    v.feedAfterLocationDots = L::feedDots(txtFeedAfterLocation->text().toInt());
+    v.charset = Codepages::CharsetNumber(cmbInternationalCharacter->currentText());
+    v.codepage = Codepages::CodepageNumber(cmbCodepage->currentText());
+    L::write(block_, v, {!pinLocked(), simplePairingSupported()});
+}
+
+void T_frmParaSet_PX40::checkValue(QLineEdit* e) {
+    e->setText(BlockFormChecks::CheckValue(e->text(), kFeedMin, L::kFeedMaxMm));
+}
+
+void T_frmParaSet_PX40::btnSetClick() {
+    if (!hasBlock()) {
+        ShowError(LangText("FormParaSet_PX40_MSGNothingRead"));
+        return;
+    }
+    // The PIN is checked only where it is written: a locked PIN is not the user's to fix.
+    if (!pinLocked() && txtBTPWD->text().trimmed().size() != 4) {
+        ShowError(LangText("_Err_BTPWD_Len"));
+        return;
+    }
+    ReplacePrintSetting();
+    setEnabled(false);
+    app().clock->pump();
+    const auto status = BlockExchange::writeBlock(sharedConnection(), BlockExchange::Variant::Tspl, &block_);
+    setEnabled(true);
+    if (status == BlockExchange::WriteStatus::Ok) ShowInfo(LangText("_ParaSet_OK"));
+    else ShowError(LangText("_Err_ParaSet"));
+    accept();
+}
+
+void T_frmParaSet_PX40::btnCloseClick() { reject(); }
+
+void T_frmParaSet_PX40::Timer1Timer() { reject(); }

@@ -1,0 +1,105 @@
+#include "tools/T_frmSetCodepage.h"
+
+#include "app/AppContext.h"
+#include "app/TOrvaVar.h"
+#include "catalogue/Catalogue.h"
+#include "device/SharedConnection.h"
+#include "diag/MessageOps.h"
+#include "lang/ui/ApplyLanguageFont.h"
+#include "tools/CodepageCombo.h"
+#include "tools/Codepages.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+bool isCpclModel(const QString& model) {
+    // A plain substring test against the CPCL list, as the catalogue's users do.
+    return !model.isEmpty() &&
+           ReadFilesIni(CatalogueFile::protocol(), CatalogueFile::protocolSection(), "CPCL").contains(model);
+}
+} // namespace
+
+T_frmSetCodepage::T_frmSetCodepage(QWidget* parent) : QDialog(parent) {
+    setObjectName("T_frmSetCodepage");
+    setModal(true);
+    lblCodepage = new QLabel(this);
+    lblCodepage->setObjectName("lblCodepage");
+    cmbCodepage = new QComboBox(this);
+    cmbCodepage->setObjectName("cmbCodepage");
+    cmbCodepage->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    btnSet = new QPushButton(this);
+    btnSet->setObjectName("btnSet");
+    btnClose = new QPushButton(this);
+    btnClose->setObjectName("btnClose");
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(lblCodepage, 0, 0);
+    grid->addWidget(cmbCodepage, 0, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnSet);
+    buttons->addWidget(btnClose);
+    grid->addLayout(buttons, 1, 0, 1, 2);
+    connect(btnSet, &QPushButton::clicked, this, &T_frmSetCodepage::btnSetClick);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QByteArray T_frmSetCodepage::commandFor(const QString& itemText, bool cpclModel) {
+    if (cpclModel)
+        return QByteArray("! 0 0 200 300 1\r\n") + "COUNTRY " + itemText.toLatin1() + "\r\n";
+    return QByteArray("\x1B\x74", 2) + char(Codepages::CodepageNumber(itemText));
+}
+
+void T_frmSetCodepage::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    QTimer::singleShot(0, this, &T_frmSetCodepage::FormShow);
+}
+
+void T_frmSetCodepage::FormShow() {
+    const QString icon = app().g.iconsDir + "icon.ico";
+    if (QFile::exists(icon)) setWindowIcon(QIcon(icon));
+    setWindowTitle(LangText("FormSetCodepage_Caption"));
+    lblCodepage->setText(LangText("FormSetCodepage_lblCodepage"));
+    btnSet->setText(LangText("_Set"));
+    btnClose->setText(LangText("_Close"));
+    ApplyLanguageFont(this);
+    const QString model = app().g.current.model;
+    const bool px40OrRk20 =
+        ModelInCatalogue(model, "PX40_ParameterSetting") || ModelInCatalogue(model, "RK20_ParameterSetting");
+    FillCodepageList(cmbCodepage, px40OrRk20 ? "KV-PX_RK20" : "");
+
+    SharedConnection& shared = sharedConnection();
+    const int rc = shared.LibOpen(app().g.current.port);
+    shared.LastResult = rc;
+    if (rc != 0) {
+        const int portType = app().orva && app().orva->printer ? app().orva->printer->PortTypeNo : 0;
+        ShowError(TOrvaVar::PortErrorText(rc, portType));
+    }
+}
+
+void T_frmSetCodepage::btnSetClick() {
+    const QByteArray bytes = commandFor(cmbCodepage->currentText(), isCpclModel(app().g.current.model));
+    const int rc = sharedConnection().LibWrite(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                               int(bytes.size()));
+    if (rc == 0) ShowInfo(LangText("_ParaSet_OK"));
+    else ShowError(LangText("_Err_WriteData") + ":" + QString::number(rc));
+}
+
+void T_frmSetCodepage::FormClose() {
+    if (closed_) return;
+    closed_ = true;
+    sharedConnection().LibClose();
+}
+
+void T_frmSetCodepage::done(int result) {
+    FormClose();
+    QDialog::done(result);
+}
