@@ -1,4 +1,5 @@
 #pragma once
+#include "KeyZone.h"
 #include "ModelProfile.h"
 
 #include <QByteArray>
@@ -32,4 +33,5 @@ struct SimState {
     std::vector<std::pair<int, QByteArray>> laterReplies; // (delay ms, bytes): readable that much later
     EscPosState esc;
     std::map<int, QByteArray> keys; // parameter keys, kept by --state
+    KeyZone keyZone;                // the key protocol's model data, test settings and record
 };

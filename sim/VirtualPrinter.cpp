@@ -1,6 +1,7 @@
 #include "VirtualPrinter.h"
 
 #include "EscPosHandler.h"
+#include "KeyHandler.h"
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +13,9 @@ VirtualPrinter::VirtualPrinter(const ModelProfile& profile) {
         using namespace std::chrono;
         return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
     };
+    state_.keyZone = keyZoneFor(profile);
+    // The key protocol first: it claims GS ( A (the self-test) before the ESC/POS handler's generic GS (.
+    handlers_.push_back(std::make_unique<KeyHandler>());
     handlers_.push_back(std::make_unique<EscPosHandler>());
 }
 
@@ -67,6 +71,11 @@ void VirtualPrinter::setRecording(bool on) {
 SimState VirtualPrinter::state() const {
     std::lock_guard lock(mutex_);
     return state_;
+}
+
+void VirtualPrinter::update(const std::function<void(SimState&)>& change) {
+    std::lock_guard lock(mutex_);
+    change(state_);
 }
 
 void VirtualPrinter::setKeys(const std::map<int, QByteArray>& keys) {

@@ -34,7 +34,8 @@ public:
     explicit VirtualPrinter(const ModelProfile& profile);
     ~VirtualPrinter() override;
 
-    // Handlers, in the order they are asked. The ESC/POS handler is registered by the constructor.
+    // Handlers, in the order they are asked. The constructor registers the key protocol's and the
+    // ESC/POS handler.
     void registerHandler(std::unique_ptr<ProtocolHandler> handler);
     // Milliseconds for late replies (a steady clock by default; tests pass their virtual clock).
     void setTimeSource(std::function<std::uint32_t()> now);
@@ -53,6 +54,8 @@ public:
     void setRecording(bool on);
 
     SimState state() const;
+    // Changes the state under the printer's lock (test settings of the key zone, say).
+    void update(const std::function<void(SimState&)>& change);
     void setKeys(const std::map<int, QByteArray>& keys);
 
     // LoopbackPeer (also used by SimServer).

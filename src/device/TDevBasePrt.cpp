@@ -1,6 +1,13 @@
 #include "device/TDevBasePrt.h"
 
+#include "device/KeyProtocol.h"
 #include "device/SdkResult.h"
+
+QByteArray TDevBasePrt::UtilityBlock(const QByteArray& utilityName) const {
+    return KeyProtocol::cpclUtilityBlock(utilityName);
+}
+
+QByteArray TDevBasePrt::SelfTestBytes() const { return KeyProtocol::hexCommandBytes(SelfTestHex); }
 
 // The base class has no library: its slots do nothing and report success, as an abstract driver would.
 int TDevBasePrt::OpenPort(const QString&) { return 0; }

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 
 // The port driver of the printer link: one subclass per SDK library, bound to a printer object through
 // SetHandle. The driver never owns the printer object: it neither closes the port nor destroys the
@@ -43,6 +44,49 @@ public:
     const QByteArray UtilSelfPrint{"R-SELFPRINT"};
     const QByteArray UtilResetWifi{"R-REST_WIFI"};
     const QByteArray UtilResetBt{"R-REST_BT"};
+
+    // Parameter keys the forms take from the driver, in their fixed order (width in bytes; "text n" a
+    // zero-padded text field of n bytes).
+    const std::uint16_t KeyBtName = 104;            // text 31 (parameter form)
+    const std::uint16_t KeyBtPassword = 105;        // text 31 or 32
+    const std::uint16_t KeySimplePairing = 106;     // 1
+    const std::uint16_t KeyBtMac = 107;             // 6
+    const std::uint16_t KeyBtApplet = 115;          // 1
+    const std::uint16_t KeyBtNameBt = 116;          // text 32 (Bluetooth form)
+    const std::uint16_t KeyBtMultiLink = 118;       // 1
+    const std::uint16_t KeyBtServiceMask = 119;     // text 8
+    const std::uint16_t KeyWifiState = 120;         // 1: state and mode
+    const std::uint16_t KeyStaAuth = 121;           // 1
+    const std::uint16_t KeyApNeedsPassword = 121;   // 1
+    const std::uint16_t KeyApAuth = 121;            // 1
+    const std::uint16_t KeyApName = 122;            // text 32
+    const std::uint16_t KeyApPassword = 123;        // text 32
+    const std::uint16_t KeyStaName = 124;           // text 32
+    const QByteArray NameWifiName{"\"wifi_name\""}; // a getval name kept among the keys
+    const std::uint16_t KeyStaPassword = 125;       // text 32
+    const std::uint16_t KeyApIp = 128;              // 4
+    const std::uint16_t KeyStaIp = 129;             // 4
+    const std::uint16_t KeyStaDhcp = 130;           // 1
+    const std::uint16_t KeyStaGateway = 133;        // 4
+    const std::uint16_t KeyBtState = 138;           // 1
+    const std::uint16_t KeyPrintSpeed = 202;        // 1
+    const std::uint16_t KeyPaperType = 206;         // 1
+    const std::uint16_t KeyDensity = 203;           // 1
+    const std::uint16_t KeyFirstPageDistance = 207; // 2: millimetres x 8
+    const std::uint16_t KeyFeedAfterPosition = 208; // 2: millimetres x 8
+    const std::uint16_t KeyFeedAfterCover = 215;    // 1
+    const std::uint16_t KeyBlackMark = 230;         // 1
+    const std::uint16_t KeyFeedAfterPowerOn = 234;  // 1
+    const std::uint16_t KeyCodePage = 301;          // 1
+    const std::uint16_t KeyProtocolType = 312;      // 1: 0 CPCL utility style, 1 ESC style (ProtocolType)
+    const std::uint16_t KeySleepTime = 400;         // 4
+    const std::uint16_t KeyPowerOffTime = 401;      // 4
+
+    // The CPCL utility block of a utility name (UtilSelfPrint, UtilResetWifi, UtilResetBt).
+    QByteArray UtilityBlock(const QByteArray& utilityName) const;
+    // The self-test request GS ( A as its hex text and as bytes.
+    const QString SelfTestHex{QStringLiteral("1D 28 41 02 00 00 02")};
+    QByteArray SelfTestBytes() const;
 
 protected:
     explicit TDevBasePrt(PrinterSdk* sdk) : sdk_(sdk) {}

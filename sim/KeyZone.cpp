@@ -1,0 +1,74 @@
+#include "KeyZone.h"
+
+namespace {
+QByteArray le(std::uint32_t v, int width) {
+    QByteArray b;
+    for (int i = 0; i < width; ++i) b += char((v >> (8 * i)) & 0xFF);
+    return b;
+}
+QByteArray bytes(std::initializer_list<int> list) {
+    QByteArray b;
+    for (int v : list) b += char(v);
+    return b;
+}
+} // namespace
+
+KeyZone keyZoneFor(const ModelProfile& profile) {
+    KeyZone z;
+    // The models whose writes are acknowledged and whose save answers a status byte.
+    const bool acknowledging = profile.name == QLatin1String("KV-PX60");
+    z.ackSetKey = acknowledging;
+    z.saveStatus = acknowledging;
+    z.defaults = {
+        {104, "Printer_BT"},
+        {105, "0000"},
+        {106, le(1, 1)},
+        {107, bytes({0x00, 0x11, 0x22, 0x33, 0x44, 0x55})},
+        {115, le(0, 1)},
+        {116, "Printer_BT"},
+        {118, le(0, 1)},
+        {119, "0000"},
+        {120, le(0, 1)},
+        {121, le(0, 1)},
+        {122, "Printer_AP"},
+        {123, "12345678"},
+        {124, "Office"},
+        {125, "password"},
+        {128, bytes({192, 168, 4, 1})},
+        {129, bytes({192, 168, 1, 100})},
+        {130, le(1, 1)},
+        {133, bytes({192, 168, 1, 1})},
+        {138, le(1, 1)},
+        {202, le(2, 1)},
+        {203, le(3, 1)},
+        {206, le(0, 1)},
+        {207, le(80, 2)},
+        {208, le(16, 2)},
+        {215, le(0, 1)},
+        {230, le(0, 1)},
+        {234, le(0, 1)},
+        {301, le(0, 1)},
+        {312, le(acknowledging ? 1 : 0, 1)},
+        {400, le(600, 4)},
+        {401, le(1800, 4)},
+        {405, le(1, 1)},
+    };
+    z.values = {
+        {"version", "V1.00"},
+        {"printer_version", "V1.00"},
+        {"wifi_version", "1.0.3"},
+        {"wifi_mac", "00:11:22:33:44:66"},
+        {"wifi_mode", "0"},
+        {"wifi_name", "Office"},
+        {"wifi_password", "password"},
+        {"wifi_dhcp", "1"},
+        {"wifi_ip", "192.168.1.100"},
+        {"wifi_ap_channel", "6"},
+        {"pack_length", "1024"},
+        {"rfid_version", "R1.0"},
+        {"code_page", "0"},
+        {"arabic_mode", "0"},
+    };
+    z.maintenanceCounter = 12 * 8000 + 345; // 12 in the tool's units
+    return z;
+}

@@ -1,0 +1,309 @@
+// The parameter key protocol over the printer link (TDevNewPrt's key operations).
+#include "app/AppContext.h"
+#include "app/Clock.h"
+#include "app/CompanionLibraries.h"
+#include "app/DebugMode.h"
+#include "catalogue/FixedLists.h"
+#include "catalogue/ModelList.h"
+#include "device/KeyProtocol.h"
+#include "device/TDevNewPrt.h"
+#include "diag/HexText.h"
+#include "diag/MessageOps.h"
+#include "diag/TGlobalVar.h"
+
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+namespace {
+constexpr int kKeyPauseMs = 50;       // getkey of a number, getval
+constexpr int kLongPauseMs = 100;     // getkey of a text or block, acknowledged setkey
+constexpr int kWaitReads = 6;         // acknowledgement and status waits
+constexpr int kWaitPauseMs = 50;
+constexpr int kAckSize = 3;
+constexpr int kTextCapacity = 256;
+constexpr int kGetValCapacity = 512;
+constexpr int kGetValRetryMs = 10;
+constexpr int kGetValWindowMs = 2000;
+constexpr int kGetValWindowDebugMs = 6000;
+const char kErrnoText[] = "20190929_135801";
+const char kErrnoBlock[] = "20190929_142401";
+
+void sleepMs(int ms) { app().clock->sleep(ms); }
+
+void logException(const char* what, const char* stamp) {
+    if (app().globalVar) app().globalVar->log(exceptionText(QString::fromLocal8Bit(what), QLatin1String(stamp)));
+}
+
+template <typename T> T fromLittleEndian(const QByteArray& bytes) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < int(sizeof(T)); ++i) v |= std::uint32_t(std::uint8_t(bytes[i])) << (8 * i);
+    return static_cast<T>(v);
+}
+} // namespace
+
+int TDevNewPrt::write(const QByteArray& bytes) {
+    if (!Driver || bytes.isEmpty()) return -1;
+    const int rc = Driver->WriteBytes(reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()));
+    return rc == 0 ? 0 : -1;
+}
+
+// One read of up to `capacity` bytes into *reply: the count, or -1 when the read failed.
+int TDevNewPrt::read(int capacity, QByteArray* reply) {
+    reply->clear();
+    if (!Driver) return -1;
+    std::vector<unsigned char> buffer(std::size_t(std::max(capacity, 1)));
+    int count = 0;
+    const int rc = Driver->ReadBytes(buffer.data(), capacity, &count);
+    count = std::clamp(count, 0, capacity);
+    reply->append(reinterpret_cast<const char*>(buffer.data()), count);
+    return rc == 0 ? count : -1;
+}
+
+template <typename T> int TDevNewPrt::getKeyNumber(std::uint8_t area, std::uint16_t key, T* value, QByteArray* frame) {
+    *frame = KeyProtocol::getKeyFrame(area, key, sizeof(T));
+    if (write(*frame) != 0) return -1;
+    sleepMs(kKeyPauseMs);
+    QByteArray reply;
+    const int n = read(sizeof(T), &reply);
+    if (n < 0) return -1;
+    if (n < int(sizeof(T))) return 0; // a short reply is no value
+    *value = fromLittleEndian<T>(reply);
+    return n;
+}
+
+int TDevNewPrt::GetKey1(std::uint8_t area, std::uint16_t key, std::uint8_t* value) {
+    QByteArray frame;
+    const int rc = getKeyNumber(area, key, value, &frame);
+    trace(frame, key, QStringLiteral("Value(FromDev):") + (rc > 0 ? QString::number(*value) : QString()));
+    return rc;
+}
+
+int TDevNewPrt::GetKey2(std::uint8_t area, std::uint16_t key, std::int16_t* value) {
+    QByteArray frame;
+    return getKeyNumber(area, key, value, &frame);
+}
+
+int TDevNewPrt::GetKey4(std::uint8_t area, std::uint16_t key, std::int32_t* value) {
+    QByteArray frame;
+    return getKeyNumber(area, key, value, &frame);
+}
+
+// The whole reply is read (until the printer pauses), not only up to the first zero byte: the zero
+// padding left unread would otherwise be taken as the answer to the next request.
+int TDevNewPrt::getKeyText(std::uint8_t area, std::uint16_t key, int fieldLength, QByteArray* reply) {
+    if (write(KeyProtocol::getKeyFrame(area, key, std::uint8_t(std::clamp(fieldLength, 0, 255)))) != 0) return -1;
+    sleepMs(kLongPauseMs);
+    const int n = read(kTextCapacity, reply);
+    return n < 0 ? -1 : n > 0 ? 1 : 0;
+}
+
+int TDevNewPrt::GetKeyText(std::uint8_t area, std::uint16_t key, int fieldLength, QString* text) {
+    QByteArray reply;
+    const int rc = getKeyText(area, key, fieldLength, &reply);
+    if (rc > 0) *text = KeyProtocol::textUpToZero(reply);
+    return rc;
+}
+
+int TDevNewPrt::GetKeyTextUtf8(std::uint8_t area, std::uint16_t key, int fieldLength, QString* text) {
+    QByteArray reply;
+    const int rc = getKeyText(area, key, fieldLength, &reply);
+    if (rc > 0) {
+        while (reply.endsWith('\0')) reply.chop(1);
+        *text = QString::fromUtf8(reply);
+    }
+    return rc;
+}
+
+int TDevNewPrt::GetKeyBlock(std::uint8_t area, std::uint16_t key, int n, unsigned char* buffer) {
+    if (n < 1 || n > 255 || !buffer) return -1;
+    if (write(KeyProtocol::getKeyFrame(area, key, std::uint8_t(n))) != 0) return -1;
+    sleepMs(kLongPauseMs);
+    QByteArray reply;
+    if (read(n, &reply) != n) return -1;
+    std::copy_n(reply.constData(), n, buffer);
+    return 1;
+}
+
+int TDevNewPrt::SetKey1(std::uint8_t area, std::uint16_t key, std::uint8_t value) {
+    const QByteArray frame = KeyProtocol::setKeyFrame(area, key, KeyProtocol::littleEndian(value, 1));
+    const int rc = write(frame);
+    trace(frame, key, QStringLiteral("Value(0~19)(ToDev):") + QString::number(value));
+    return rc;
+}
+
+int TDevNewPrt::SetKey2(std::uint8_t area, std::uint16_t key, std::int16_t value) {
+    return write(KeyProtocol::setKeyFrame(area, key, KeyProtocol::littleEndian(std::uint16_t(value), 2)));
+}
+
+int TDevNewPrt::SetKey4(std::uint8_t area, std::uint16_t key, std::int32_t value) {
+    return write(KeyProtocol::setKeyFrame(area, key, KeyProtocol::littleEndian(std::uint32_t(value), 4)));
+}
+
+bool TDevNewPrt::setKeyAck(const QByteArray& frame, std::uint16_t key, std::uint8_t* status) {
+    if (write(frame) != 0) return false;
+    sleepMs(kLongPauseMs);
+    QByteArray reply;
+    if (read(kAckSize, &reply) < 0) return false;
+    return KeyProtocol::ackAccepted(reply, key, status);
+}
+
+bool TDevNewPrt::SetKey1Ack(std::uint8_t area, std::uint16_t key, std::uint8_t value, std::uint8_t* status) {
+    return setKeyAck(KeyProtocol::setKeyFrame(area, key, KeyProtocol::littleEndian(value, 1)), key, status);
+}
+
+bool TDevNewPrt::SetKey2Ack(std::uint8_t area, std::uint16_t key, std::int16_t value, std::uint8_t* status) {
+    return setKeyAck(KeyProtocol::setKeyFrame(area, key, KeyProtocol::littleEndian(std::uint16_t(value), 2)), key,
+                     status);
+}
+
+bool TDevNewPrt::SetKey4Ack(std::uint8_t area, std::uint16_t key, std::int32_t value, std::uint8_t* status) {
+    return setKeyAck(KeyProtocol::setKeyFrame(area, key, KeyProtocol::littleEndian(std::uint32_t(value), 4)), key,
+                     status);
+}
+
+// Builds and sends a frame; a failure on the way is logged with the code site's stamp.
+bool TDevNewPrt::sendGuarded(const char* stamp, const std::function<bool()>& send) {
+    try {
+        return send();
+    } catch (const std::exception& e) {
+        logException(e.what(), stamp);
+        return false;
+    }
+}
+
+bool TDevNewPrt::SetKeyText(std::uint8_t area, std::uint16_t key, const QString& text, int fieldLength,
+                            bool lowerCase) {
+    return sendGuarded(kErrnoText, [&] {
+        const QByteArray field = KeyProtocol::textField(text, fieldLength, KeyProtocol::TextCoding::Ansi, lowerCase);
+        return write(KeyProtocol::setKeyFrame(area, key, field)) == 0;
+    });
+}
+
+bool TDevNewPrt::SetKeyTextUtf8(std::uint8_t area, std::uint16_t key, const QString& text, int fieldLength,
+                                bool lowerCase) {
+    return sendGuarded(kErrnoText, [&] {
+        const QByteArray field = KeyProtocol::textField(text, fieldLength, KeyProtocol::TextCoding::Utf8, lowerCase);
+        return write(KeyProtocol::setKeyFrame(area, key, field)) == 0;
+    });
+}
+
+bool TDevNewPrt::SetKeyTextAck(std::uint8_t area, std::uint16_t key, const QString& text, int fieldLength,
+                               bool lowerCase, std::uint8_t* status) {
+    return sendGuarded(kErrnoText, [&] {
+        const QByteArray field = KeyProtocol::textField(text, fieldLength, KeyProtocol::TextCoding::Ansi, lowerCase);
+        return setKeyAck(KeyProtocol::setKeyFrame(area, key, field), key, status);
+    });
+}
+
+bool TDevNewPrt::SetKeyBlock(std::uint8_t area, std::uint16_t key, const QByteArray& block) {
+    return sendGuarded(kErrnoBlock, [&] { return write(KeyProtocol::setKeyFrame(area, key, block)) == 0; });
+}
+
+bool TDevNewPrt::SetKeyBlockAck(std::uint8_t area, std::uint16_t key, const QByteArray& block, std::uint8_t* status) {
+    return sendGuarded(kErrnoBlock, [&] { return setKeyAck(KeyProtocol::setKeyFrame(area, key, block), key, status); });
+}
+
+// Up to six reads of up to 3 bytes, 50 ms apart, until `expected` bytes came. A failed read counts as
+// a read that brought nothing.
+QByteArray TDevNewPrt::waitBytes(int expected) {
+    QByteArray got;
+    for (int reads = 1;; ++reads) {
+        QByteArray chunk;
+        try {
+            read(kAckSize, &chunk);
+        } catch (const std::exception&) {
+            chunk.clear();
+        }
+        got += chunk;
+        if (got.size() >= expected || reads == kWaitReads) break;
+        sleepMs(kWaitPauseMs);
+    }
+    return got;
+}
+
+bool TDevNewPrt::WaitAck(std::uint16_t key, std::uint8_t* status) {
+    return KeyProtocol::ackAccepted(waitBytes(kAckSize), key, status);
+}
+
+bool TDevNewPrt::WaitStatus(std::uint8_t* status) {
+    const QByteArray got = waitBytes(1);
+    if (got.size() != 1) return false;
+    if (status) *status = std::uint8_t(got[0]);
+    return true;
+}
+
+template <typename Op> auto TDevNewPrt::aroundOpen(bool openClose, Op op, decltype(op()) failed) {
+    if (openClose && !Open(true)) return failed;
+    const auto result = op();
+    if (openClose) Close();
+    return result;
+}
+
+int TDevNewPrt::DoCommand(const QByteArray& quotedName, bool openClose) {
+    return aroundOpen(openClose, [&] { return write(KeyProtocol::doCommand(quotedName)); }, -1);
+}
+
+QString TDevNewPrt::GetVal(const QByteArray& quotedName) {
+    if (!quotedName.isEmpty()) {
+        const QByteArray command = KeyProtocol::getValCommand(quotedName);
+        if (IsDebugMode() && app().globalVar)
+            app().globalVar->log(QStringLiteral("Test - GetVal:") + hexDumpSpacedAfter(command));
+        if (write(command) != 0) return {};
+    }
+    sleepMs(kKeyPauseMs);
+    QByteArray reply;
+    int n = read(kGetValCapacity, &reply);
+    if (n == 0) {
+        const int window = IsDebugMode() ? kGetValWindowDebugMs : kGetValWindowMs;
+        const std::uint32_t start = app().clock->tickCount();
+        while (n == 0 && app().clock->tickCount() - start < std::uint32_t(window)) {
+            sleepMs(kGetValRetryMs);
+            n = read(kGetValCapacity, &reply);
+        }
+    }
+    return n > 0 ? KeyProtocol::nonZeroText(reply) : QString();
+}
+
+int TDevNewPrt::ResetPrinter(bool openClose) { return DoCommand(Driver ? Driver->CmdResetPrinter : QByteArray(), openClose); }
+int TDevNewPrt::UnlockParams(bool openClose) { return DoCommand(Driver ? Driver->CmdUnlockPara : QByteArray(), openClose); }
+int TDevNewPrt::SaveParams(bool openClose) { return DoCommand(Driver ? Driver->CmdSaveParamZone : QByteArray(), openClose); }
+
+bool TDevNewPrt::ResetBluetooth(bool openClose) {
+    if (!Driver) return false;
+    const QString permission = QStringLiteral("0102090001");
+    const int value = permissionSource_ ? permissionSource_(permission)
+                      : app().companion ? app().companion->getPermissionByNo(permission)
+                                        : 0;
+    const QByteArray bytes = value == 2 || Driver->ProtocolType == 1 ? KeyProtocol::doCommand(Driver->CmdBtParaReset)
+                                                                     : Driver->UtilityBlock(Driver->UtilResetBt);
+    return aroundOpen(openClose, [&] { return write(bytes) == 0; }, false);
+}
+
+bool TDevNewPrt::ResetWifi(bool openClose) {
+    if (!Driver) return false;
+    const bool byText = ModelInListEnclosed(Driver->ModelName, fixedLists().wifiResetByText) || Driver->ProtocolType == 1;
+    const QByteArray bytes = byText ? KeyProtocol::doCommand(Driver->CmdResetWifi) : Driver->UtilityBlock(Driver->UtilResetWifi);
+    return aroundOpen(openClose, [&] { return write(bytes) == 0; }, false);
+}
+
+bool TDevNewPrt::ResetWifiCommand(bool openClose) {
+    return DoCommand(Driver ? Driver->CmdResetWifi : QByteArray(), openClose) == 0;
+}
+
+bool TDevNewPrt::SelfTest(bool openClose) {
+    if (!Driver) return false;
+    const QByteArray bytes = Driver->ProtocolType == 1 ? Driver->SelfTestBytes() : Driver->UtilityBlock(Driver->UtilSelfPrint);
+    return aroundOpen(openClose, [&] {
+        if (write(bytes) != 0) return false;
+        DrainInput();
+        return true;
+    }, false);
+}
+
+void TDevNewPrt::trace(const QByteArray& frame, std::uint16_t key, const QString& value) {
+    if (!KeyTrace || !IsDebugMode() || frame.size() < KeyProtocol::kHeaderSize) return;
+    ShowInfo(QStringLiteral("Test - CmdHexStr____x:") + hexDumpSpacedAfter(frame) + QStringLiteral(" ,,") +
+             QStringLiteral("IKey(FromPara):") + QString::number(key) + QStringLiteral(",Hex(0~16~17):") +
+             hexDumpSpacedAfter(frame.mid(16, 2)).remove(QLatin1Char(' ')) + QStringLiteral(" ,,") + value);
+}

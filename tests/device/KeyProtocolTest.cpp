@@ -1,0 +1,123 @@
+#include "device/KeyProtocol.h"
+#include "device/KeyProtocolNames.h"
+#include "support/TestApp.h"
+
+#include <gtest/gtest.h>
+#include <set>
+
+namespace {
+QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
+
+TEST(KeyProtocolFrames, GetkeyAndSetkeyAreByteExact) {
+    const struct {
+        const char* name;
+        QByteArray frame;
+        QByteArray expected;
+    } cases[] = {
+        {"getkey 312 area 1", KeyProtocol::getKeyFrame(1, 312, 1),
+         hex("1B1C2620563120 6765746B6579 0D0A 01 3801 01")},
+        {"getkey 312 area 0", KeyProtocol::getKeyFrame(0, 312, 1),
+         hex("1B1C2620563120 6765746B6579 0D0A 00 3801 01")},
+        {"setkey 207 = 80 (2 bytes)", KeyProtocol::setKeyFrame(1, 207, KeyProtocol::littleEndian(80, 2)),
+         hex("1B1C2620563120 7365746B6579 0D0A 01 CF00 02 5000")},
+        {"setkey 401 = 0x01020304", KeyProtocol::setKeyFrame(1, 401, KeyProtocol::littleEndian(0x01020304, 4)),
+         hex("1B1C2620563120 7365746B6579 0D0A 01 9101 04 04030201")},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.frame.toHex(' '), c.expected.toHex(' ')) << c.name;
+    EXPECT_EQ(KeyProtocol::getKeyFrame(1, 312, 1).size(), 19);
+    EXPECT_EQ(KeyProtocol::setKeyFrame(1, 207, KeyProtocol::littleEndian(80, 2)).size(), 21);
+}
+
+TEST(KeyProtocolFrames, TextFieldsArePaddedCutAndOptionallyLowerCased) {
+    TestApp env; // the ANSI code page comes from the application's settings
+    const QByteArray abc = KeyProtocol::textField("ABC", 32, KeyProtocol::TextCoding::Ansi);
+    EXPECT_EQ(abc, QByteArray("ABC") + QByteArray(29, '\0'));
+    const QByteArray frame = KeyProtocol::setKeyFrame(1, 124, abc);
+    EXPECT_EQ(frame.size(), 19 + 32);
+    EXPECT_EQ(quint8(frame[18]), 32);
+    EXPECT_EQ(KeyProtocol::textField(QString(40, 'x'), 32, KeyProtocol::TextCoding::Ansi), QByteArray(32, 'x'));
+    EXPECT_EQ(KeyProtocol::textField("AbC-Z9", 8, KeyProtocol::TextCoding::Ansi, true), QByteArray("abc-z9\0\0", 8));
+    EXPECT_EQ(KeyProtocol::textField(QString::fromUtf8("Ä"), 4, KeyProtocol::TextCoding::Utf8, true),
+              QByteArray("\xC3\x84\0\0", 4)); // only ASCII letters are lowered
+    EXPECT_EQ(KeyProtocol::textField("ABC", -1, KeyProtocol::TextCoding::Ansi), QByteArray());
+    // The length byte cannot say more than 255.
+    EXPECT_EQ(KeyProtocol::setKeyFrame(1, 1, QByteArray(300, 'a')).size(), 19 + 255);
+}
+
+TEST(KeyProtocolText, CommandsAreByteExact) {
+    const QByteArray p = hex("1B1C2620563120");
+    EXPECT_EQ(KeyProtocol::doCommand("\"reset_printer\""), p + "do \"reset_printer\"\r\n");
+    EXPECT_EQ(KeyProtocol::doCommandArgs("\"download\"", "fonts", "E_A.ttf"), p + "do \"download\" fonts \"E_A.ttf\"\r\n");
+    EXPECT_EQ(KeyProtocol::getValCommand("\"wifi_version\""), p + "getval \"wifi_version\"\r\n");
+    EXPECT_EQ(KeyProtocol::setValCommand("\"wifi_name\"", "ABC", true), p + "setval \"wifi_name\" \"abc\"\r\n");
+    EXPECT_EQ(KeyProtocol::setValCommand("\"wifi_name\"", "ABC", false), p + "setval \"wifi_name\" \"ABC\"\r\n");
+    EXPECT_EQ(KeyProtocol::cpclUtilityBlock("R-SELFPRINT"), QByteArray("! UTILITIES\r\nR-SELFPRINT\r\nPRINT\r\n"));
+}
+
+TEST(KeyProtocolText, TextThatWouldBreakTheCommandLineIsRefused) {
+    const struct {
+        const char* name;
+        QByteArray built;
+    } cases[] = {
+        {"value with a quote", KeyProtocol::setValCommand("\"wifi_name\"", "a\" do \"factory_default", false)},
+        {"value with CR LF", KeyProtocol::setValCommand("\"wifi_name\"", "a\r\ndo", false)},
+        {"name without quotes", KeyProtocol::doCommand("reset_printer")},
+        {"name with an inner quote", KeyProtocol::getValCommand("\"a\"b\"")},
+        {"name with LF", KeyProtocol::doCommand("\"a\nb\"")},
+        {"second argument with a quote", KeyProtocol::doCommandArgs("\"delete\"", "fonts", "x\"y")},
+        {"first argument with CR", KeyProtocol::doCommandArgs("\"delete\"", "fo\rnts", "x")},
+        {"lone quote", KeyProtocol::doCommand("\"")},
+    };
+    for (const auto& c : cases) EXPECT_TRUE(c.built.isEmpty()) << c.name;
+}
+
+TEST(KeyProtocolText, HexCommandTextGivesOneBytePerToken) {
+    const struct {
+        const char* text;
+        QByteArray bytes;
+    } cases[] = {
+        {"1D 28 41 02 00 00 02", hex("1D2841020000 02")},
+        {"  1b 53  ", hex("1B53")},
+        {"1D2 4", hex("1D04")},   // first two characters of each token
+        {"ZZ 41", hex("0041")},   // not hex: 0
+        {"41  42", hex("410042")}, // an empty token between two single spaces still counts
+    };
+    for (const auto& c : cases) EXPECT_EQ(KeyProtocol::hexCommandBytes(c.text).toHex(' '), c.bytes.toHex(' ')) << c.text;
+}
+
+TEST(KeyProtocolReplies, AcknowledgementRule) {
+    const struct {
+        QByteArray reply;
+        bool accepted;
+        int status;
+    } cases[] = {
+        {hex("380104"), true, 4}, {hex("380100"), true, 0}, {hex("380101"), false, 1},
+        {hex("390100"), false, 0}, {hex("3801"), false, -1}, {hex("38010000"), false, 0},
+        {QByteArray(), false, -1},
+    };
+    for (const auto& c : cases) {
+        std::uint8_t status = 0xEE;
+        EXPECT_EQ(KeyProtocol::ackAccepted(c.reply, 312, &status), c.accepted) << c.reply.toHex().constData();
+        EXPECT_EQ(status, c.status < 0 ? 0xEE : c.status) << c.reply.toHex().constData();
+    }
+}
+
+TEST(KeyProtocolReplies, TextReplies) {
+    EXPECT_EQ(KeyProtocol::nonZeroText(QByteArray("1.0\0\0\0", 6)), "1.0");
+    EXPECT_EQ(KeyProtocol::nonZeroText(QByteArray("A\0B", 3)), "AB");
+    EXPECT_EQ(KeyProtocol::nonZeroText(QByteArray("\0\0", 2)), "");
+    EXPECT_EQ(KeyProtocol::textUpToZero(QByteArray("AB\0C", 4)), "AB");
+    EXPECT_EQ(KeyProtocol::textUpToZero(QByteArray("\xE9", 1)), QString(QChar(0xE9))); // one character per byte
+}
+
+TEST(KeyProtocolNames, FixedOrderAndNoDuplicates) {
+    const auto& names = KeyProtocol::names();
+    EXPECT_STREQ(names[0], "calibrate_sensor");
+    EXPECT_STREQ(names[KeyProtocol::kDoCommandNameCount - 1], "wifi_enter_ota");
+    EXPECT_STREQ(names[KeyProtocol::kDoCommandNameCount], "com_baud");
+    EXPECT_STREQ(names[KeyProtocol::kNameCount - 1], "stickers_times");
+    const std::set<QByteArray> unique(names.begin(), names.end());
+    EXPECT_EQ(unique.size(), names.size());
+    EXPECT_EQ(KeyProtocol::quotedName("paper_learn"), "\"paper_learn\"");
+}
+} // namespace
