@@ -1,0 +1,260 @@
+#include "Screenshot.h"
+#include "VirtualPrinter.h"
+#include "ModelProfile.h"
+#include "app/AppRuntime.h"
+#include "app/CompanionLibraries.h"
+#include "device/LoopbackTransport.h"
+#include "device/TDevNewPrt.h"
+#include "device/TransportFactory.h"
+#include "lang/IniFile.h"
+#include "main/FunctionForms.h"
+#include "main/T_frmMain_Mobile.h"
+#include "support/TestApp.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The main window over a program folder with the shipped files, our companion library and a printer
+// list; every port leads to one in-process virtual printer of `simModel`.
+struct MainRun {
+    QTemporaryDir dir;
+    VirtualClock clock;
+    ScriptedPrompts prompts;
+    std::unique_ptr<VirtualPrinter> printer;
+    std::unique_ptr<ScopedTransportMaker> maker;
+    std::unique_ptr<AppRuntime> runtime;
+    std::unique_ptr<T_frmMain_Mobile> window;
+
+    MainRun(const QByteArray& printerList, const char* simModel = "KV-PX40", const char* language = "-EN") {
+        const QString exe = dir.path() + "/";
+        QDir().mkpath(exe + "files");
+        QDir().mkpath(exe + "PrtDll");
+        QDir shipped(shippedFilesDir());
+        for (const QString& f : shipped.entryList(QDir::Files)) QFile::copy(shipped.filePath(f), exe + "files/" + f);
+        QFile::copy(QStringLiteral(PRT_COMMANDS_LIBRARY), CompanionLibraries::commandLibraryPath(exe));
+        if (!printerList.isNull()) {
+            QFile f(exe + "files/PrinterList.txt");
+            f.open(QIODevice::WriteOnly);
+            f.write(printerList);
+        }
+        printer = std::make_unique<VirtualPrinter>(*findProfile(simModel));
+        VirtualPrinter* p = printer.get();
+        maker = std::make_unique<ScopedTransportMaker>(
+            [p](const PortDescriptor&, const PortTimeouts&) { return std::make_unique<LoopbackTransport>(p); });
+        IniFile::clearCache();
+        AppRuntime::Options o;
+        o.arguments = {exe + "printer-utility", language};
+        o.exeDir = exe;
+        o.debugRoot = exe + "debug/";
+        o.systemLanguageId = 1033;
+        runtime = std::make_unique<AppRuntime>(o, clock, prompts);
+        runtime->moduleInit();
+        runtime->earlySwitches();
+        runtime->createGlobals();
+        window = std::make_unique<T_frmMain_Mobile>(*runtime);
+        window->show();
+    }
+    ~MainRun() { window.reset(); }
+
+    QString listPath() const { return dir.path() + "/files/PrinterList.txt"; }
+    QTreeWidget* list() const { return window->findChild<QTreeWidget*>("lvPrinterList"); }
+    QPushButton* button(const char* name) const { return window->findChild<QPushButton*>(name); }
+    int selected() const {
+        const auto items = list()->selectedItems();
+        return items.isEmpty() ? -1 : list()->indexOfTopLevelItem(items.first());
+    }
+    void clickRow(int row) {
+        list()->clearSelection();
+        list()->topLevelItem(row)->setSelected(true);
+        window->lvPrinterListClick();
+    }
+    // A click below the last row.
+    void clickEmptySpace() {
+        QWidget* vp = list()->viewport();
+        const QPoint empty(5, vp->height() - 3);
+        QMouseEvent press(QEvent::MouseButtonPress, empty, vp->mapToGlobal(empty), Qt::LeftButton, Qt::LeftButton, {});
+        QMouseEvent release(QEvent::MouseButtonRelease, empty, vp->mapToGlobal(empty), Qt::LeftButton, {}, {});
+        QApplication::sendEvent(vp, &press);
+        QApplication::sendEvent(vp, &release);
+        QApplication::processEvents();
+    }
+    QStringList boxTexts() const { return prompts.texts(); }
+};
+
+const QByteArray kThree = "A1|NET|NET,10.0.0.1|one\r\nKV-PX40|NET|NET,10.0.0.2|two\r\nGB52|USB|USB|three\r\n";
+
+TEST(MainWindowList, MissingFileGetsTheDefaultPrinterSelectedAndBound) {
+    MainRun run{QByteArray()};
+    EXPECT_EQ(readFile(run.listPath()), "GB5-II|USB|USB|\r\n");
+    ASSERT_EQ(run.list()->topLevelItemCount(), 1);
+    EXPECT_EQ(run.selected(), 0);
+    const CurrentPrinter& cur = run.runtime->context().g.current;
+    EXPECT_EQ(cur.displayName, "GB5-II");
+    EXPECT_EQ(cur.model, "GB5-II");
+    EXPECT_EQ(cur.sdkModel, "GB5-II");
+    EXPECT_EQ(cur.language, 0);
+    EXPECT_EQ(cur.port, "USB");
+    EXPECT_FALSE(run.button("btnDeletePrinter")->isEnabled());
+    EXPECT_TRUE(run.prompts.boxes.empty());
+}
+
+TEST(MainWindowList, SelectionSetsTheCurrentPrinterAndTheButtons) {
+    MainRun run(kThree);
+    run.clickRow(1);
+    const CurrentPrinter& cur = run.runtime->context().g.current;
+    EXPECT_EQ(cur.model, "KV-PX40");
+    EXPECT_EQ(cur.language, 1);
+    EXPECT_EQ(cur.port, "NET,10.0.0.2");
+    EXPECT_EQ(run.window->printerLink().PortDescriptor, "NET,10.0.0.2");
+    EXPECT_EQ(run.window->printerLink().PortTypeNo, 4);
+    // KV-PX40 shows eight buttons; the parameter button is the sixth: row 2, right column.
+    EXPECT_TRUE(run.button("btnTempletManage")->isVisibleTo(run.window.get()));
+    EXPECT_FALSE(run.button("Button1")->isVisibleTo(run.window.get()));
+    EXPECT_EQ(run.button("btnParameterSetting")->pos(), QPoint(2 * 33 + 185, 2 * (30 + 19) + 27));
+    EXPECT_EQ(run.button("btnCommandTest")->pos(), QPoint(33, 3 * (30 + 19) + 27));
+    saveScreenshot(run.window.get(), "main-KV-PX40-en");
+}
+
+TEST(MainWindowList, DeleteSelectsTheSameIndexAndEmptyClicksDoNotRestoreTheDeletedRow) {
+    MainRun run(kThree);
+    run.clickRow(1);
+    run.prompts.answers = {true};
+    run.button("btnDeletePrinter")->click();
+    EXPECT_EQ(readFile(run.listPath()), "\r\nA1|NET|NET,10.0.0.1|one\r\nGB52|USB|USB|three\r\n");
+    EXPECT_EQ(run.selected(), 1);
+    EXPECT_EQ(run.runtime->context().g.current.model, "GB52");
+    run.clickEmptySpace();
+    EXPECT_EQ(run.selected(), -1) << "the first empty click after a delete is not restored";
+    run.clickEmptySpace();
+    EXPECT_EQ(run.selected(), 1) << "later empty clicks restore the last selection";
+
+    // Deleting the last row selects the new last row; a single printer cannot be deleted.
+    run.prompts.answers = {true};
+    run.button("btnDeletePrinter")->click();
+    EXPECT_EQ(run.selected(), 0);
+    EXPECT_FALSE(run.button("btnDeletePrinter")->isEnabled());
+    // Cancel keeps everything.
+    MainRun again(kThree);
+    again.prompts.answers = {false};
+    again.button("btnDeletePrinter")->click();
+    EXPECT_EQ(readFile(again.listPath()), kThree);
+}
+
+TEST(MainWindowList, ShortLinesAreReportedOnceAndKept) {
+    MainRun run("broken|USB\r\nKV-PX40|USB|USB|x\r\n");
+    EXPECT_EQ(run.list()->topLevelItemCount(), 1);
+    ASSERT_EQ(run.prompts.boxes.size(), 1u);
+    EXPECT_TRUE(run.prompts.boxes[0].text.startsWith("1 line(s)"));
+    run.window->LoadPrinterList();
+    EXPECT_EQ(run.prompts.boxes.size(), 1u) << "told once";
+    EXPECT_TRUE(readFile(run.listPath()).startsWith("broken|USB\r\n"));
+}
+
+// The configuration page request each command language gets.
+TEST(MainWindowFunctions, ConfigurationPrintSendsTheLanguagesRequest) {
+    const struct {
+        const char* model;
+        const char* sim;
+        QByteArray bytes;
+    } cases[] = {
+        {"KV-PX40", "KV-PX40", "SELFTEST\r\n"},
+        {"GB52", "GB5-II", QByteArray("\x12\x57", 2)},
+        {"KV-VN10", "KV-VN10", QByteArray("\x1D\x28\x41\x02\x00\x00\x02", 7)},
+        {"KV-RK20", "KV-RK20", QByteArray("\x1D\x28\x41\x02\x00\x00\x02", 7)},
+    };
+    for (const auto& c : cases) {
+        MainRun run(QByteArray(c.model) + "|NET|NET,127.0.0.1:9|\r\n", c.sim);
+        run.printer->clearRecord();
+        run.button("btnPrintConfigInfo")->click();
+        EXPECT_EQ(run.printer->received(), c.bytes) << c.model;
+        EXPECT_TRUE(run.prompts.boxes.empty()) << c.model;
+    }
+}
+
+TEST(MainWindowFunctions, ConnectionTestReportsOpenResults) {
+    MainRun run("KV-PX40|NET|NET,127.0.0.1:9|\r\nKV-PX40|USB|USB|\r\n");
+    run.button("btnConnectTest")->click();
+    ASSERT_EQ(run.prompts.boxes.size(), 1u);
+    EXPECT_EQ(run.prompts.boxes[0].text, "Connected");
+    run.printer->setFault(VirtualPrinter::Fault::BusyPort);
+    run.button("btnConnectTest")->click();
+    ASSERT_EQ(run.prompts.boxes.size(), 2u);
+    EXPECT_TRUE(run.prompts.boxes[1].text.startsWith("The port could not be opened:")) << run.prompts.boxes[1].text.toStdString();
+    run.clickRow(1);
+    run.button("btnConnectTest")->click();
+    EXPECT_EQ(run.prompts.boxes.back().text, "No USB printer was found");
+}
+
+TEST(MainWindowFunctions, FirmwareUpdateNeedsTheToolBeforeTouchingThePrinter) {
+    MainRun run("KV-PX40|NET|NET,127.0.0.1:9|\r\n");
+    run.printer->clearRecord();
+    run.button("btnDFU")->click();
+    ASSERT_EQ(run.prompts.boxes.size(), 1u);
+    EXPECT_TRUE(run.prompts.boxes[0].text.startsWith("The firmware update program was not found"));
+    EXPECT_TRUE(run.printer->received().isEmpty());
+
+    const QString tool = run.dir.path() + "/FWUpdate/Dfu Update Tool";
+    QDir().mkpath(run.dir.path() + "/FWUpdate");
+    QFile f(tool);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\nexit 0\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    run.button("btnDFU")->click();
+    EXPECT_EQ(run.prompts.boxes.size(), 1u) << run.prompts.boxes.back().text.toStdString();
+    EXPECT_EQ(run.printer->received(), QByteArray("\x1D\x75\x55\xAA", 4));
+}
+
+TEST(MainWindowFunctions, ButtonsOpenTheirFormOrSayItIsNotThereYet) {
+    MainRun run("KV-PX40|USB|USB|\r\nKV-RK25|USB|USB|\r\n");
+    QStringList opened;
+    FunctionFormArgs lastArgs;
+    for (const char* form : {"T_frmParaSet_PX40", "T_frmPrintTextMobile", "T_frmWifiSetting_Mobile", "TfrmWifiSetting_Mobile_3",
+                             "TfrmParaSet_RK25", "T_frmDownloadImages"})
+        FunctionForms::add(form, [&opened, &lastArgs, form](QWidget*, const FunctionFormArgs& a) {
+            opened << form;
+            lastArgs = a;
+        });
+    run.button("btnParameterSetting")->click();
+    run.button("btnPrintText")->click();
+    EXPECT_EQ(lastArgs.paperWidth, "56");
+    run.button("btnDownloadImages")->click();
+    run.clickRow(1);
+    run.button("btnParameterSetting")->click();
+    run.button("btnWifi")->click();
+    EXPECT_EQ(opened, (QStringList{"T_frmParaSet_PX40", "T_frmPrintTextMobile", "T_frmDownloadImages", "TfrmParaSet_RK25",
+                                   "TfrmWifiSetting_Mobile_3"}));
+    EXPECT_TRUE(run.prompts.boxes.empty());
+    EXPECT_TRUE(run.window->isEnabled());
+    for (const char* form : {"T_frmParaSet_PX40", "T_frmPrintTextMobile", "T_frmWifiSetting_Mobile", "TfrmWifiSetting_Mobile_3",
+                             "TfrmParaSet_RK25", "T_frmDownloadImages"})
+        FunctionForms::remove(form);
+
+    // Without forms every visible function button answers, and none leaves the window disabled.
+    for (const char* name : FunctionDispatch::buttonNames()) {
+        QPushButton* b = run.button(name);
+        if (!b->isVisibleTo(run.window.get())) continue;
+        const size_t before = run.prompts.boxes.size();
+        b->click();
+        if (QString(name) == "btnPrintConfigInfo") continue; // sends to the printer (tested above)
+        ASSERT_GT(run.prompts.boxes.size(), before) << name;
+        EXPECT_EQ(run.prompts.boxes.back().text, "This function is not available yet.") << name;
+        EXPECT_TRUE(run.window->isEnabled()) << name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,169 @@
+#include "Screenshot.h"
+#include "lang/IniFile.h"
+#include "main/T_frmPrinterManage.h"
+#include "support/TestApp.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The dialog over a files folder with the shipped language file, on a machine with the given ports.
+struct Manage {
+    TestApp t;
+    T_frmPrinterManage dialog;
+    explicit Manage(const char* language = "1033") {
+        t.copyShipped("UtilityForMobileLanguage.ini");
+        t.ctx.g.uiLanguageId = language;
+        t.ctx.g.modelNames = {"GB5-II", "KV-PX40", "KV-RK20"};
+        IniFile::clearCache();
+        dialog.enumeratePorts = [](const QString& kind) {
+            return kind == "COM" ? QStringList{"COM1:", "COM3:"} : QStringList{"LPT1:", "LPT2:"};
+        };
+    }
+    template <class T> T* c(const char* name) { return dialog.findChild<T*>(name); }
+    QComboBox* combo(const char* name) { return c<QComboBox>(name); }
+    void modify(const QString& type, const QString& descriptor, const QString& notes = {}) {
+        dialog.mode = "Modify";
+        dialog.recordIndex = 0;
+        dialog.modelName = "KV-PX40";
+        dialog.portType = type;
+        dialog.portDescriptor = descriptor;
+        dialog.notes = notes;
+        dialog.FormShow();
+    }
+    void add() {
+        dialog.mode = "Add";
+        dialog.FormShow();
+    }
+};
+
+TEST(PrinterManageModify, SerialRecordSelectsEverySetting) {
+    Manage m;
+    m.modify("COM", "COM3,9600,e,7,2,p", "x");
+    EXPECT_FALSE(m.c<QWidget>("pnlSerial")->isHidden());
+    EXPECT_EQ(m.combo("cmbPrinterName")->currentText(), "KV-PX40");
+    EXPECT_EQ(m.combo("cmbPortType")->currentText(), "COM");
+    EXPECT_EQ(m.combo("cmbSerial")->currentText(), "COM3:");
+    EXPECT_EQ(m.combo("cmbBaudrate")->currentText(), "9600");
+    EXPECT_EQ(m.combo("cmbParity")->currentText(), "Even");
+    EXPECT_EQ(m.combo("cmbDataBits")->currentText(), "7");
+    EXPECT_EQ(m.combo("cmbStopBits")->currentText(), "2");
+    EXPECT_EQ(m.combo("cmbFlowControl")->currentText(), "RTS/CTS");
+    EXPECT_EQ(m.c<QLineEdit>("txtNotes")->text(), "x");
+    EXPECT_EQ(m.dialog.buildDescriptor(true), "COM3,9600,e,7,2,p");
+    // Unknown parts fall back: port and baud to item 0, parity and flow to their last choice.
+    m.modify("com", "COM9,B_19200,z,5,3,q");
+    EXPECT_EQ(m.dialog.buildDescriptor(true), "COM1,19200,e,8,1,x");
+}
+
+TEST(PrinterManageModify, ParallelNetworkAndUsbRecordsShowTheirPanel) {
+    Manage m;
+    m.modify("LPT", "LPT2");
+    EXPECT_EQ(m.combo("cmbParallel")->currentText(), "LPT2:");
+    EXPECT_EQ(m.dialog.buildDescriptor(true), "LPT2");
+    m.modify("NET", "NET,10.1.2.3");
+    EXPECT_EQ(m.c<QLineEdit>("txtIPAddress")->text(), "10.1.2.3");
+    m.modify("NET", "NET,");
+    EXPECT_EQ(m.c<QLineEdit>("txtIPAddress")->text(), "192.168.0.33");
+    m.modify("USB", "USB");
+    EXPECT_FALSE(m.c<QWidget>("pnlUSB")->isHidden());
+    EXPECT_TRUE(m.c<QWidget>("pnlSerial")->isHidden());
+}
+
+TEST(PrinterManagePortType, NewSerialEntryTakesTheFirstPortAt115200) {
+    Manage m;
+    m.add();
+    EXPECT_EQ(m.combo("cmbPortType")->currentText(), "USB");
+    m.combo("cmbPortType")->setCurrentText("COM");
+    EXPECT_EQ(m.dialog.portType, "COM");
+    EXPECT_EQ(m.dialog.buildDescriptor(true), "COM1,115200,n,8,1,n");
+    m.combo("cmbPortType")->setCurrentText("NET");
+    EXPECT_EQ(m.c<QLineEdit>("txtIPAddress")->text(), "192.168.0.33");
+}
+
+TEST(PrinterManageOk, AddressesAreCheckedBeforeAnythingIsWritten) {
+    const struct {
+        const char* address;
+        bool accepted;
+    } cases[] = {{"192.168.1", false},      {"192.168.1.300", false}, {"10.0.0.1", true},
+                 {" 10.0.0.1 ", true},      {"10.0.0.1:9100", true},  {"10.0.0.1:0", false},
+                 {"10.0.0.1:70000", false}, {"1.2.3.4.5", false},     {"", false}};
+    for (const auto& k : cases) {
+        Manage m;
+        const QString path = m.t.writeFile("PrinterList.txt", "GB5-II|USB|USB|\r\n");
+        m.add();
+        m.combo("cmbPrinterName")->setCurrentText("KV-RK20");
+        m.combo("cmbPortType")->setCurrentText("NET");
+        m.c<QLineEdit>("txtIPAddress")->setText(k.address);
+        m.c<QPushButton>("btnOK")->click();
+        if (k.accepted) {
+            EXPECT_EQ(m.dialog.result, -1) << k.address;
+            EXPECT_EQ(readFile(path), "GB5-II|USB|USB|\r\nKV-RK20|NET|NET," + QString(k.address).trimmed().toLatin1() + "|\r\n");
+            EXPECT_TRUE(m.t.prompts.boxes.empty());
+        } else {
+            EXPECT_EQ(m.dialog.result, 0) << k.address;
+            EXPECT_EQ(readFile(path), "GB5-II|USB|USB|\r\n") << k.address;
+            ASSERT_EQ(m.t.prompts.boxes.size(), 1u) << k.address;
+            EXPECT_EQ(m.t.prompts.boxes[0].text, "The IP address is not valid.");
+        }
+    }
+}
+
+TEST(PrinterManageOk, ModifyReplacesItsRowAndAMissingFileIsAnError) {
+    Manage m;
+    const QString path = m.t.writeFile("PrinterList.txt", "\r\nA|USB|USB|1\r\nshort\r\nB|USB|USB|2\r\n");
+    m.modify("USB", "USB", "2");
+    m.dialog.recordIndex = 1;
+    m.combo("cmbPortType")->setCurrentText("LPT");
+    m.c<QPushButton>("btnOK")->click();
+    EXPECT_EQ(readFile(path), "A|USB|USB|1\r\nshort\r\nKV-PX40|LPT|LPT1|2\r\n");
+
+    QFile::remove(path);
+    m.dialog.result = 0;
+    m.add();
+    m.c<QPushButton>("btnOK")->click();
+    EXPECT_EQ(m.dialog.result, 0);
+    ASSERT_FALSE(m.t.prompts.boxes.empty());
+    EXPECT_EQ(m.t.prompts.boxes.back().text, "PrinterList.txtThe file does not exist");
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(PrinterManageNotes, TheFieldSeparatorCannotBeTyped) {
+    Manage m;
+    m.add();
+    auto* notes = m.c<QLineEdit>("txtNotes");
+    for (QChar ch : QString("a|b")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(notes, &press);
+    }
+    EXPECT_EQ(notes->text(), "ab");
+    EXPECT_EQ(notes->maxLength(), 64);
+}
+
+TEST(PrinterManageLook, EveryPortPanelInBothLanguages) {
+    for (const char* language : {"1033", "2052"}) {
+        Manage m(language);
+        m.add();
+        for (const char* type : {"USB", "COM", "LPT", "NET"}) {
+            m.combo("cmbPortType")->setCurrentText(type);
+            m.dialog.show();
+            QApplication::processEvents();
+            EXPECT_FALSE(m.dialog.windowTitle().isEmpty());
+            saveScreenshot(&m.dialog, QString("printer-manage-%1-%2").arg(type, language));
+        }
+        m.dialog.hide();
+    }
+}
+
+} // namespace
