@@ -155,8 +155,11 @@ void T_frmPrinterManage::buildControls() {
     txtNotes->setMaxLength(PrinterList::kNotesMaxLength);
     // "|" separates the fields of a record: the notes box does not take it (typed or pasted).
     txtNotes->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^|\\r\\n]*")), txtNotes));
-    group->addWidget(lblNotes, 2, 0);
-    group->addWidget(txtNotes, 2, 1);
+    auto* notesRow = new QHBoxLayout;
+    notesRow->addWidget(lblNotes);
+    notesRow->addWidget(txtNotes, 1);
+    group->addLayout(notesRow, 2, 0, 1, 2);
+    group->setColumnStretch(1, 1);
     root->addWidget(gpbPortInformation);
 
     auto* buttons = new QHBoxLayout;

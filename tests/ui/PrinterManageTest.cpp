@@ -1,4 +1,5 @@
 #include "Screenshot.h"
+#include "lang/CommonTexts.h"
 #include "lang/IniFile.h"
 #include "main/T_frmPrinterManage.h"
 #include "support/TestApp.h"
@@ -27,6 +28,7 @@ struct Manage {
         t.ctx.g.uiLanguageId = language;
         t.ctx.g.modelNames = {"GB5-II", "KV-PX40", "KV-RK20"};
         IniFile::clearCache();
+        KeyTable::load();
         dialog.enumeratePorts = [](const QString& kind) {
             return kind == "COM" ? QStringList{"COM1:", "COM3:"} : QStringList{"LPT1:", "LPT2:"};
         };
