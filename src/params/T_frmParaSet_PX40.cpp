@@ -51,7 +51,8 @@ QComboBox* combo(QWidget* parent, const char* name) {
     auto* c = new QComboBox(parent);
     c->setObjectName(name);
     c->setEditable(false);
-    c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    c->setMinimumWidth(200);
+    c->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return c;
 }
 QLineEdit* edit(QWidget* parent, const char* name) {
@@ -82,6 +83,7 @@ void T_frmParaSet_PX40::buildControls() {
     lblBTPWD = label(gpbBT, "lblBTPWD");
     txtBTName = edit(gpbBT, "txtBTName");
     txtBTName->setMaxLength(12);
+    txtBTName->setMinimumWidth(150);
     txtBTPWD = edit(gpbBT, "txtBTPWD");
     txtBTPWD->setMaxLength(4);
     txtSupport_BTName = edit(gpbBT, "txtSupport_BTName");
@@ -132,6 +134,7 @@ void T_frmParaSet_PX40::buildControls() {
     txtFeedAfterLocation = edit(gpbOther, "txtFeedAfterLocation");
     for (QLineEdit* e : {txtFirstPageFeed, txtFeedAfterLocation}) {
         e->setMaxLength(2);
+        e->setMaximumWidth(80);
         KeyFilter::install(e, BlockFormChecks::CheckImportNumber);
         connect(e, &QLineEdit::editingFinished, this, [this, e] { checkValue(e); });
     }
@@ -150,7 +153,7 @@ void T_frmParaSet_PX40::buildControls() {
         ++r;
     }
     for (auto [row, unit] : units) other->addWidget(unit, row, 2);
-    other->setColumnStretch(1, 1);
+    other->setColumnStretch(3, 1);
 
     gpbLanguage = new QGroupBox(this);
     gpbLanguage->setObjectName("gpbLanguage");
@@ -164,7 +167,7 @@ void T_frmParaSet_PX40::buildControls() {
     lang->addWidget(cmbInternationalCharacter, 0, 1);
     lang->addWidget(lblCodepage, 1, 0);
     lang->addWidget(cmbCodepage, 1, 1);
-    lang->setColumnStretch(1, 1);
+    lang->setColumnStretch(2, 1);
 
     btnSet = new QPushButton(this);
     btnSet->setObjectName("btnSet");
@@ -255,6 +258,11 @@ void T_frmParaSet_PX40::FormShow() {
     InitLanguage();
     ApplyLanguageFont(this);
     FillCodepageList(cmbCodepage, "KV-PX_RK20");
+    for (QLineEdit* note : {txtSupport_BTName, txtSupport_BTPWD, txtSupport_SimplePairing}) {
+        note->setCursorPosition(0);
+        note->setMinimumWidth(note->fontMetrics().horizontalAdvance(note->text()) + 16);
+    }
+    adjustSize(); // the captions decide the size
 
     SharedConnection& shared = sharedConnection();
     const int created = shared.LibCreate(SharedConnection::Tspl, app().g.current.sdkModel);
