@@ -2,6 +2,7 @@
 //   prtsim --model NAME [--listen HOST:PORT | --pty] [--state FILE]
 // The first line on standard output tells where it is reachable: "listening HOST:PORT" (the port
 // actually bound, so port 0 picks a free one) or "pty /dev/pts/N".
+#include "BlockHandler.h"
 #include "ModelProfile.h"
 #include "SimServer.h"
 #include "StateFile.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     VirtualPrinter printer(*profile);
+    printer.registerHandler(std::make_unique<BlockHandler>(*profile));
     printer.setRecording(false); // nobody reads the record of a separate process; it would only grow
     const QString statePath = QString::fromStdString(stateFile);
     QString error;
