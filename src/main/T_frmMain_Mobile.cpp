@@ -6,6 +6,7 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/FormChoice.h"
 #include "catalogue/PrinterMap.h"
+#include "device/CommandHelpers.h"
 #include "device/SharedConnection.h"
 #include "device/TDevNewPrt.h"
 #include "diag/TGlobalVar.h"
@@ -558,7 +559,7 @@ void T_frmMain_Mobile::btnPrintConfigInfoClick() {
     case Plan::ConfigPageCommand:
         if (!openCurrentPort()) return;
         sharedConnection().LibClose();
-        showNotAvailable(); // the "configguration_page" do command
+        CmdDo(QStringLiteral("\"configguration_page\"")); // opens, sends and releases by itself
         return;
     case Plan::WriteBytes:
         break;
@@ -575,12 +576,14 @@ void T_frmMain_Mobile::btnPrintConfigInfoClick() {
 
 void T_frmMain_Mobile::Button1Click() {
     ReadPrtBasicInfo();
-    showNotAvailable(); // the print length query
+    QString length, error;
+    if (ReadPrintLength(true, &length, &error))
+        infoBox(LangText("FormMain_Mobile_Button1MSG").replace("{1}", length));
+    else if (!error.isEmpty())
+        errorBox(error);
 }
 
-void T_frmMain_Mobile::btnLabelAutoLearnClick() {
-    showNotAvailable(); // the "paper_learn" do command
-}
+void T_frmMain_Mobile::btnLabelAutoLearnClick() { CmdDo(QStringLiteral("\"paper_learn\"")); }
 
 void T_frmMain_Mobile::btnDFUClick() {
     ReadPrtBasicInfo();

@@ -185,6 +185,24 @@ TEST(MainWindowFunctions, ConfigurationPrintSendsTheLanguagesRequest) {
     }
 }
 
+TEST(MainWindowFunctions, PrintLengthAndLabelLearningTalkToThePrinter) {
+    MainRun run("KV-VN10|NET|NET,127.0.0.1:9|\r\nKV-RK10|NET|NET,127.0.0.1:9|\r\n", "KV-VN10");
+    const auto counter = run.printer->state().keyZone.maintenanceCounter; // the printer counts in 1/8000
+    run.button("Button1")->click();
+    ASSERT_EQ(run.prompts.boxes.size(), 1u);
+    EXPECT_EQ(run.prompts.boxes[0].text, "Printed length: " + QString::number(counter / 8000));
+    run.printer->setFault(VirtualPrinter::Fault::NoReply);
+    run.button("Button1")->click();
+    ASSERT_EQ(run.prompts.boxes.size(), 2u);
+    EXPECT_EQ(run.prompts.boxes[1].icon, Prompts::Icon::Error);
+    run.printer->setFault(VirtualPrinter::Fault::None);
+
+    run.clickRow(1);
+    run.printer->clearRecord();
+    run.button("btnLabelAutoLearn")->click();
+    EXPECT_TRUE(run.printer->received().contains("\"paper_learn\"")) << run.printer->received().toStdString();
+}
+
 TEST(MainWindowFunctions, ConnectionTestReportsOpenResults) {
     MainRun run("KV-PX40|NET|NET,127.0.0.1:9|\r\nKV-PX40|USB|USB|\r\n");
     run.button("btnConnectTest")->click();
