@@ -1,0 +1,26 @@
+#include "CliOutput.h"
+
+#include <QJsonDocument>
+#include <cstdio>
+
+int printResult(const QString& command, const CommandResult& result, bool json) {
+    if (json) {
+        QJsonObject object = result.fields;
+        object.insert(QStringLiteral("command"), command);
+        object.insert(QStringLiteral("ok"), result.exit == CommandResult::Success);
+        if (!result.error.isEmpty()) object.insert(QStringLiteral("error"), result.error);
+        std::fputs(QJsonDocument(object).toJson(QJsonDocument::Compact).constData(), stdout);
+        std::fputc('\n', stdout);
+    } else {
+        for (const QString& line : result.lines) {
+            std::fputs(line.toLocal8Bit().constData(), stdout);
+            std::fputc('\n', stdout);
+        }
+    }
+    std::fflush(stdout);
+    if (!result.error.isEmpty()) {
+        std::fputs(("prtutil: " + result.error).toLocal8Bit().constData(), stderr);
+        std::fputc('\n', stderr);
+    }
+    return result.exit;
+}

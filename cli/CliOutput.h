@@ -1,0 +1,25 @@
+#pragma once
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+// What one command produced: exit status, the lines for people, the fields for scripts and, on failure,
+// the message (a language text where the desktop program would show one).
+struct CommandResult {
+    enum Exit { Success = 0, PrinterFailure = 1, UsageError = 2 };
+    int exit = Success;
+    QStringList lines;  // plain output, one line each
+    QJsonObject fields; // --json output besides "command", "ok" and "error"
+    QString error;
+
+    static CommandResult failure(const QString& message, int exit = PrinterFailure) {
+        CommandResult r;
+        r.exit = exit;
+        r.error = message;
+        return r;
+    }
+};
+
+// Writes the result: the lines (or one JSON object) on standard output, the error on standard error.
+// Returns the exit status.
+int printResult(const QString& command, const CommandResult& result, bool json);

@@ -1,0 +1,95 @@
+#include "CliSession.h"
+
+#include "app/TOrvaVar.h"
+#include "device/PortDescriptor.h"
+#include "device/SharedConnection.h"
+#include "device/TDevNewPrt.h"
+#include "diag/TGlobalVar.h"
+#include "lang/CommonTexts.h"
+
+CliSession::CliSession(QStringList arguments, QString exeDir, GlobalOptions options)
+    : options_(std::move(options)), arguments_(std::move(arguments)), exeDir_(std::move(exeDir)) {}
+
+CliSession::~CliSession() {
+    if (runtime_ && app().orva && app().orva->printer) app().orva->printer->Close();
+}
+
+void CliSession::start() {
+    AppRuntime::Options o;
+    o.arguments = arguments_;
+    o.exeDir = exeDir_;
+    o.filesDirOption = options_.filesDir;
+    o.buildToolType = 1;
+    runtime_ = std::make_unique<AppRuntime>(o, clock_, prompts_);
+    runtime_->moduleInit();
+    runtime_->earlySwitches(); // a debug marker's questions are answered Cancel: no debug, customer area
+    runtime_->createGlobals();
+    runtime_->formCreate();
+    if (!options_.languageId.isEmpty()) runtime_->context().g.uiLanguageId = options_.languageId;
+    runtime_->loadConfiguration();
+    // What the main window's InitLanguage adds for the core: the message titles and the catalogue lists.
+    AppContext& a = runtime_->context();
+    a.globalVar->setTitles(CommonTexts::text("_MSG_Title_Error"), CommonTexts::text("_MSG_Title_Message"),
+                           CommonTexts::text("_MSG_Title_Warn"));
+    a.orva->loadCatalogueLists();
+    runtime_->initCompanionLibrary();
+    runtime_->registerIoCallbacks();
+    if (options_.area == 0 || options_.area == 1) {
+        a.g.area = options_.area;
+        a.orva->area = options_.area;
+    }
+    prompts_.boxes.clear();
+}
+
+std::optional<CommandResult> CliSession::loadList(PrinterList* list) {
+    const QString path = PrinterList::filePath();
+    if (list->read(path) == PrinterList::ReadStatus::Unreadable)
+        return CommandResult::failure(LangText("FormMain_Mobile_MSGListUnreadable").replace("{0}", path));
+    if (list->recordCount() > 0) return std::nullopt;
+    const QStringList& models = app().g.modelNames;
+    if (models.isEmpty()) return CommandResult::failure(LangText("FormMain_Mobile_MSGNoModelNames"));
+    list->append(PrinterList::defaultRecord(models));
+    QString why;
+    if (!list->write(path, false, &why))
+        return CommandResult::failure(LangText("FormMain_Mobile_MSGSaveFailed").replace("{0}", why));
+    return std::nullopt;
+}
+
+std::optional<CommandResult> CliSession::selectPrinter() {
+    PrinterRecord record;
+    if (!options_.model.isEmpty() || !options_.port.isEmpty()) {
+        if (options_.model.isEmpty() || options_.port.isEmpty())
+            return CommandResult::failure("--model and --port go together", CommandResult::UsageError);
+        PortDescriptor parsed;
+        QString why;
+        if (!parsePortDescriptor(options_.port, &parsed, &why))
+            return CommandResult::failure("--port: " + why, CommandResult::UsageError);
+        record = RecordFor(options_.model, options_.port);
+    } else {
+        PrinterList list;
+        if (auto failed = loadList(&list)) return failed;
+        if (options_.printerIndex < 0 || options_.printerIndex >= list.recordCount())
+            return CommandResult::failure(QStringLiteral("--printer %1: the list holds printers 0 to %2")
+                                              .arg(options_.printerIndex)
+                                              .arg(list.recordCount() - 1),
+                                          CommandResult::UsageError);
+        record = list.records().value(options_.printerIndex);
+    }
+    const SelectionResult selected = SelectPrinter(record, link(), sharedConnection());
+    if (!selected.created()) return CommandResult::failure(selected.createError);
+    return std::nullopt;
+}
+
+TDevNewPrt& CliSession::link() { return *app().orva->printer; }
+
+std::vector<ScriptedPrompts::Box> CliSession::takeBoxes() {
+    std::vector<ScriptedPrompts::Box> boxes;
+    boxes.swap(prompts_.boxes);
+    return boxes;
+}
+
+QString CliSession::firstProblem(const std::vector<ScriptedPrompts::Box>& boxes) {
+    for (const ScriptedPrompts::Box& box : boxes)
+        if (box.icon == Prompts::Icon::Error || box.icon == Prompts::Icon::Warning) return box.text;
+    return QString();
+}

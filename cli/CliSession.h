@@ -1,0 +1,63 @@
+#pragma once
+#include "CliOutput.h"
+
+#include "app/AppRuntime.h"
+#include "app/Clock.h"
+#include "app/PrinterSelection.h"
+#include "diag/Prompts.h"
+#include "main/PrinterList.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+class TDevNewPrt;
+
+// The options every command shares.
+struct GlobalOptions {
+    QString filesDir;      // --files-dir; empty: the program's default
+    int printerIndex = 0;  // --printer
+    QString model;         // --model (with --port instead of a list record)
+    QString port;          // --port
+    int area = -1;         // --area 0|1; -1 keeps the start-up's
+    QString languageId;    // --lang (e.g. 1033, 2052); empty: the usual choice
+    bool json = false;
+};
+
+// One run of the command line: the desktop program's start-up without its windows, then the selection
+// of one printer. Boxes of the core never wait: they are recorded (questions answer Cancel) and the
+// commands turn them into output. Single-threaded.
+class CliSession {
+public:
+    CliSession(QStringList arguments, QString exeDir, GlobalOptions options);
+    ~CliSession();
+    CliSession(const CliSession&) = delete;
+    CliSession& operator=(const CliSession&) = delete;
+
+    // Module initialisation, early switches, globals, companion libraries, configuration, companion
+    // settings and I/O callbacks, the catalogue lists and the message titles, in the program's order.
+    void start();
+
+    // The printer list as the main window loads it: the default record is written when the file holds
+    // none. A failure (unreadable list, no model names, failed save) in the result.
+    std::optional<CommandResult> loadList(PrinterList* list);
+    // Makes the printer of --printer (or --model/--port) the current one. A failure in the result: an
+    // index outside the list or a --model/--port mistake (usage), the printer object not created (1).
+    std::optional<CommandResult> selectPrinter();
+
+    TDevNewPrt& link();
+    const GlobalOptions& options() const { return options_; }
+
+    // The boxes recorded since the last call, and the first error or warning text among them.
+    std::vector<ScriptedPrompts::Box> takeBoxes();
+    static QString firstProblem(const std::vector<ScriptedPrompts::Box>& boxes);
+
+private:
+    GlobalOptions options_;
+    QStringList arguments_;
+    QString exeDir_;
+    RealClock clock_;
+    ScriptedPrompts prompts_;
+    std::unique_ptr<AppRuntime> runtime_;
+};

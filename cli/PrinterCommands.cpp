@@ -1,0 +1,139 @@
+#include "PrinterCommands.h"
+
+#include "CliSession.h"
+
+#include "app/AppContext.h"
+#include "device/PortDescriptor.h"
+#include "device/PortEnumeration.h"
+#include "diag/AddressParse.h"
+#include "main/PrinterList.h"
+
+#include <QJsonArray>
+
+namespace PrinterCommands {
+namespace {
+QJsonObject recordJson(int index, const PrinterRecord& r) {
+    return QJsonObject{{"index", index},
+                       {"name", r.name},
+                       {"portType", r.portType},
+                       {"descriptor", r.descriptor},
+                       {"notes", r.notes}};
+}
+
+QString recordText(int index, const PrinterRecord& r) {
+    return QStringLiteral("%1\t%2\t%3\t%4\t%5").arg(index).arg(r.name, r.portType, r.descriptor, r.notes);
+}
+
+// The record the arguments describe, or the usage error that stops it.
+std::optional<CommandResult> buildRecord(const RecordArgs& args, PrinterRecord* record) {
+    auto usage = [](const QString& text) { return CommandResult::failure(text, CommandResult::UsageError); };
+    if (!app().g.modelNames.contains(args.name))
+        return usage(QStringLiteral("\"%1\" is not a model name of the catalogue (see the model list of the "
+                                    "files folder)").arg(args.name));
+    const QString kind = args.kind.toUpper();
+    if (kind != "USB" && kind != "COM" && kind != "LPT" && kind != "NET")
+        return usage(QStringLiteral("port kind \"%1\": use USB, COM, LPT or NET").arg(args.kind));
+    for (const QString& field : {args.descriptor, args.notes})
+        if (!PrinterList::isFieldSafe(field)) return usage(QStringLiteral("a field may hold no \"|\" and no line break"));
+    if (args.notes.size() > PrinterList::kNotesMaxLength)
+        return usage(QStringLiteral("notes: at most %1 characters").arg(PrinterList::kNotesMaxLength));
+    QString descriptor = args.descriptor.trimmed();
+    if (kind == "USB") {
+        descriptor = QStringLiteral("USB");
+    } else if (kind == "NET") {
+        if (!descriptor.startsWith(QLatin1String("NET,"), Qt::CaseInsensitive)) descriptor.prepend("NET,");
+        const QString address = descriptor.mid(4).section(QLatin1Char(':'), 0, 0);
+        PortDescriptor parsed;
+        QString why;
+        if (!isIpv4(address) || !parsePortDescriptor(descriptor, &parsed, &why))
+            return usage(LangText(QStringLiteral("FormWifiSetting_InvalidIP")));
+        descriptor = QStringLiteral("NET,") + descriptor.mid(4);
+    } else {
+        PortDescriptor parsed;
+        QString why;
+        if (!parsePortDescriptor(descriptor, &parsed, &why)) return usage("descriptor: " + why);
+        const auto wanted = kind == "COM" ? PortDescriptor::Kind::Serial : PortDescriptor::Kind::Parallel;
+        if (parsed.kind != wanted)
+            return usage(QStringLiteral("descriptor \"%1\" is not a %2 port").arg(descriptor, kind));
+    }
+    *record = PrinterRecord{args.name, kind, descriptor, args.notes};
+    return std::nullopt;
+}
+
+CommandResult saved(const PrinterList& list, bool leadingEmptyLine, int index, const PrinterRecord* record) {
+    QString why;
+    if (!list.write(PrinterList::filePath(), leadingEmptyLine, &why))
+        return CommandResult::failure(LangText("FormMain_Mobile_MSGSaveFailed").replace("{0}", why));
+    CommandResult r;
+    r.fields.insert("index", index);
+    if (record) {
+        r.fields.insert("printer", recordJson(index, *record));
+        r.lines << recordText(index, *record);
+    }
+    return r;
+}
+} // namespace
+
+CommandResult ports(const QString& kind) {
+    CommandResult r;
+    const QStringList kinds = kind.isEmpty() ? QStringList{"COM", "LPT"} : QStringList{kind.toUpper()};
+    for (const QString& k : kinds) {
+        QJsonArray names;
+        for (QString name : EnumeratePorts(k)) {
+            name.remove(QLatin1Char(':'));
+            names.append(name);
+            r.lines << k + "\t" + name;
+        }
+        r.fields.insert(k, names);
+    }
+    return r;
+}
+
+CommandResult list(CliSession& session) {
+    PrinterList printers;
+    if (auto failed = session.loadList(&printers)) return *failed;
+    CommandResult r;
+    QJsonArray array;
+    const QList<PrinterRecord> records = printers.records();
+    for (int i = 0; i < records.size(); ++i) {
+        array.append(recordJson(i, records[i]));
+        r.lines << recordText(i, records[i]);
+    }
+    r.fields.insert("printers", array);
+    if (printers.skippedCount() > 0) r.fields.insert("skippedLines", printers.skippedCount());
+    return r;
+}
+
+CommandResult add(CliSession& session, const RecordArgs& args) {
+    PrinterRecord record;
+    if (auto bad = buildRecord(args, &record)) return *bad;
+    PrinterList printers;
+    if (auto failed = session.loadList(&printers)) return *failed;
+    printers.append(record);
+    return saved(printers, false, printers.recordCount() - 1, &record);
+}
+
+CommandResult modify(CliSession& session, int index, const RecordArgs& args) {
+    PrinterRecord record;
+    if (auto bad = buildRecord(args, &record)) return *bad;
+    PrinterList printers;
+    if (auto failed = session.loadList(&printers)) return *failed;
+    if (!printers.replace(index, record))
+        return CommandResult::failure(QStringLiteral("no printer %1 in the list").arg(index), CommandResult::UsageError);
+    return saved(printers, false, index, &record);
+}
+
+CommandResult remove(CliSession& session, int index) {
+    PrinterList printers;
+    if (auto failed = session.loadList(&printers)) return *failed;
+    if (index < 0 || index >= printers.recordCount())
+        return CommandResult::failure(QStringLiteral("no printer %1 in the list").arg(index), CommandResult::UsageError);
+    if (printers.recordCount() < 2)
+        return CommandResult::failure(QStringLiteral("the last printer of the list cannot be deleted"),
+                                      CommandResult::UsageError);
+    printers.remove(index);
+    // As the main window saves after a delete: a leading empty line, then the records.
+    return saved(printers, true, index, nullptr);
+}
+
+} // namespace PrinterCommands

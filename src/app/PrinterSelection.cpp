@@ -1,0 +1,114 @@
+#include "app/PrinterSelection.h"
+
+#include "app/AppContext.h"
+#include "app/Clock.h"
+#include "app/CompanionLibraries.h"
+#include "app/TOrvaVar.h"
+#include "catalogue/Catalogue.h"
+#include "catalogue/PrinterMap.h"
+#include "device/PortDescriptor.h"
+#include "device/SharedConnection.h"
+#include "device/TDevNewPrt.h"
+#include "diag/Prompts.h"
+
+namespace {
+// Keeps the boxes of a core call from the user for its scope and hands them to the caller instead.
+class HeldBoxes {
+public:
+    HeldBoxes() : previous_(app().prompts) { app().prompts = &recorder_; }
+    ~HeldBoxes() { app().prompts = previous_; }
+    HeldBoxes(const HeldBoxes&) = delete;
+    HeldBoxes& operator=(const HeldBoxes&) = delete;
+    QString firstError() const {
+        for (const ScriptedPrompts::Box& box : recorder_.boxes)
+            if (box.icon == Prompts::Icon::Error) return box.text;
+        return QString();
+    }
+
+private:
+    Prompts* previous_;
+    ScriptedPrompts recorder_;
+};
+
+constexpr int kProtocolTypeReads = 4;
+constexpr int kProtocolTypePauseMs = 100;
+} // namespace
+
+SelectionResult SelectPrinter(const PrinterRecord& record, TDevNewPrt& link, SharedConnection& shared) {
+    AppContext& a = app();
+    CurrentPrinter& cur = a.g.current;
+    // 2.
+    cur.displayName = record.name;
+    cur.model = a.companion ? a.companion->transformPrtName(record.name) : QString();
+    // 3.
+    if (a.companion) {
+        a.companion->cmdsSetPrinterDefName(cur.displayName);
+        a.companion->cmdsSetPrinterBasName(cur.model);
+    }
+    // 4.
+    cur.sdkModel = MapPrinterModel(cur.model, QStringLiteral("GB5-II"), a.orva->edition());
+    // 5. Capabilities, permissions (with "Cmds_DoAfterInitPara_SetPermission"), option tables.
+    a.orva->refreshForSelection();
+    // 6.
+    cur.language = a.orva->languageOf(cur.model, cur.language);
+    // 7.
+    cur.port = record.descriptor;
+    // 9.
+    cur.paraLength = a.orva->catalogue.paraBlockLength(cur.model);
+    // 7 (port kind), 8 (printer object) and 10 (driver). The creation failure comes back to the caller.
+    SelectionResult result;
+    {
+        HeldBoxes boxes;
+        BindSelectedPrinter(link, shared, record.portType);
+        result.createError = boxes.firstError();
+    }
+    return result;
+}
+
+PrinterRecord RecordFor(const QString& model, const QString& descriptor) {
+    PrinterRecord record;
+    record.name = model;
+    record.descriptor = descriptor;
+    PortDescriptor parsed;
+    QString error;
+    if (parsePortDescriptor(descriptor, &parsed, &error)) {
+        switch (parsed.kind) {
+        case PortDescriptor::Kind::Usb: record.portType = QStringLiteral("USB"); break;
+        case PortDescriptor::Kind::Serial: record.portType = QStringLiteral("COM"); break;
+        case PortDescriptor::Kind::Parallel: record.portType = QStringLiteral("LPT"); break;
+        case PortDescriptor::Kind::Net: record.portType = QStringLiteral("NET"); break;
+        case PortDescriptor::Kind::Invalid: break;
+        }
+    }
+    return record;
+}
+
+bool KeyProtocolSelfTest(TDevNewPrt& link, QString* error) {
+    QString openFailure;
+    if (!link.Open(false, &openFailure)) {
+        if (error) *error = openFailure;
+        return false;
+    }
+    std::uint8_t value = 0;
+    bool read = false;
+    for (int attempt = 0; attempt < kProtocolTypeReads && !read; ++attempt) {
+        if (attempt > 0) app().clock->sleep(kProtocolTypePauseMs);
+        // A read that brings no byte tells nothing about the protocol: it counts as failed.
+        read = link.GetKey1(std::uint8_t(app().g.area), link.Driver ? link.Driver->KeyProtocolType : 312, &value) > 0;
+    }
+    link.Close();
+    if (!read) {
+        if (error) *error = LangText(QStringLiteral("_Err_ReadData"));
+        return false;
+    }
+    if (link.Driver && value <= 1) link.Driver->ProtocolType = value;
+    // The self-test opens the link again (without a box: the caller reports).
+    if (!link.Open(false, &openFailure)) {
+        if (error) *error = openFailure;
+        return false;
+    }
+    const bool written = link.SelfTest(false);
+    link.Close();
+    if (!written && error) *error = LangText(QStringLiteral("_Err_WriteData"));
+    return written;
+}
