@@ -1,5 +1,7 @@
 #include "main/FunctionForms.h"
 
+#include "params/ParameterForms.h"
+
 #include <QHash>
 
 namespace {
@@ -20,8 +22,7 @@ const FunctionFormFactory* find(const QString& className) {
     return it == registry().cend() ? nullptr : &it.value();
 }
 
-// Each function form adds one line here when it lands, e.g.
-//   add("T_frmParaSet_PX40", [](QWidget* p, const FunctionFormArgs&) { T_frmParaSet_PX40 f(p); f.exec(); });
-void registerShipped() {}
+// Each folder of function forms registers the forms it has built.
+void registerShipped() { RegisterParameterForms(); }
 
 } // namespace FunctionForms

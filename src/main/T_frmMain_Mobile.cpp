@@ -1,6 +1,7 @@
 #include "main/T_frmMain_Mobile.h"
 
 #include "app/AppRuntime.h"
+#include "app/Clock.h"
 #include "app/CompanionLibraries.h"
 #include "app/TOrvaVar.h"
 #include "catalogue/Catalogue.h"
@@ -61,7 +62,7 @@ constexpr int kColumnWidths[] = {80, 40, 230, 230};
 } // namespace
 
 T_frmMain_Mobile::T_frmMain_Mobile(AppRuntime& runtime, QWidget* parent)
-    : QWidget(parent), runtime_(runtime), link_(std::make_unique<TDevNewPrt>()) {
+    : QWidget(parent), runtime_(runtime) {
     setObjectName("T_frmMain_Mobile");
     buildControls();
     FunctionForms::registerShipped();
@@ -69,9 +70,11 @@ T_frmMain_Mobile::T_frmMain_Mobile(AppRuntime& runtime, QWidget* parent)
 }
 
 T_frmMain_Mobile::~T_frmMain_Mobile() {
-    link_->Close();
+    if (hasApp() && app().orva) printerLink().Close();
     runtime_.shutdown();
 }
+
+TDevNewPrt& T_frmMain_Mobile::printerLink() { return *app().orva->printer; }
 
 QPushButton* T_frmMain_Mobile::makeButton(QWidget* parent, const char* name) {
     auto* b = new QPushButton(parent);
@@ -387,7 +390,7 @@ void T_frmMain_Mobile::lvPrinterListClick() {
     // 9.
     cur.paraLength = a.orva->catalogue.paraBlockLength(cur.model);
     // 7 (port kind), 8 (LibCreate, error box on failure) and 10 (driver).
-    BindSelectedPrinter(*link_, sharedConnection(), record.portType);
+    BindSelectedPrinter(printerLink(), sharedConnection(), record.portType);
     // 11.
     InitCtlRight();
 }
@@ -467,7 +470,7 @@ void T_frmMain_Mobile::btnDeletePrinterClick() {
 
 void T_frmMain_Mobile::btnConnectTestClick() {
     const CurrentPrinter& cur = app().g.current;
-    ConnectionTest(sharedConnection(), cur.port, link_->PortKind, true);
+    ConnectionTest(sharedConnection(), cur.port, printerLink().PortKind, true);
 }
 
 // ---- function buttons ----
@@ -476,14 +479,34 @@ void T_frmMain_Mobile::ReadPrtBasicInfo() {
     if (app().g.debugMode && !app().prompts->askOkCancel(msgTitle(), QStringLiteral("Test - ToDoReadPrtBasicInfo ?")))
         return;
     if (!app().orva->FeatureTest(QStringLiteral("FTNNo_ReadPrtBasicInfo_0"))) return;
+    TDevNewPrt& link = printerLink();
     try {
-        if (!link_->Open(false)) return;
-        // The protocol-type read (key 312) joins here with the key protocol; until then the type the
-        // driver holds stays as it is, which is what a failed read does too.
-        link_->Close();
+        if (!link.Open(false)) return;
+        if (app().orva->FeatureTest(QStringLiteral("FTNNo_ProtocolTypeGet_0")) && link.Driver) {
+            std::uint8_t type = 0;
+            if (link.GetKey1(std::uint8_t(app().g.area), link.Driver->KeyProtocolType, &type) == 1 && type <= 1)
+                link.Driver->ProtocolType = type;
+        }
+        link.Close();
     } catch (const std::exception&) {
-        link_->Close(); // silent, as every failure of this step
+        link.Close(); // silent, as every failure of this step
     }
+}
+
+void T_frmMain_Mobile::keyProtocolSelfTest() {
+    TDevNewPrt& link = printerLink();
+    if (!link.OpenOrReport() || !link.Driver) return;
+    // The printer's command style decides how it is asked for its self-test page.
+    std::uint8_t type = 0;
+    bool read = false;
+    for (int attempt = 0; attempt < 4 && !read; ++attempt) {
+        if (attempt > 0) app().clock->sleep(100);
+        read = link.GetKey1(std::uint8_t(app().g.area), link.Driver->KeyProtocolType, &type) == 1;
+    }
+    link.Close();
+    if (!read) return;
+    if (type <= 1) link.Driver->ProtocolType = type;
+    link.SelfTest(true);
 }
 
 void T_frmMain_Mobile::openForm(const QString& className, const FunctionFormArgs& args) {
@@ -539,7 +562,7 @@ bool T_frmMain_Mobile::openCurrentPort() {
     const int rc = sharedConnection().LibOpen(app().g.current.port);
     sharedConnection().LastResult = rc;
     if (rc == 0) return true;
-    errorBox(TOrvaVar::PortErrorText(rc, link_->PortTypeNo));
+    errorBox(TOrvaVar::PortErrorText(rc, printerLink().PortTypeNo));
     return false;
 }
 
@@ -554,7 +577,7 @@ void T_frmMain_Mobile::btnPrintConfigInfoClick() {
     case Plan::Nothing:
         return;
     case Plan::KeyProtocolSelfTest:
-        showNotAvailable(); // the self-test over the key protocol
+        keyProtocolSelfTest();
         return;
     case Plan::ConfigPageCommand:
         if (!openCurrentPort()) return;

@@ -39,7 +39,8 @@ public:
     void InitCtlRight();
 
     // The printer link of the selected printer.
-    TDevNewPrt& printerLink() { return *link_; }
+    // The printer link of the selected printer (owned by the tool state).
+    TDevNewPrt& printerLink();
     int lastSelectedIndex() const { return lastIndex_; }
 
     static constexpr int kWidth = 503;
@@ -91,6 +92,7 @@ private:
     void openForm(const QString& className, const FunctionFormArgs& args = {});
     void simpleFormClick(const QString& className, bool readBasicInfo = true);
     void showNotAvailable();
+    void keyProtocolSelfTest();
     // Debug mode: the matched list in an information box, then the type input box (only traced).
     void debugShowDispatch(int type, const QString& matchedList, const QString& caption, const QString& prompt);
     // LibOpen of CurrentPort; false after the open-failure (or USB) box.
@@ -99,7 +101,6 @@ private:
     AppRuntime& runtime_;
     bool shown_ = false;
     FunctionGrid grid_{kButtonWidth, kButtonHeight};
-    std::unique_ptr<TDevNewPrt> link_;
     PrinterList list_;
     int lastIndex_ = -1;
     bool skipRestore_ = false;

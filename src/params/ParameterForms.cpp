@@ -6,19 +6,11 @@
 #include "tools/T_frmSetCodepage.h"
 
 namespace {
-constexpr int kPx40 = 11;
-
 template <typename Form> void showModal(QWidget* parent) {
     Form form(parent);
     form.exec();
 }
 } // namespace
-
-bool OpenParameterForm(int type, QWidget* parent) {
-    if (type != kPx40) return false;
-    showModal<T_frmParaSet_PX40>(parent);
-    return true;
-}
 
 void RegisterParameterForms() {
     FunctionForms::add("T_frmParaSet_PX40", [](QWidget* parent, const FunctionFormArgs&) {

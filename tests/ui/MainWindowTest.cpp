@@ -185,6 +185,22 @@ TEST(MainWindowFunctions, ConfigurationPrintSendsTheLanguagesRequest) {
     }
 }
 
+TEST(MainWindowFunctions, KeyProtocolModelsReadTheirCommandStyleThenAskForTheSelfTest) {
+    MainRun run("KV-PX60|NET|NET,127.0.0.1:9|\r\n", "KV-PX60");
+    run.printer->clearRecord();
+    const int before = run.printer->state().keyZone.selfTests;
+    run.button("btnPrintConfigInfo")->click();
+    // getkey 312 (command style), then the self-test request of that style.
+    EXPECT_TRUE(run.printer->received().contains(QByteArray("getkey", 6))) << run.printer->received().toHex(' ').toStdString();
+    EXPECT_EQ(run.printer->state().keyZone.selfTests, before + 1);
+    EXPECT_TRUE(run.prompts.boxes.empty());
+
+    run.printer->setFault(VirtualPrinter::Fault::NoReply); // the style never comes: no self-test
+    run.button("btnPrintConfigInfo")->click();
+    EXPECT_EQ(run.printer->state().keyZone.selfTests, before + 1);
+    run.printer->setFault(VirtualPrinter::Fault::None);
+}
+
 TEST(MainWindowFunctions, PrintLengthAndLabelLearningTalkToThePrinter) {
     MainRun run("KV-VN10|NET|NET,127.0.0.1:9|\r\nKV-RK10|NET|NET,127.0.0.1:9|\r\n", "KV-VN10");
     const auto counter = run.printer->state().keyZone.maintenanceCounter; // the printer counts in 1/8000
@@ -262,17 +278,25 @@ TEST(MainWindowFunctions, ButtonsOpenTheirFormOrSayItIsNotThereYet) {
                              "TfrmParaSet_RK25", "T_frmDownloadImages"})
         FunctionForms::remove(form);
 
-    // Without forms every visible function button answers, and none leaves the window disabled.
+    // Every visible function button either opens its form or says that it is not there yet, and none
+    // leaves the window disabled. The shipped forms are replaced by recorders so no modal dialog blocks.
+    QStringList shippedOpened;
+    for (const char* form : {"T_frmParaSet_PX40", "T_frmSetCodepage", "T_frmSetArabic"})
+        FunctionForms::add(form, [&shippedOpened, form](QWidget*, const FunctionFormArgs&) { shippedOpened << form; });
     for (const char* name : FunctionDispatch::buttonNames()) {
         QPushButton* b = run.button(name);
         if (!b->isVisibleTo(run.window.get())) continue;
         const size_t before = run.prompts.boxes.size();
+        const qsizetype formsBefore = shippedOpened.size();
         b->click();
+        EXPECT_TRUE(run.window->isEnabled()) << name;
         if (QString(name) == "btnPrintConfigInfo") continue; // sends to the printer (tested above)
+        if (shippedOpened.size() > formsBefore) continue;   // a shipped form opened
         ASSERT_GT(run.prompts.boxes.size(), before) << name;
         EXPECT_EQ(run.prompts.boxes.back().text, "This function is not available yet.") << name;
-        EXPECT_TRUE(run.window->isEnabled()) << name;
     }
+    EXPECT_TRUE(shippedOpened.contains("T_frmSetCodepage"));
+    FunctionForms::registerShipped();
 }
 
 } // namespace
