@@ -1,5 +1,7 @@
 #include "main/T_frmMain_Mobile.h"
 
+#include "main/FormWidgets.h"
+
 #include "app/AppRuntime.h"
 #include "app/Clock.h"
 #include "app/CompanionLibraries.h"
@@ -76,12 +78,6 @@ T_frmMain_Mobile::~T_frmMain_Mobile() {
 
 TDevNewPrt& T_frmMain_Mobile::printerLink() { return *app().orva->printer; }
 
-QPushButton* T_frmMain_Mobile::makeButton(QWidget* parent, const char* name) {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(name);
-    return b;
-}
-
 void T_frmMain_Mobile::buildControls() {
     auto* root = new QVBoxLayout(this);
     lblPrinterList = new QLabel(this);
@@ -113,10 +109,10 @@ void T_frmMain_Mobile::buildControls() {
     root->addWidget(lvPrinterList);
 
     auto* printerRow = new QHBoxLayout;
-    btnAddPrinter = makeButton(this, "btnAddPrinter");
-    btnModifyPrinter = makeButton(this, "btnModifyPrinter");
-    btnDeletePrinter = makeButton(this, "btnDeletePrinter");
-    btnConnectTest = makeButton(this, "btnConnectTest");
+    btnAddPrinter = named<QPushButton>(this, "btnAddPrinter");
+    btnModifyPrinter = named<QPushButton>(this, "btnModifyPrinter");
+    btnDeletePrinter = named<QPushButton>(this, "btnDeletePrinter");
+    btnConnectTest = named<QPushButton>(this, "btnConnectTest");
     for (auto* b : {btnAddPrinter, btnModifyPrinter, btnDeletePrinter, btnConnectTest}) printerRow->addWidget(b);
     root->addLayout(printerRow);
 
@@ -124,18 +120,18 @@ void T_frmMain_Mobile::buildControls() {
     gpbFunction = new QGroupBox(this);
     gpbFunction->setObjectName("gpbFunction");
     for (const char* name : FunctionDispatch::buttonNames()) {
-        auto* b = makeButton(gpbFunction, name);
+        auto* b = named<QPushButton>(gpbFunction, name);
         b->setFixedSize(kButtonWidth, kButtonHeight);
         functionButtons_ << b;
     }
     root->addWidget(gpbFunction);
 
     auto* bottom = new QHBoxLayout;
-    btnDFU = makeButton(this, "btnDFU");
-    btnMore = makeButton(this, "btnMore");
+    btnDFU = named<QPushButton>(this, "btnDFU");
+    btnMore = named<QPushButton>(this, "btnMore");
     btnMore->setText("+");
     btnMore->setFixedWidth(28);
-    btnQuit = makeButton(this, "btnQuit");
+    btnQuit = named<QPushButton>(this, "btnQuit");
     bottom->addWidget(btnDFU);
     bottom->addStretch();
     bottom->addWidget(btnMore);

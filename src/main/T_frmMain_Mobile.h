@@ -77,7 +77,6 @@ private:
     void FormShow();
     void buildControls();
     void connectFunctionButtons();
-    QPushButton* makeButton(QWidget* parent, const char* name);
     void placeAllFunctionButtons();
     void fillListView();
     int selectedRow() const;

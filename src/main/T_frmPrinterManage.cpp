@@ -1,5 +1,7 @@
 #include "main/T_frmPrinterManage.h"
 
+#include "main/FormWidgets.h"
+
 #include "app/AppContext.h"
 #include "app/CompanionLibraries.h"
 #include "app/TOrvaVar.h"
@@ -162,19 +164,11 @@ void T_frmPrinterManage::buildControls() {
     group->setColumnStretch(1, 1);
     root->addWidget(gpbPortInformation);
 
-    auto* buttons = new QHBoxLayout;
-    btnConnectTest = new QPushButton(this);
-    btnConnectTest->setObjectName("btnConnectTest");
-    btnOK = new QPushButton(this);
-    btnOK->setObjectName("btnOK");
+    btnConnectTest = named<QPushButton>(this, "btnConnectTest");
+    btnOK = named<QPushButton>(this, "btnOK");
     btnOK->setAutoDefault(false);
-    btnClose = new QPushButton(this);
-    btnClose->setObjectName("btnClose");
-    buttons->addWidget(btnConnectTest);
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnClose);
-    root->addLayout(buttons);
+    btnClose = named<QPushButton>(this, "btnClose");
+    root->addLayout(buttonRow({btnOK, btnClose}, {btnConnectTest}));
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(cmbPortType, &QComboBox::currentIndexChanged, this, [this] {

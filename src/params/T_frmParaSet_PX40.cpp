@@ -1,5 +1,7 @@
 #include "params/T_frmParaSet_PX40.h"
 
+#include "main/FormWidgets.h"
+
 #include "app/AppContext.h"
 #include "app/Clock.h"
 #include "app/TOrvaVar.h"
@@ -169,20 +171,14 @@ void T_frmParaSet_PX40::buildControls() {
     lang->addWidget(cmbCodepage, 1, 1);
     lang->setColumnStretch(2, 1);
 
-    btnSet = new QPushButton(this);
-    btnSet->setObjectName("btnSet");
-    btnClose = new QPushButton(this);
-    btnClose->setObjectName("btnClose");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnSet);
-    buttons->addWidget(btnClose);
+    btnSet = named<QPushButton>(this, "btnSet");
+    btnClose = named<QPushButton>(this, "btnClose");
 
     auto* main = new QVBoxLayout(this);
     main->addWidget(gpbBT);
     main->addWidget(gpbOther);
     main->addWidget(gpbLanguage);
-    main->addLayout(buttons);
+    main->addLayout(buttonRow({btnSet, btnClose}));
 }
 
 void T_frmParaSet_PX40::showEvent(QShowEvent* event) {

@@ -1,5 +1,7 @@
 #include "tools/T_frmSetArabic.h"
 
+#include "main/FormWidgets.h"
+
 #include "app/AppContext.h"
 #include "device/CommandHelpers.h"
 #include "device/SharedConnection.h"
@@ -35,17 +37,11 @@ T_frmSetArabic::T_frmSetArabic(QWidget* parent) : QDialog(parent) {
         modes_->addButton(item, i);
         column->addWidget(item);
     }
-    btnSet = new QPushButton(this);
-    btnSet->setObjectName("btnSet");
-    btnClose = new QPushButton(this);
-    btnClose->setObjectName("btnClose");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnSet);
-    buttons->addWidget(btnClose);
+    btnSet = named<QPushButton>(this, "btnSet");
+    btnClose = named<QPushButton>(this, "btnClose");
     auto* main = new QVBoxLayout(this);
     main->addWidget(RadioGroup1);
-    main->addLayout(buttons);
+    main->addLayout(buttonRow({btnSet, btnClose}));
     connect(btnSet, &QPushButton::clicked, this, &T_frmSetArabic::btnSetClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -1,5 +1,7 @@
 #include "tools/T_frmSetCodepage.h"
 
+#include "main/FormWidgets.h"
+
 #include "app/AppContext.h"
 #include "app/TOrvaVar.h"
 #include "catalogue/Catalogue.h"
@@ -34,18 +36,12 @@ T_frmSetCodepage::T_frmSetCodepage(QWidget* parent) : QDialog(parent) {
     cmbCodepage = new QComboBox(this);
     cmbCodepage->setObjectName("cmbCodepage");
     cmbCodepage->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    btnSet = new QPushButton(this);
-    btnSet->setObjectName("btnSet");
-    btnClose = new QPushButton(this);
-    btnClose->setObjectName("btnClose");
+    btnSet = named<QPushButton>(this, "btnSet");
+    btnClose = named<QPushButton>(this, "btnClose");
     auto* grid = new QGridLayout(this);
     grid->addWidget(lblCodepage, 0, 0);
     grid->addWidget(cmbCodepage, 0, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnSet);
-    buttons->addWidget(btnClose);
-    grid->addLayout(buttons, 1, 0, 1, 2);
+    grid->addLayout(buttonRow({btnSet, btnClose}), 1, 0, 1, 2);
     connect(btnSet, &QPushButton::clicked, this, &T_frmSetCodepage::btnSetClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 }
