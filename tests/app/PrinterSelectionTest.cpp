@@ -1,0 +1,150 @@
+#include "app/AppRuntime.h"
+#include "app/Clock.h"
+#include "app/PrinterSelection.h"
+#include "app/TOrvaVar.h"
+#include "device/LoopbackTransport.h"
+#include "device/SharedConnection.h"
+#include "device/TDevNewPrt.h"
+#include "device/TransportFactory.h"
+#include "diag/Prompts.h"
+#include "lang/IniFile.h"
+#include "support/TestApp.h"
+#include "ModelProfile.h"
+#include "VirtualPrinter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+// The program's start-up on the shipped configuration and our command library, without windows; every
+// port leads to one in-process virtual printer.
+class Selection : public testing::Test {
+protected:
+    void SetUp() override {
+        QDir().mkpath(exeDir() + "files");
+        QDir().mkpath(exeDir() + "PrtDll");
+        const QDir shipped(shippedFilesDir());
+        for (const QString& name : shipped.entryList(QDir::Files))
+            QFile::copy(shipped.filePath(name), exeDir() + "files/" + name);
+        ASSERT_TRUE(QFile::copy(COMMAND_LIBRARY, CompanionLibraries::commandLibraryPath(exeDir())));
+        IniFile::clearCache();
+        AppRuntime::Options o;
+        o.arguments = {exeDir() + "prtutil", "-EN"};
+        o.exeDir = exeDir();
+        o.debugRoot = dir.path() + "/debug/";
+        o.systemLanguageId = 1033;
+        runtime = std::make_unique<AppRuntime>(o, clock, prompts);
+        runtime->moduleInit();
+        runtime->earlySwitches();
+        runtime->createGlobals();
+        runtime->formCreate();
+        runtime->loadConfiguration();
+        app().orva->loadCatalogueLists();
+        runtime->initCompanionLibrary();
+        printer.setTimeSource([this] { return clock.tickCount(); });
+    }
+    QString exeDir() const { return dir.path() + "/"; }
+
+    QTemporaryDir dir;
+    VirtualClock clock;
+    ScriptedPrompts prompts;
+    std::unique_ptr<AppRuntime> runtime;
+    VirtualPrinter printer{*findProfile("KV-PX40")};
+    ScopedTransportMaker maker{
+        [this](const PortDescriptor&, const PortTimeouts&) { return std::make_unique<LoopbackTransport>(&printer); }};
+    SharedConnection shared;
+    TDevNewPrt link;
+};
+
+struct SelectionCase {
+    PrinterRecord record;
+    QString model, sdkModel;
+    int language;
+    int paraLength;
+    int portTypeNo;
+};
+
+TEST_F(Selection, SetsTheCurrentPrinterAsTheMainWindowDoes) {
+    const SelectionCase cases[] = {
+        {{"KV-PX40", "USB", "USB", ""}, "KV-PX40", "KV-PX40", 1, 256, 1},
+        {{"KV-PX41", "NET", "NET,10.0.0.1", "x"}, "KV-PX41", "KV-PX40", 1, 256, 4},
+        {{"KV-VN16", "COM", "/dev/ttyS0,9600,n,8,1,n", ""}, "KV-VN16", "KV-VN15", 0, 512, 2},
+        {{"KV-RK21", "LPT", "/dev/lp0", ""}, "KV-RK21", "KV-RK20", 3, 256, 3},
+    };
+    for (const SelectionCase& c : cases) {
+        const SelectionResult result = SelectPrinter(c.record, link, shared);
+        const CurrentPrinter& cur = app().g.current;
+        const std::string name = c.record.name.toStdString();
+        EXPECT_TRUE(result.created()) << name << ": " << result.createError.toStdString();
+        EXPECT_EQ(cur.displayName, c.record.name) << name;
+        EXPECT_EQ(cur.model, c.model) << name;
+        EXPECT_EQ(cur.sdkModel, c.sdkModel) << name;
+        EXPECT_EQ(cur.language, c.language) << name;
+        EXPECT_EQ(cur.port, c.record.descriptor) << name;
+        EXPECT_EQ(cur.paraLength, c.paraLength) << name;
+        EXPECT_EQ(link.PortKind, c.record.portType) << name;
+        EXPECT_EQ(link.PortTypeNo, c.portTypeNo) << name;
+        EXPECT_EQ(link.PortDescriptor, c.record.descriptor) << name;
+        ASSERT_TRUE(link.Driver) << name;
+        EXPECT_EQ(link.Driver->SdkModelName, c.sdkModel) << name;
+        EXPECT_EQ(link.IsOpen, 0) << name; // nothing is opened at selection time
+    }
+    EXPECT_TRUE(prompts.boxes.empty());
+    EXPECT_TRUE(printer.received().isEmpty());
+}
+
+TEST_F(Selection, AModelInNoLanguageListKeepsThePreviousLanguage) {
+    SelectPrinter({"KV-RK20", "USB", "USB", ""}, link, shared);
+    ASSERT_EQ(app().g.current.language, 3);
+    SelectPrinter({"NOT-IN-ANY-LIST", "USB", "USB", ""}, link, shared);
+    EXPECT_EQ(app().g.current.language, 3);
+    EXPECT_EQ(app().g.current.sdkModel, "GB5-II");
+}
+
+TEST(RecordFor, TakesThePortKindFromTheDescriptor) {
+    const struct {
+        const char* descriptor;
+        const char* kind;
+    } cases[] = {{"USB", "USB"},
+                 {"NET,127.0.0.1:9101", "NET"},
+                 {"/dev/ttyUSB0,115200,n,8,1,n", "COM"},
+                 {"/dev/lp0", "LPT"},
+                 {"Invalid", ""},
+                 {"NET,", ""}};
+    for (const auto& c : cases) {
+        const PrinterRecord r = RecordFor("KV-PX40", c.descriptor);
+        EXPECT_EQ(r.name, "KV-PX40");
+        EXPECT_EQ(r.descriptor, c.descriptor);
+        EXPECT_EQ(r.portType, c.kind) << c.descriptor;
+    }
+}
+
+TEST_F(Selection, KeyProtocolSelfTestReadsTheProtocolThenPrints) {
+    SelectPrinter({"KV-PX40", "USB", "USB", ""}, link, shared);
+    printer.update([](SimState& s) { s.keys[312] = QByteArray(1, '\x01'); });
+    QString error;
+    ASSERT_TRUE(KeyProtocolSelfTest(link, &error)) << error.toStdString();
+    const QByteArray prefix("\x1B\x1C\x26\x20\x56\x31\x20", 7);
+    // Protocol type 1: the self-test is GS ( A.
+    EXPECT_EQ(printer.received().toHex(' ').toStdString(),
+              (prefix + "getkey\r\n" + QByteArray::fromHex("01 38 01 01") + QByteArray::fromHex("1D 28 41 02 00 00 02"))
+                  .toHex(' ')
+                  .toStdString());
+    EXPECT_EQ(link.Driver->ProtocolType, 1);
+    EXPECT_EQ(link.IsOpen, 0);
+}
+
+TEST_F(Selection, KeyProtocolSelfTestSendsNothingAfterFourSilentReads) {
+    SelectPrinter({"KV-PX40", "USB", "USB", ""}, link, shared);
+    printer.setFault(VirtualPrinter::Fault::NoReply);
+    QString error;
+    EXPECT_FALSE(KeyProtocolSelfTest(link, &error));
+    EXPECT_EQ(error, LangText("_Err_ReadData"));
+    const QByteArray frame = QByteArray("\x1B\x1C\x26\x20\x56\x31\x20", 7) + "getkey\r\n" + QByteArray::fromHex("01 38 01 01");
+    EXPECT_EQ(printer.received(), frame.repeated(4));
+    EXPECT_EQ(link.IsOpen, 0);
+    EXPECT_TRUE(prompts.boxes.empty());
+}
+} // namespace
