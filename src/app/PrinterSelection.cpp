@@ -9,27 +9,8 @@
 #include "device/PortDescriptor.h"
 #include "device/SharedConnection.h"
 #include "device/TDevNewPrt.h"
-#include "diag/Prompts.h"
 
 namespace {
-// Keeps the boxes of a core call from the user for its scope and hands them to the caller instead.
-class HeldBoxes {
-public:
-    HeldBoxes() : previous_(app().prompts) { app().prompts = &recorder_; }
-    ~HeldBoxes() { app().prompts = previous_; }
-    HeldBoxes(const HeldBoxes&) = delete;
-    HeldBoxes& operator=(const HeldBoxes&) = delete;
-    QString firstError() const {
-        for (const ScriptedPrompts::Box& box : recorder_.boxes)
-            if (box.icon == Prompts::Icon::Error) return box.text;
-        return QString();
-    }
-
-private:
-    Prompts* previous_;
-    ScriptedPrompts recorder_;
-};
-
 constexpr int kProtocolTypeReads = 4;
 constexpr int kProtocolTypePauseMs = 100;
 } // namespace
@@ -57,11 +38,8 @@ SelectionResult SelectPrinter(const PrinterRecord& record, TDevNewPrt& link, Sha
     cur.paraLength = a.orva->catalogue.paraBlockLength(cur.model);
     // 7 (port kind), 8 (printer object) and 10 (driver). The creation failure comes back to the caller.
     SelectionResult result;
-    {
-        HeldBoxes boxes;
-        BindSelectedPrinter(link, shared, record.portType);
-        result.createError = boxes.firstError();
-    }
+    const int rc = BindSelectedPrinter(link, shared, record.portType);
+    if (rc != 0) result.createError = LangText(QStringLiteral("_Err_CreatePrinter")) + ":" + QString::number(rc);
     return result;
 }
 
@@ -83,10 +61,12 @@ PrinterRecord RecordFor(const QString& model, const QString& descriptor) {
     return record;
 }
 
-bool KeyProtocolSelfTest(TDevNewPrt& link, QString* error) {
+bool KeyProtocolSelfTest(TDevNewPrt& link, QString* error, bool* openFailed) {
+    if (openFailed) *openFailed = false;
     QString openFailure;
     if (!link.Open(false, &openFailure)) {
         if (error) *error = openFailure;
+        if (openFailed) *openFailed = true;
         return false;
     }
     std::uint8_t value = 0;
@@ -105,6 +85,7 @@ bool KeyProtocolSelfTest(TDevNewPrt& link, QString* error) {
     // The self-test opens the link again (without a box: the caller reports).
     if (!link.Open(false, &openFailure)) {
         if (error) *error = openFailure;
+        if (openFailed) *openFailed = true;
         return false;
     }
     const bool written = link.SelfTest(false);

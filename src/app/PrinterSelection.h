@@ -33,5 +33,6 @@ PrinterRecord RecordFor(const QString& model, const QString& descriptor);
 // when it fails), reads key 312 with GetKey1 up to four times 100 ms apart until a read does not fail,
 // takes 0 or 1 as the driver's ProtocolType, closes, then runs the link's SelfTest (which opens and
 // closes again). After four failed reads nothing is sent and *error says so ("_Err_ReadData" text).
-// True when the self-test request was written.
-bool KeyProtocolSelfTest(TDevNewPrt& link, QString* error);
+// True when the self-test request was written. *openFailed tells that a port open failed (the failure the
+// main window shows; it says nothing when the printer did not tell its command style).
+bool KeyProtocolSelfTest(TDevNewPrt& link, QString* error, bool* openFailed = nullptr);

@@ -153,12 +153,11 @@ SharedConnection* installSharedConnection(SharedConnection* connection) {
     return previous;
 }
 
-void BindSelectedPrinter(TDevNewPrt& link, SharedConnection& shared, const QString& portKind) {
+int BindSelectedPrinter(TDevNewPrt& link, SharedConnection& shared, const QString& portKind) {
     const CurrentPrinter& current = app().g.current;
     link.PortKind = portKind;
     link.PortTypeNo = TDevNewPrt::PortTypeOf(portKind);
     const int rc = shared.LibCreate(current.sdkModel);
-    if (rc != 0) ShowErrorBox(LangText(QStringLiteral("_Err_CreatePrinter")) + ":" + QString::number(rc));
     link.CreateDriver(current.language);
     link.Driver->ModelName = current.model;
     link.Driver->SdkModelName = current.sdkModel;
@@ -166,6 +165,7 @@ void BindSelectedPrinter(TDevNewPrt& link, SharedConnection& shared, const QStri
     link.Driver->SetHandle(shared.LibHandle());
     const SharedConnection::Lib lib = SharedConnection::libFor(current.language);
     link.setHandleSource([&shared, lib] { return shared.handleForOpen(lib); });
+    return rc;
 }
 
 bool ConnectionTest(SharedConnection& shared, const QString& descriptor, const QString& portKind, bool usbHint) {

@@ -89,10 +89,10 @@ SharedConnection& sharedConnection();
 SharedConnection* installSharedConnection(SharedConnection* connection);
 
 // Binds the selected printer (run by the selection handler after it set app().g.current): the link's
-// port kind and type, LibCreate with app().g.current.sdkModel ("_Err_CreatePrinter:<n>" in the error
-// box when it fails; the binding goes on), a new driver for the command language with the model names,
-// the link's descriptor and the shared handle. Neither closes nor opens a port.
-void BindSelectedPrinter(TDevNewPrt& link, SharedConnection& shared, const QString& portKind);
+// port kind and type, LibCreate with app().g.current.sdkModel (its result is returned; the binding goes
+// on when it fails, and the caller reports it), a new driver for the command language with the model
+// names, the link's descriptor and the shared handle. Neither closes nor opens a port.
+int BindSelectedPrinter(TDevNewPrt& link, SharedConnection& shared, const QString& portKind);
 
 // Connection test of the printer manager and the main window: opens the descriptor with the current
 // library and closes it again. Success shows "_ConnectOK"; failure the open-failure text, or

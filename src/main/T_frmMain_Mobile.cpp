@@ -4,6 +4,7 @@
 
 #include "app/AppRuntime.h"
 #include "app/Clock.h"
+#include "app/PrinterSelection.h"
 #include "app/CompanionLibraries.h"
 #include "app/TOrvaVar.h"
 #include "catalogue/Catalogue.h"
@@ -363,30 +364,10 @@ void T_frmMain_Mobile::lvPrinterListClick() {
         else restoreSelection();
         return;
     }
-    // 2.
-    AppContext& a = app();
-    CurrentPrinter& cur = a.g.current;
-    const PrinterRecord record = list_.records().value(row);
     lastIndex_ = row;
-    cur.displayName = record.name;
-    cur.model = a.companion ? a.companion->transformPrtName(record.name) : QString();
-    // 3.
-    if (a.companion) {
-        a.companion->cmdsSetPrinterDefName(cur.displayName);
-        a.companion->cmdsSetPrinterBasName(cur.model);
-    }
-    // 4.
-    cur.sdkModel = MapPrinterModel(cur.model, QStringLiteral("GB5-II"), a.orva->edition());
-    // 5. Capabilities, permissions (with "Cmds_DoAfterInitPara_SetPermission"), option tables.
-    a.orva->refreshForSelection();
-    // 6.
-    cur.language = a.orva->languageOf(cur.model, cur.language);
-    // 7.
-    cur.port = record.descriptor;
-    // 9.
-    cur.paraLength = a.orva->catalogue.paraBlockLength(cur.model);
-    // 7 (port kind), 8 (LibCreate, error box on failure) and 10 (driver).
-    BindSelectedPrinter(printerLink(), sharedConnection(), record.portType);
+    // 2.–10.
+    const SelectionResult selected = SelectPrinter(list_.records().value(row), printerLink(), sharedConnection());
+    if (!selected.created()) errorBox(selected.createError);
     // 11.
     InitCtlRight();
 }
@@ -490,19 +471,9 @@ void T_frmMain_Mobile::ReadPrtBasicInfo() {
 }
 
 void T_frmMain_Mobile::keyProtocolSelfTest() {
-    TDevNewPrt& link = printerLink();
-    if (!link.OpenOrReport() || !link.Driver) return;
-    // The printer's command style decides how it is asked for its self-test page.
-    std::uint8_t type = 0;
-    bool read = false;
-    for (int attempt = 0; attempt < 4 && !read; ++attempt) {
-        if (attempt > 0) app().clock->sleep(100);
-        read = link.GetKey1(std::uint8_t(app().g.area), link.Driver->KeyProtocolType, &type) == 1;
-    }
-    link.Close();
-    if (!read) return;
-    if (type <= 1) link.Driver->ProtocolType = type;
-    link.SelfTest(true);
+    QString error;
+    bool openFailed = false;
+    if (!KeyProtocolSelfTest(printerLink(), &error, &openFailed) && openFailed) errorBox(error);
 }
 
 void T_frmMain_Mobile::openForm(const QString& className, const FunctionFormArgs& args) {

@@ -164,11 +164,10 @@ TEST_F(SharedSimTest, BindingSharesOneHandleWithTheLink) {
     EXPECT_TRUE(env.prompts.boxes.empty());
 }
 
-TEST_F(SharedSimTest, ABadSdkModelIsReportedAndTheBindingGoesOn) {
+TEST_F(SharedSimTest, ABadSdkModelIsReturnedAndTheBindingGoesOn) {
     env.ctx.g.current.sdkModel.clear();
-    BindSelectedPrinter(link, shared, "COM");
-    ASSERT_EQ(env.prompts.boxes.size(), 1u);
-    EXPECT_EQ(env.prompts.boxes[0].text, "Create failed:" + QString::number(SdkResult::BadModel));
+    EXPECT_EQ(BindSelectedPrinter(link, shared, "COM"), SdkResult::BadModel);
+    EXPECT_TRUE(env.prompts.boxes.empty());
     ASSERT_TRUE(link.Driver);
     EXPECT_EQ(link.PortTypeNo, 2);
     EXPECT_FALSE(link.Open(false));

@@ -4,6 +4,7 @@
 #include "VirtualPrinter.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -11,6 +12,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 // prtutil as a separate process against a virtual printer over TCP loopback: the printer is served from
@@ -29,6 +31,23 @@ public:
         server_.start();
     }
     ~ServedPrinter() { server_.stop(); }
+    // What the printer received, once the server thread has taken every byte the finished tool sent: the
+    // record has stayed the same for 100 ms (3 s at most).
+    QByteArray received() const {
+        QByteArray last = printer.received();
+        QElapsedTimer total, still;
+        total.start();
+        still.start();
+        while (total.elapsed() < 3000 && still.elapsed() < 100) {
+            QThread::msleep(10);
+            const QByteArray now = printer.received();
+            if (now != last) {
+                last = now;
+                still.restart();
+            }
+        }
+        return last;
+    }
     QString descriptor() const { return QStringLiteral("NET,127.0.0.1:%1").arg(server_.port()); }
 
     VirtualPrinter printer;
@@ -132,7 +151,7 @@ TEST_P(PrtutilWire, SendsTheBytesAndPrintsTheResult) {
     FilesDir files;
     const Outcome r = prtutil(files, on(sim, c.args));
     EXPECT_EQ(r.exit, 0) << r.err.toStdString();
-    EXPECT_EQ(sim.printer.received().toHex(' ').toStdString(), c.wire.toHex(' ').toStdString());
+    EXPECT_EQ(sim.received().toHex(' ').toStdString(), c.wire.toHex(' ').toStdString());
     EXPECT_EQ(r.out, c.out);
     EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
 }
@@ -146,7 +165,7 @@ TEST(Prtutil, BlockReadSavesTheCheckedBlockAndWriteStoresItWithANewChecksum) {
     const QString hexFile = files.path() + "/block.hex";
     Outcome r = prtutil(files, on(sim, {"block", "read", "--out", hexFile}));
     ASSERT_EQ(r.exit, 0) << r.err.toStdString();
-    EXPECT_EQ(sim.printer.received(), "ZZZCR\n");
+    EXPECT_EQ(sim.received(), "ZZZCR\n");
     QFile f(hexFile);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     QByteArray block = QByteArray::fromHex(f.readAll());
@@ -163,7 +182,7 @@ TEST(Prtutil, BlockReadSavesTheCheckedBlockAndWriteStoresItWithANewChecksum) {
     r = prtutil(files, on(sim, {"block", "write", hexFile}));
     ASSERT_EQ(r.exit, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "Settings saved\n");
-    const QByteArray wire = sim.printer.received();
+    const QByteArray wire = sim.received();
     ASSERT_EQ(wire.size(), 6 + 256);
     EXPECT_EQ(wire.left(6), "ZZZCW ");
     std::uint16_t sum = 0;
@@ -273,7 +292,7 @@ TEST(Prtutil, UsageErrorsSendNothing) {
         EXPECT_TRUE(r.err.contains(c.reason)) << c.args.join(' ').toStdString() << ": " << r.err.toStdString();
         EXPECT_TRUE(r.err.contains("Usage:")) << c.args.join(' ').toStdString();
     }
-    EXPECT_TRUE(sim.printer.received().isEmpty()) << sim.printer.received().toHex(' ').toStdString();
+    EXPECT_TRUE(sim.received().isEmpty()) << sim.received().toHex(' ').toStdString();
 
     // Options of the printer choice.
     for (const QStringList& args : {QStringList{"--model", "KV-PX40", "test"}, QStringList{"--printer", "4", "test"},
