@@ -16,7 +16,7 @@
 #include "device/TDevNewPrt.h"
 #include "diag/HexText.h"
 #include "lang/AnsiCodec.h"
-#include "main/FunctionDispatch.h"
+#include "app/PrinterActions.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -308,41 +308,14 @@ CommandResult selfTest(CliSession& session) {
 }
 
 CommandResult configPrint(CliSession& session) {
-    const CurrentPrinter& cur = app().g.current;
-    const bool tookOver = app().companion && app().companion->printConfigInfo();
-    const auto plan = FunctionDispatch::planConfigPrint(
-        cur.model, cur.language, tookOver, app().orva->FeatureTest(QStringLiteral("FTNNo_ProtocolTypeGet_0")));
-    using Plan = FunctionDispatch::ConfigPrintPlan;
-    SharedConnection& shared = sharedConnection();
-    switch (plan.kind) {
-    case Plan::Nothing:
-        return done(QString(), {{"sent", false}});
-    case Plan::KeyProtocolSelfTest:
-        return selfTest(session);
-    case Plan::ConfigPageCommand: {
-        const int rc = shared.LibOpen(cur.port);
-        shared.LastResult = rc;
-        if (rc != 0) return CommandResult::failure(TOrvaVar::PortErrorText(rc, session.link().PortTypeNo));
-        shared.LibClose();
-        if (CmdDo(QStringLiteral("\"configguration_page\"")) != 0) return failedWith(session, text("_Err_WriteData"));
-        return done(QString(), {{"sent", true}});
-    }
-    case Plan::WriteBytes:
-        break;
-    }
-    const int open = shared.LibOpen(cur.port);
-    shared.LastResult = open;
-    if (open != 0) return CommandResult::failure(TOrvaVar::PortErrorText(open, session.link().PortTypeNo));
-    const int rc = plan.bytes.isEmpty()
-                       ? 0
-                       : shared.LibWrite(reinterpret_cast<const unsigned char*>(plan.bytes.constData()),
-                                         int(plan.bytes.size()));
-    shared.LibClose();
-    if (rc != 0) return CommandResult::failure(text("_Err_WriteData") + ":" + QString::number(rc));
-    return done(QString(), {{"sent", true}, {"bytes", hex(plan.bytes)}});
+    ReadPrtBasicInfo(session.link());
+    const ActionResult r = PrintConfigInfo(session.link(), sharedConnection());
+    if (!r.ok) return CommandResult::failure(r.error);
+    return done(QString(), {{"sent", !r.sent.isEmpty()}, {"bytes", hex(r.sent)}});
 }
 
 CommandResult printLength(CliSession& session) {
+    ReadPrtBasicInfo(session.link());
     QString length, error;
     if (!ReadPrintLength(true, &length, &error)) return failedWith(session, error.isEmpty() ? text("_Err_ReadData") : error);
     session.takeBoxes();

@@ -4,6 +4,7 @@
 
 #include "app/AppRuntime.h"
 #include "app/Clock.h"
+#include "app/PrinterActions.h"
 #include "app/PrinterSelection.h"
 #include "app/CompanionLibraries.h"
 #include "app/TOrvaVar.h"
@@ -452,29 +453,7 @@ void T_frmMain_Mobile::btnConnectTestClick() {
 
 // ---- function buttons ----
 
-void T_frmMain_Mobile::ReadPrtBasicInfo() {
-    if (app().g.debugMode && !app().prompts->askOkCancel(msgTitle(), QStringLiteral("Test - ToDoReadPrtBasicInfo ?")))
-        return;
-    if (!app().orva->FeatureTest(QStringLiteral("FTNNo_ReadPrtBasicInfo_0"))) return;
-    TDevNewPrt& link = printerLink();
-    try {
-        if (!link.Open(false)) return;
-        if (app().orva->FeatureTest(QStringLiteral("FTNNo_ProtocolTypeGet_0")) && link.Driver) {
-            std::uint8_t type = 0;
-            if (link.GetKey1(std::uint8_t(app().g.area), link.Driver->KeyProtocolType, &type) == 1 && type <= 1)
-                link.Driver->ProtocolType = type;
-        }
-        link.Close();
-    } catch (const std::exception&) {
-        link.Close(); // silent, as every failure of this step
-    }
-}
-
-void T_frmMain_Mobile::keyProtocolSelfTest() {
-    QString error;
-    bool openFailed = false;
-    if (!KeyProtocolSelfTest(printerLink(), &error, &openFailed) && openFailed) errorBox(error);
-}
+void T_frmMain_Mobile::ReadPrtBasicInfo() { ::ReadPrtBasicInfo(printerLink()); }
 
 void T_frmMain_Mobile::openForm(const QString& className, const FunctionFormArgs& args) {
     if (const FunctionFormFactory* factory = FunctionForms::find(className)) {
@@ -535,33 +514,8 @@ bool T_frmMain_Mobile::openCurrentPort() {
 
 void T_frmMain_Mobile::btnPrintConfigInfoClick() {
     ReadPrtBasicInfo();
-    const CurrentPrinter& cur = app().g.current;
-    const bool tookOver = app().companion && app().companion->printConfigInfo();
-    const auto plan = FunctionDispatch::planConfigPrint(
-        cur.model, cur.language, tookOver, app().orva->FeatureTest(QStringLiteral("FTNNo_ProtocolTypeGet_0")));
-    using Plan = FunctionDispatch::ConfigPrintPlan;
-    switch (plan.kind) {
-    case Plan::Nothing:
-        return;
-    case Plan::KeyProtocolSelfTest:
-        keyProtocolSelfTest();
-        return;
-    case Plan::ConfigPageCommand:
-        if (!openCurrentPort()) return;
-        sharedConnection().LibClose();
-        CmdDo(QStringLiteral("\"configguration_page\"")); // opens, sends and releases by itself
-        return;
-    case Plan::WriteBytes:
-        break;
-    }
-    if (!openCurrentPort()) return;
-    SharedConnection& shared = sharedConnection();
-    const int rc = plan.bytes.isEmpty()
-                       ? 0
-                       : shared.LibWrite(reinterpret_cast<const unsigned char*>(plan.bytes.constData()),
-                                         int(plan.bytes.size()));
-    shared.LibClose();
-    if (rc != 0) errorBox(LangText("_Err_WriteData") + ":" + QString::number(rc));
+    const ActionResult r = PrintConfigInfo(printerLink(), sharedConnection());
+    if (!r.ok && !r.silent) errorBox(r.error);
 }
 
 void T_frmMain_Mobile::Button1Click() {

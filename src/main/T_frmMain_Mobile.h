@@ -91,7 +91,6 @@ private:
     void openForm(const QString& className, const FunctionFormArgs& args = {});
     void simpleFormClick(const QString& className, bool readBasicInfo = true);
     void showNotAvailable();
-    void keyProtocolSelfTest();
     // Debug mode: the matched list in an information box, then the type input box (only traced).
     void debugShowDispatch(int type, const QString& matchedList, const QString& caption, const QString& prompt);
     // LibOpen of CurrentPort; false after the open-failure (or USB) box.

@@ -1,0 +1,79 @@
+#include "app/PrinterActions.h"
+
+#include "app/AppContext.h"
+#include "app/CompanionLibraries.h"
+#include "app/PrinterSelection.h"
+#include "app/TOrvaVar.h"
+#include "device/CommandHelpers.h"
+#include "device/SharedConnection.h"
+#include "device/TDevNewPrt.h"
+#include "diag/Prompts.h"
+#include "main/FunctionDispatch.h"
+
+#include <exception>
+
+namespace {
+ActionResult failure(const QString& error, bool silent = false) { return {false, silent, error, {}}; }
+
+// Opens CurrentPort on the shared connection; the port error text when it fails.
+bool openCurrentPort(SharedConnection& shared, const TDevNewPrt& link, QString* error) {
+    const int rc = shared.LibOpen(app().g.current.port);
+    shared.LastResult = rc;
+    if (rc == 0) return true;
+    *error = TOrvaVar::PortErrorText(rc, link.PortTypeNo);
+    return false;
+}
+} // namespace
+
+void ReadPrtBasicInfo(TDevNewPrt& link) {
+    AppContext& a = app();
+    if (a.g.debugMode &&
+        !a.prompts->askOkCancel(LangText(QStringLiteral("_MSG_Title_Warn")), QStringLiteral("Test - ToDoReadPrtBasicInfo ?")))
+        return;
+    if (!a.orva->FeatureTest(QStringLiteral("FTNNo_ReadPrtBasicInfo_0"))) return;
+    try {
+        if (!link.Open(false)) return;
+        if (a.orva->FeatureTest(QStringLiteral("FTNNo_ProtocolTypeGet_0")) && link.Driver) {
+            std::uint8_t type = 0;
+            if (link.GetKey1(std::uint8_t(a.g.area), link.Driver->KeyProtocolType, &type) == 1 && type <= 1)
+                link.Driver->ProtocolType = type;
+        }
+        link.Close();
+    } catch (const std::exception&) {
+        link.Close(); // silent, as every failure of this step
+    }
+}
+
+ActionResult PrintConfigInfo(TDevNewPrt& link, SharedConnection& shared) {
+    AppContext& a = app();
+    const CurrentPrinter& cur = a.g.current;
+    const bool tookOver = a.companion && a.companion->printConfigInfo();
+    const auto plan = FunctionDispatch::planConfigPrint(cur.model, cur.language, tookOver,
+                                                        a.orva->FeatureTest(QStringLiteral("FTNNo_ProtocolTypeGet_0")));
+    using Plan = FunctionDispatch::ConfigPrintPlan;
+    QString error;
+    switch (plan.kind) {
+    case Plan::Nothing:
+        return {};
+    case Plan::KeyProtocolSelfTest: {
+        bool openFailed = false;
+        if (KeyProtocolSelfTest(link, &error, &openFailed)) return {};
+        return failure(error, !openFailed);
+    }
+    case Plan::ConfigPageCommand:
+        if (!openCurrentPort(shared, link, &error)) return failure(error);
+        shared.LibClose();
+        // CmdDo opens, sends and releases by itself.
+        if (CmdDo(QStringLiteral("\"configguration_page\"")) != 0) return failure(LangText(QStringLiteral("_Err_WriteData")), true);
+        return {};
+    case Plan::WriteBytes:
+        break;
+    }
+    if (!openCurrentPort(shared, link, &error)) return failure(error);
+    const int rc = plan.bytes.isEmpty() ? 0
+                                        : shared.LibWrite(reinterpret_cast<const unsigned char*>(plan.bytes.constData()),
+                                                          int(plan.bytes.size()));
+    shared.LibClose();
+    if (rc != 0) return failure(LangText(QStringLiteral("_Err_WriteData")) + ":" + QString::number(rc));
+    return {true, false, QString(), plan.bytes};
+}
