@@ -17,6 +17,8 @@
 #include "diag/HexText.h"
 #include "lang/AnsiCodec.h"
 #include "app/PrinterActions.h"
+#include "tools/CodepageCommand.h"
+#include "tools/Codepages.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -389,6 +391,22 @@ CommandResult arabicSet(CliSession& session, int mode) {
     shared.LibRelease();
     if (rc != 0) return CommandResult::failure(text("_Err_WriteData"));
     return done(text("_ParaSet_OK") + " " + text("_Msg_RestarPrinter"), {{"mode", mode}});
+}
+
+CommandResult codepageSet(CliSession& session, const QString& name) {
+    bool known = false;
+    for (const char* list : {"", "ORVA_GB5", "KV-PX_RK20", "ORVA", "KV-R"})
+        known = known || Codepages::CodepageList(QString::fromLatin1(list)).contains(name);
+    if (!known) return usage("NAME: a code page of the printers' lists, e.g. PC437 or WPC1252");
+    const QByteArray bytes = CodepageCommand(name, app().g.current.model);
+    SharedConnection& shared = sharedConnection();
+    const int open = shared.LibOpen(app().g.current.port);
+    shared.LastResult = open;
+    if (open != 0) return CommandResult::failure(TOrvaVar::PortErrorText(open, session.link().PortTypeNo));
+    const int rc = shared.LibWrite(reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()));
+    shared.LibClose();
+    if (rc != 0) return CommandResult::failure(text("_Err_WriteData") + ":" + QString::number(rc));
+    return done(text("_ParaSet_OK"), {{"bytes", hex(bytes)}});
 }
 
 } // namespace DeviceCommands

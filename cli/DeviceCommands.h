@@ -48,4 +48,8 @@ CommandResult blockWrite(CliSession& session, const QString& inFile);
 CommandResult arabicGet(CliSession& session);
 CommandResult arabicSet(CliSession& session, int mode);
 
+// The code page of the name (ESC t n, or the CPCL COUNTRY line for CPCL models), as the code-page dialog
+// sends it.
+CommandResult codepageSet(CliSession& session, const QString& name);
+
 } // namespace DeviceCommands

@@ -228,6 +228,14 @@ int main(int argc, char** argv) {
     blockWrite->add_option("FILE", blockIn, "hex text of the whole block; the checksum is stored anew")->required();
     on(blockWrite, "block write", true, [&](CliSession& s) { return DeviceCommands::blockWrite(s, q(blockIn)); });
 
+    // Code page
+    auto* codepage = cli.add_subcommand("codepage", "set the printer's code page");
+    codepage->require_subcommand(1);
+    std::string codepageName;
+    auto* codepageSet = codepage->add_subcommand("set", "set the code page NAME (e.g. PC437, WPC1252)");
+    codepageSet->add_option("NAME", codepageName, "a code page of the printers' lists")->required();
+    on(codepageSet, "codepage set", true, [&](CliSession& s) { return DeviceCommands::codepageSet(s, q(codepageName)); });
+
     // Arabic shaping
     auto* arabic = cli.add_subcommand("arabic", "read or set the Arabic shaping mode (arabic_mode)");
     arabic->require_subcommand(1);

@@ -10,7 +10,8 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 BUILD=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} >/dev/null
-cmake --build "$BUILD"
+# Only what the program and its demo need: the tests are built by scripts/test.sh.
+cmake --build "$BUILD" --target printer-utility prtsim prtutil
 BIN="$BUILD/bin"
 
 demo=${DEMO:-auto}

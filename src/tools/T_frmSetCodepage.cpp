@@ -9,6 +9,7 @@
 #include "diag/MessageOps.h"
 #include "lang/ui/ApplyLanguageFont.h"
 #include "tools/CodepageCombo.h"
+#include "tools/CodepageCommand.h"
 #include "tools/Codepages.h"
 
 #include <QComboBox>
@@ -21,11 +22,6 @@
 #include <QTimer>
 
 namespace {
-bool isCpclModel(const QString& model) {
-    // A plain substring test against the CPCL list, as the catalogue's users do.
-    return !model.isEmpty() &&
-           ReadFilesIni(CatalogueFile::protocol(), CatalogueFile::protocolSection(), "CPCL").contains(model);
-}
 } // namespace
 
 T_frmSetCodepage::T_frmSetCodepage(QWidget* parent) : QDialog(parent) {
@@ -44,12 +40,6 @@ T_frmSetCodepage::T_frmSetCodepage(QWidget* parent) : QDialog(parent) {
     grid->addLayout(buttonRow({btnSet, btnClose}), 1, 0, 1, 2);
     connect(btnSet, &QPushButton::clicked, this, &T_frmSetCodepage::btnSetClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-QByteArray T_frmSetCodepage::commandFor(const QString& itemText, bool cpclModel) {
-    if (cpclModel)
-        return QByteArray("! 0 0 200 300 1\r\n") + "COUNTRY " + itemText.toLatin1() + "\r\n";
-    return QByteArray("\x1B\x74", 2) + char(Codepages::CodepageNumber(itemText));
 }
 
 void T_frmSetCodepage::showEvent(QShowEvent* event) {
@@ -82,7 +72,7 @@ void T_frmSetCodepage::FormShow() {
 }
 
 void T_frmSetCodepage::btnSetClick() {
-    const QByteArray bytes = commandFor(cmbCodepage->currentText(), isCpclModel(app().g.current.model));
+    const QByteArray bytes = CodepageCommand(cmbCodepage->currentText(), app().g.current.model);
     const int rc = sharedConnection().LibWrite(reinterpret_cast<const unsigned char*>(bytes.constData()),
                                                int(bytes.size()));
     if (rc == 0) ShowInfo(LangText("_ParaSet_OK"));

@@ -14,7 +14,6 @@ public:
     explicit T_frmSetCodepage(QWidget* parent = nullptr);
 
     // The bytes Set sends for a code-page item: CPCL models get the label line and the COUNTRY line.
-    static QByteArray commandFor(const QString& itemText, bool cpclModel);
 
 public slots:
     void FormShow();

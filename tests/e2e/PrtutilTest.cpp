@@ -140,6 +140,7 @@ const WireCase kWireCases[] = {
     {"SelfTestReadsTheProtocolFirst", {"selftest"},
      kPrefix + "getkey\r\n" + QByteArray::fromHex("01 38 01 01") + "! UTILITIES\r\nR-SELFPRINT\r\nPRINT\r\n", ""},
     {"ConnectionTestSendsNothing", {"test"}, "", "Connected\n"},
+    {"CodepageSetEscT", {"codepage", "set", "WPC1252"}, QByteArray("\x1B\x74\x10", 3), "Settings saved\n"},
 };
 
 class PrtutilWire : public testing::TestWithParam<WireCase> {};
@@ -281,6 +282,7 @@ TEST(Prtutil, UsageErrorsSendNothing) {
         {{"send"}, "give exactly one of --hex, --text and --file"},
         {{"send", "--file", "/no/such/file"}, "/no/such/file"},
         {{"arabic", "set", "7"}, "7 not in range"},
+        {{"codepage", "set", "CP-NOWHERE"}, "a code page of the printers' lists"},
         {{"setval", "a\"b", "1"}, "double quote"},
         {{"do", "download", "only-one"}, "no argument or two"},
         {{"block", "write", "/no/such/block"}, "/no/such/block"},
