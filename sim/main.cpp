@@ -57,19 +57,19 @@ int main(int argc, char** argv) {
         }
         std::printf("pty %s\n", qPrintable(server.slavePath()));
     } else {
-        const QString spec = listen.empty() ? QStringLiteral("127.0.0.1:9100") : QString::fromStdString(listen);
-        const int colon = spec.lastIndexOf(QLatin1Char(':'));
+        const QString address = listen.empty() ? QStringLiteral("127.0.0.1:9100") : QString::fromStdString(listen);
+        const int colon = address.lastIndexOf(QLatin1Char(':'));
         bool ok = colon > 0;
-        const int port = ok ? spec.mid(colon + 1).toInt(&ok) : 0;
+        const int port = ok ? address.mid(colon + 1).toInt(&ok) : 0;
         if (!ok || port < 0 || port > 65535) {
-            std::fprintf(stderr, "prtsim: --listen needs HOST:PORT, got \"%s\"\n", qPrintable(spec));
+            std::fprintf(stderr, "prtsim: --listen needs HOST:PORT, got \"%s\"\n", qPrintable(address));
             return 2;
         }
-        if (!server.listenTcp(spec.left(colon), std::uint16_t(port), &error)) {
+        if (!server.listenTcp(address.left(colon), std::uint16_t(port), &error)) {
             std::fprintf(stderr, "prtsim: %s\n", qPrintable(error));
             return 1;
         }
-        std::printf("listening %s:%u\n", qPrintable(spec.left(colon)), unsigned(server.port()));
+        std::printf("listening %s:%u\n", qPrintable(address.left(colon)), unsigned(server.port()));
     }
     std::fflush(stdout);
 

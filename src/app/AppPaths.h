@@ -8,7 +8,7 @@
 namespace AppPaths {
 
 QString withSlash(const QString& dir);
-// Resolves FilesDir as above; creates and seeds the per-user folder when that is the one chosen.
+// Resolves FilesDir as above; creates and fills the per-user folder when that is the one chosen.
 QString resolveFilesDir(const QString& exeDir, const QString& filesDirOption);
 // The per-user debug root (see DebugMarkers.h).
 QString debugRoot();
