@@ -398,15 +398,10 @@ CommandResult codepageSet(CliSession& session, const QString& name) {
     for (const char* list : {"", "ORVA_GB5", "KV-PX_RK20", "ORVA", "KV-R"})
         known = known || Codepages::CodepageList(QString::fromLatin1(list)).contains(name);
     if (!known) return usage("NAME: a code page of the printers' lists, e.g. PC437 or WPC1252");
-    const QByteArray bytes = CodepageCommand(name, app().g.current.model);
-    SharedConnection& shared = sharedConnection();
-    const int open = shared.LibOpen(app().g.current.port);
-    shared.LastResult = open;
-    if (open != 0) return CommandResult::failure(TOrvaVar::PortErrorText(open, session.link().PortTypeNo));
-    const int rc = shared.LibWrite(reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()));
-    shared.LibClose();
-    if (rc != 0) return CommandResult::failure(text("_Err_WriteData") + ":" + QString::number(rc));
-    return done(text("_ParaSet_OK"), {{"bytes", hex(bytes)}});
+    const ActionResult r =
+        WriteToCurrentPort(CodepageCommand(name, app().g.current.model), session.link(), sharedConnection());
+    if (!r.ok) return CommandResult::failure(r.error);
+    return done(text("_ParaSet_OK"), {{"bytes", hex(r.sent)}});
 }
 
 } // namespace DeviceCommands

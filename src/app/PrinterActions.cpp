@@ -69,11 +69,16 @@ ActionResult PrintConfigInfo(TDevNewPrt& link, SharedConnection& shared) {
     case Plan::WriteBytes:
         break;
     }
+    return WriteToCurrentPort(plan.bytes, link, shared);
+}
+
+ActionResult WriteToCurrentPort(const QByteArray& bytes, const TDevNewPrt& link, SharedConnection& shared) {
+    QString error;
     if (!openCurrentPort(shared, link, &error)) return failure(error);
-    const int rc = plan.bytes.isEmpty() ? 0
-                                        : shared.LibWrite(reinterpret_cast<const unsigned char*>(plan.bytes.constData()),
-                                                          int(plan.bytes.size()));
+    const int rc = bytes.isEmpty()
+                       ? 0
+                       : shared.LibWrite(reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()));
     shared.LibClose();
     if (rc != 0) return failure(LangText(QStringLiteral("_Err_WriteData")) + ":" + QString::number(rc));
-    return {true, false, QString(), plan.bytes};
+    return {true, false, QString(), bytes};
 }

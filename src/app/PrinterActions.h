@@ -23,6 +23,10 @@ struct ActionResult {
 // value of 0 or 1 becomes the driver's ProtocolType; the link is closed. Every failure is silent.
 void ReadPrtBasicInfo(TDevNewPrt& link);
 
+// Opens CurrentPort on the shared connection, writes `bytes` and closes the port. Failures: the port
+// error text of the open, or "_Err_WriteData:<n>".
+ActionResult WriteToCurrentPort(const QByteArray& bytes, const TDevNewPrt& link, SharedConnection& shared);
+
 // The configuration print (after the read-basic-info step): the companion library may take it over;
 // key-protocol models read their command style and ask for the self-test; the configuration-page model
 // sends "do configguration_page"; the others get "SELFTEST\r\n" (TSPL), 12 57 ("GB5PrintSelf") or

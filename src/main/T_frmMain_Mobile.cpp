@@ -504,14 +504,6 @@ void T_frmMain_Mobile::btnPrintTextClick() {
     openForm(FunctionDispatch::printTextFormClass(cur.language), args);
 }
 
-bool T_frmMain_Mobile::openCurrentPort() {
-    const int rc = sharedConnection().LibOpen(app().g.current.port);
-    sharedConnection().LastResult = rc;
-    if (rc == 0) return true;
-    errorBox(TOrvaVar::PortErrorText(rc, printerLink().PortTypeNo));
-    return false;
-}
-
 void T_frmMain_Mobile::btnPrintConfigInfoClick() {
     ReadPrtBasicInfo();
     const ActionResult r = PrintConfigInfo(printerLink(), sharedConnection());
@@ -543,13 +535,9 @@ void T_frmMain_Mobile::btnDFUClick() {
         errorBox(LangText("FormMain_Mobile_MSGDfuToolMissing").replace("{0}", QDir::toNativeSeparators(tool)));
         return;
     }
-    if (!openCurrentPort()) return;
-    const QByteArray bytes = FunctionDispatch::dfuBytes();
-    SharedConnection& shared = sharedConnection();
-    const int rc = shared.LibWrite(reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()));
-    shared.LibClose();
-    if (rc != 0) {
-        errorBox(LangText("_Err_WriteData") + ":" + QString::number(rc));
+    const ActionResult sent = WriteToCurrentPort(FunctionDispatch::dfuBytes(), printerLink(), sharedConnection());
+    if (!sent.ok) {
+        errorBox(sent.error);
         return;
     }
     // Started directly (no shell), without arguments; the program does not wait for it.

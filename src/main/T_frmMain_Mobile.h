@@ -94,7 +94,6 @@ private:
     // Debug mode: the matched list in an information box, then the type input box (only traced).
     void debugShowDispatch(int type, const QString& matchedList, const QString& caption, const QString& prompt);
     // LibOpen of CurrentPort; false after the open-failure (or USB) box.
-    bool openCurrentPort();
 
     AppRuntime& runtime_;
     bool shown_ = false;
