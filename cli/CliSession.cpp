@@ -1,5 +1,6 @@
 #include "CliSession.h"
 
+#include "app/AppPaths.h"
 #include "app/TOrvaVar.h"
 #include "device/PortDescriptor.h"
 #include "device/SharedConnection.h"
@@ -41,7 +42,14 @@ void CliSession::start() {
     prompts_.boxes.clear();
 }
 
+std::optional<CommandResult> CliSession::filesProblem() const {
+    const QString problem = AppPaths::filesDirProblemText(app().g.filesDir);
+    if (problem.isEmpty()) return std::nullopt;
+    return CommandResult::failure(problem);
+}
+
 std::optional<CommandResult> CliSession::loadList(PrinterList* list) {
+    if (auto unusable = filesProblem()) return unusable;
     const QString path = PrinterList::filePath();
     if (list->read(path) == PrinterList::ReadStatus::Unreadable)
         return CommandResult::failure(LangText("FormMain_Mobile_MSGListUnreadable").replace("{0}", path));
@@ -56,6 +64,7 @@ std::optional<CommandResult> CliSession::loadList(PrinterList* list) {
 }
 
 std::optional<CommandResult> CliSession::selectPrinter() {
+    if (auto unusable = filesProblem()) return unusable;
     PrinterRecord record;
     if (!options_.model.isEmpty() || !options_.port.isEmpty()) {
         if (options_.model.isEmpty() || options_.port.isEmpty())

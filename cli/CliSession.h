@@ -39,6 +39,9 @@ public:
     // settings and I/O callbacks, the catalogue lists and the message titles, in the program's order.
     void start();
 
+    // The "_Err_FilesDir" failure when the files folder is missing or unusable (the commands that need
+    // the catalogue or the printer list check it first: without it they could only fail obscurely).
+    std::optional<CommandResult> filesProblem() const;
     // The printer list as the main window loads it: the default record is written when the file holds
     // none. A failure (unreadable list, no model names, failed save) in the result.
     std::optional<CommandResult> loadList(PrinterList* list);

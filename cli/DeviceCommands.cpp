@@ -15,6 +15,7 @@
 #include "device/SharedConnection.h"
 #include "device/TDevNewPrt.h"
 #include "diag/HexText.h"
+#include "diag/TextHelpers.h"
 #include "lang/AnsiCodec.h"
 #include "app/PrinterActions.h"
 #include "tools/CodepageCommand.h"
@@ -50,13 +51,24 @@ CommandResult failedWith(CliSession& session, const QString& fallback) {
     return CommandResult::failure(shown.isEmpty() ? fallback : shown);
 }
 
+QString quoted(const QString& name) { return '"' + name + '"'; }
+
+// A text the printer's code page cannot carry is refused before anything is sent (exit 2).
+std::optional<CommandResult> checkCodePage(const QString& text, KeyProtocol::TextCoding coding = KeyProtocol::TextCoding::Ansi) {
+    const QString error = codePageCheck(quoted(text), text, KeyProtocol::codePageOf(coding));
+    if (error.isEmpty()) return std::nullopt;
+    return usage(error);
+}
+// A text from the printer as people should see it (bytes that are no text as U+FFFD).
+QString shown(const QString& text) { return AnsiCodec::displayText(text); }
+
 // Names travel in double quotes: one that holds a quote or a line break cannot.
 std::optional<CommandResult> checkName(const QString& name) {
     if (name.isEmpty() || name.contains('"') || name.contains('\r') || name.contains('\n'))
         return usage(QStringLiteral("\"%1\": a name must not be empty nor hold a double quote or a line break").arg(name));
-    return std::nullopt;
+    return checkCodePage(name);
 }
-QString quoted(const QString& name) { return '"' + name + '"'; }
+
 
 // Opens the printer link without a box; closes it when the scope ends.
 class LinkScope {
@@ -136,8 +148,8 @@ CommandResult keyGet(CliSession& session, int key, int length, KeyCoding coding)
         const int rc = coding == KeyCoding::Text ? link.GetKeyText(area(), k, length, &value)
                                                  : link.GetKeyTextUtf8(area(), k, length, &value);
         if (rc <= 0) return CommandResult::failure(text("_Err_ReadData"));
-        fields.insert("value", value);
-        return done(value, fields);
+        fields.insert("value", shown(value));
+        return done(shown(value), fields);
     }
     case KeyCoding::Block:
     case KeyCoding::Hex: {
@@ -169,6 +181,9 @@ CommandResult keySet(CliSession& session, int key, int length, const QString& va
         if (parsed.bytes.size() != length)
             return usage(QStringLiteral("VALUE holds %1 byte(s), LENGTH says %2").arg(parsed.bytes.size()).arg(length));
         block = parsed.bytes;
+    } else if (auto refused = checkCodePage(value, coding == KeyCoding::Utf8 ? KeyProtocol::TextCoding::Utf8
+                                                                           : KeyProtocol::TextCoding::Ansi)) {
+        return *refused;
     }
     TDevNewPrt& link = session.link();
     LinkScope scope(link);
@@ -219,13 +234,14 @@ CommandResult getVal(CliSession& session, const QString& name) {
     const QString value = CmdGetVal(quoted(name));
     shared.LibRelease();
     if (value.isEmpty()) return CommandResult::failure(text("_Err_ReadData"));
-    return done(value, {{"name", name}, {"value", value}});
+    return done(shown(value), {{"name", name}, {"value", shown(value)}});
 }
 
 CommandResult setVal(CliSession& session, const QString& name, const QString& value, bool asIs) {
     if (auto bad = checkName(name)) return *bad;
     if (value.contains('"') || value.contains('\r') || value.contains('\n'))
         return usage("VALUE must not hold a double quote or a line break");
+    if (auto refused = checkCodePage(value)) return *refused;
     SharedConnection& shared = sharedConnection();
     if (!shared.LibOpenOrReport()) return failedWith(session, text("_Err_OpenPort"));
     const int rc = asIs ? CmdSetValAsIs(quoted(name), value) : CmdSetVal(quoted(name), value);
@@ -240,6 +256,8 @@ CommandResult doCommand(CliSession& session, const QString& name, const QStringL
     for (const QString& arg : args)
         if (arg.contains('"') || arg.contains('\r') || arg.contains('\n') || arg.contains(' '))
             return usage("an argument must not hold a blank, a double quote or a line break");
+    for (const QString& arg : args)
+        if (auto refused = checkCodePage(arg)) return *refused;
     int rc = 0;
     if (args.isEmpty()) {
         rc = CmdDo(quoted(name));
@@ -263,6 +281,7 @@ CommandResult send(CliSession& session, const SendArgs& args) {
         if (!parsed.ok) return usage(parsed.error);
         bytes = parsed.bytes;
     } else if (!args.text.isNull()) {
+        if (auto refused = checkCodePage(args.text)) return *refused;
         bytes = AnsiCodec::toAnsi(args.text);
     } else {
         QFile file(args.file);
@@ -379,7 +398,7 @@ CommandResult arabicGet(CliSession& session) {
     const int count = CmdGetValBytes(kArabicName, reply, 2);
     if (count <= 0) return failedWith(session, text("_Err_ReadData"));
     const QByteArray bytes(reinterpret_cast<const char*>(reply), count);
-    const QString value = KeyProtocol::textUpToZero(bytes);
+    const QString value = shown(KeyProtocol::textUpToZero(bytes));
     return done(value.isEmpty() ? hex(bytes) : value, {{"value", value}, {"hex", hex(bytes)}});
 }
 

@@ -6,10 +6,13 @@
 #include "device/KeyProtocolShared.h"
 #include "device/SharedConnection.h"
 #include "diag/HexText.h"
+#include "lang/AnsiCodec.h"
 
 namespace {
 
 void decoders(FuzzInput& in) {
+    static const int codePages[] = {1252, 936, 950, 932, 65001};
+    AnsiCodec::setCodePage(codePages[in.byte() % 5]);
     const std::uint16_t key = in.word();
     const QByteArray reply = in.rest();
     std::uint8_t status = 0xEE;
@@ -19,7 +22,10 @@ void decoders(FuzzInput& in) {
     }
     const QString upToZero = KeyProtocol::textUpToZero(reply);
     FUZZ_CHECK(!upToZero.contains(QChar(0)) && upToZero.size() <= reply.size());
-    FUZZ_CHECK(KeyProtocol::nonZeroText(reply).size() == reply.size() - reply.count('\0'));
+    // Decoding keeps every byte: the text encodes back to the reply's non-zero bytes.
+    QByteArray nonZero = reply;
+    nonZero.replace(QByteArray(1, '\0'), QByteArray());
+    FUZZ_CHECK(AnsiCodec::toAnsi(KeyProtocol::nonZeroText(reply)) == nonZero);
 }
 
 void hexTexts(FuzzInput& in) {

@@ -1,5 +1,6 @@
 #include "app/AppContext.h"
 
+#include "lang/BuiltInTexts.h"
 #include "lang/IniFile.h"
 
 #include <cstdio>
@@ -14,7 +15,8 @@ QString AppContext::readFilesIni(const QString& fileName, const QString& section
 }
 
 QString AppContext::text(const QString& key) const {
-    return readFilesIni(g.languageFile, g.uiLanguageId, key);
+    const QString t = readFilesIni(g.languageFile, g.uiLanguageId, key);
+    return t.isEmpty() ? BuiltInTexts::text(key) : t;
 }
 
 AppContext& app() {

@@ -28,7 +28,8 @@ public:
 
     // FilesDir + file name, read with the INI rules; empty when missing.
     QString readFilesIni(const QString& fileName, const QString& section, const QString& key) const;
-    // A text of the language file in the current language (the INI file, never the companion library).
+    // A text of the language file in the current language (the INI file, never the companion library);
+    // the built-in English text (BuiltInTexts) when the file gives none.
     QString text(const QString& key) const;
 };
 
@@ -39,5 +40,6 @@ bool hasApp();
 
 // Free-function forms used throughout the code.
 QString ReadFilesIni(const QString& fileName, const QString& section, const QString& key);
-// Language text of the current language: ReadFilesIni(LanguageFile, UiLanguageId, key).
+// Language text of the current language: ReadFilesIni(LanguageFile, UiLanguageId, key), else the
+// built-in English text of the key.
 QString LangText(const QString& key);

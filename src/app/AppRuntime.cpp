@@ -20,6 +20,16 @@
 
 #include <QFileInfo>
 
+namespace {
+// Option.ini "AnsiCodePage" when it names a code page the codec knows, else the one of the system
+// language (never the interface language: "-EN" on a Chinese system still writes Chinese names).
+// Read before anything else, so the value is plain digits whatever the file's encoding.
+int ansiCodePage(const QString& filesDir, int systemLanguageId) {
+    const int configured = IniFile::read(filesDir + "Option.ini", "Option", "AnsiCodePage").toInt();
+    return AnsiCodec::isKnown(configured) ? configured : AnsiCodec::codePageForSystemLanguage(systemLanguageId);
+}
+} // namespace
+
 AppRuntime::AppRuntime(Options options, Clock& clock, Prompts& prompts) : options_(std::move(options)) {
     ctx_.clock = &clock;
     ctx_.prompts = &prompts;
@@ -31,6 +41,10 @@ AppRuntime::~AppRuntime() {
     if (installed_ && hasApp() && &app() == &ctx_) setApp(nullptr);
 }
 
+int AppRuntime::systemLanguageId() const {
+    return options_.systemLanguageId ? options_.systemLanguageId : LanguageId::systemLanguageId();
+}
+
 void AppRuntime::moduleInit() {
     step("moduleInit");
     RunGlobals& g = ctx_.g;
@@ -39,12 +53,14 @@ void AppRuntime::moduleInit() {
     g.debugMode = false;
     g.buildToolType = options_.buildToolType;
     g.exeDir = AppPaths::withSlash(options_.exeDir);
-    g.filesDir = AppPaths::resolveFilesDir(g.exeDir, options_.filesDirOption);
+    g.filesDir = AppPaths::resolveFilesDir(g.exeDir, options_.filesDirOption, &refreshedFiles_);
     g.iconsDir = g.exeDir + "icons/";
     g.debugRoot = options_.debugRoot.isEmpty() ? AppPaths::debugRoot() : AppPaths::withSlash(options_.debugRoot);
     setApp(&ctx_);
     installed_ = true;
     IniFile::clearCache();
+    // Every later decode of a file or a reply depends on the code page: it is decided first.
+    AnsiCodec::setCodePage(ansiCodePage(g.filesDir, systemLanguageId()));
 }
 
 void AppRuntime::earlySwitches() {
@@ -67,7 +83,7 @@ void AppRuntime::earlySwitches() {
 
 void AppRuntime::createGlobals() {
     step("createGlobals");
-    const int systemId = options_.systemLanguageId ? options_.systemLanguageId : LanguageId::systemLanguageId();
+    const int systemId = systemLanguageId();
     const QString switchId = LanguageId::fromArguments(options_.arguments.mid(1));
     constVar_ = std::make_unique<TConstVar>();
     ctx_.constVar = constVar_.get();
@@ -104,11 +120,11 @@ void AppRuntime::loadConfiguration() {
     g.oemCo = ctx_.readFilesIni("Option.ini", "Option", "OemCo");
     GlobalLogLine("ToolType:" + g.toolType);
     GlobalLogLine("OemCo:" + g.oemCo);
+    for (const QString& name : refreshedFiles_) GlobalLogLine("Refreshed from the installed defaults:" + name);
+    // Without its files folder the program can do little: say so plainly rather than show empty texts.
+    if (const QString problem = AppPaths::filesDirProblemText(g.filesDir); !problem.isEmpty()) ShowError(problem);
     g.modelNames.clear();
-    const int systemId = options_.systemLanguageId ? options_.systemLanguageId : LanguageId::systemLanguageId();
-    g.uiLanguageId = LanguageId::resolve(g.uiLanguageId, systemId, g.filesDir + g.languageFile);
-    const QString cp = ctx_.readFilesIni("Option.ini", "Option", "AnsiCodePage");
-    AnsiCodec::setCodePage(cp.toInt() > 0 ? cp.toInt() : AnsiCodec::codePageForLanguage(g.uiLanguageId));
+    g.uiLanguageId = LanguageId::resolve(g.uiLanguageId, systemLanguageId(), g.filesDir + g.languageFile);
     CommonTexts::load();
     step("initConfigPaths");
     // 3. Feature lists from the catalogue.
@@ -137,6 +153,7 @@ void AppRuntime::initCompanionLibrary() {
     companion_.cmdsSetLogFile(DebugLog::logFile(globalLogBaseFolder(g.debugRoot, g.toolType), QDate::currentDate()));
     companion_.cmdsSetToolType(g.toolType);
     companion_.cmdsSetOemCo(g.oemCo);
+    companion_.cmdsSetFilesDir(g.filesDir);
     companion_.cmdsTrySetAppToReady();
     ctx_.g.appIsReady = companion_.cmdsGetAppIsReady();
     step("initCompanionLibrary");

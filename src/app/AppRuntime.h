@@ -20,7 +20,7 @@ public:
         QString filesDirOption; // --files-dir, empty for the default
         QString debugRoot;      // empty: the per-user default
         int buildToolType = 1;  // 1 Mobile, 2 Label
-        int systemLanguageId = 0; // 0: from the OS locale
+        int systemLanguageId = 0; // 0: from the OS locale (language and ANSI code page)
     };
 
     AppRuntime(Options options, Clock& clock, Prompts& prompts);
@@ -28,7 +28,7 @@ public:
     AppRuntime(const AppRuntime&) = delete;
     AppRuntime& operator=(const AppRuntime&) = delete;
 
-    // 1. Module initialisation; installs the context as app().
+    // 1. Module initialisation; installs the context as app() and decides the ANSI code page.
     void moduleInit();
     // 3. Early switches: the debug and factory prompts (first marker only) and the role switches.
     void earlySwitches();
@@ -58,6 +58,7 @@ public:
     std::function<void()> freeTestMenu;
 
 private:
+    int systemLanguageId() const;
     void step(const QString& name) { trace_ << name; }
 
     Options options_;
@@ -68,6 +69,7 @@ private:
     std::unique_ptr<TGlobalVar> globalVar_;
     std::unique_ptr<TOrvaVar> orva_;
     QStringList trace_;
+    QStringList refreshedFiles_; // default files replaced in the per-user folder at start-up
     double configMs_ = 0;
     bool shutDown_ = false;
     bool installed_ = false;

@@ -100,6 +100,7 @@ PRT_TEXT_CALL(cmdsSetBaseDbgPath, "Cmds_SetBaseDbgPath")
 PRT_TEXT_CALL(cmdsSetLogFile, "Cmds_SetLogFile")
 PRT_TEXT_CALL(cmdsSetToolType, "Cmds_SetToolType")
 PRT_TEXT_CALL(cmdsSetOemCo, "Cmds_SetOemCo")
+PRT_TEXT_CALL(cmdsSetFilesDir, "Cmds_SetFilesDir")
 PRT_TEXT_CALL(cmdsSetPrinterDefName, "Cmds_SetPrinterDefName")
 PRT_TEXT_CALL(cmdsSetPrinterBasName, "Cmds_SetPrinterBasName")
 #undef PRT_TEXT_CALL

@@ -15,6 +15,7 @@
 //   void CmdsInit(); void CmdsUnInit();
 //   void Cmds_SetIsDebug(int); void Cmds_SetBaseDbgPath(const char16_t*); void Cmds_SetLogFile(const char16_t*);
 //   void Cmds_SetToolType(const char16_t*); void Cmds_SetOemCo(const char16_t*);
+//   void Cmds_SetFilesDir(const char16_t*);
 //   void Cmds_TrySetAppToReady(); int Cmds_GetAppIsReady();
 //   void Cmds_SetPrinterDefName(const char16_t*); void Cmds_SetPrinterBasName(const char16_t*);
 //   void Cmds_TransformPrtName(const char16_t* name, char16_t* out);      (out: 256 char16_t)
@@ -67,6 +68,8 @@ public:
     void cmdsSetLogFile(const QString& path);
     void cmdsSetToolType(const QString& toolType);
     void cmdsSetOemCo(const QString& oemCo);
+    // FilesDir, where the library reads its permission table (Permissions.ini).
+    void cmdsSetFilesDir(const QString& filesDir);
     void cmdsTrySetAppToReady();
     bool cmdsGetAppIsReady();
     void cmdsSetPrinterDefName(const QString& name);

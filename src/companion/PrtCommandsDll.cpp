@@ -2,9 +2,10 @@
 // what the program tells it, turns display names into model names (trimmed), answers permission
 // numbers from its table and builds the hexadecimal text of parameter commands.
 //
-// Permission table: ../files/Permissions.ini relative to the folder of this library file (found with
-// dladdr), i.e. the program's shipped files/ folder. It is read again whenever the model changes
-// (Cmds_SetPrinterBasName), so edits are seen at the next selection.
+// Permission table: Permissions.ini in the files folder the program names with Cmds_SetFilesDir (so
+// --files-dir and the per-user folder move it too); before that call, ../files/Permissions.ini relative
+// to the folder of this library file (found with dladdr), i.e. the program's shipped files/ folder. It is
+// read again whenever the model or the folder changes, so edits are seen at the next selection.
 //
 // Every text output is bounded by its buffer and zero-terminated; null pointers are ignored. State is
 // guarded by one mutex, so calls from any thread are safe.
@@ -30,7 +31,7 @@ struct State {
     std::mutex lock;
     bool debug = false;
     bool ready = false;
-    std::u16string baseDbgPath, logFile, toolType, oemCo, defName, basName;
+    std::u16string baseDbgPath, logFile, toolType, oemCo, defName, basName, filesDir;
     PermissionTable::Section permissions;
     IoFn isPortOpen = nullptr, openPort = nullptr, closePort = nullptr, writeData = nullptr, readData = nullptr;
 };
@@ -80,7 +81,12 @@ std::string toUtf8(const std::u16string& s) {
 
 std::u16string fromAscii(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
-std::string permissionFilePath() {
+std::string permissionFilePath(const State& s) {
+    if (!s.filesDir.empty()) {
+        std::string dir = toUtf8(s.filesDir);
+        if (dir.back() != '/') dir += '/';
+        return dir + "Permissions.ini";
+    }
     Dl_info info{};
     if (!dladdr(reinterpret_cast<void*>(&state), &info) || !info.dli_fname) return {};
     std::string path = info.dli_fname;
@@ -90,7 +96,7 @@ std::string permissionFilePath() {
 }
 
 void loadPermissions(State& s) {
-    std::ifstream in(permissionFilePath(), std::ios::binary);
+    std::ifstream in(permissionFilePath(s), std::ios::binary);
     std::stringstream text;
     if (in) text << in.rdbuf();
     s.permissions = PermissionTable::parseSection(text.str(), toUtf8(s.basName));
@@ -126,6 +132,7 @@ PRT_EXPORT void CmdsUnInit() {
     std::lock_guard<std::mutex> g(s.lock);
     s.ready = false;
     s.permissions.clear();
+    s.filesDir.clear();
     s.isPortOpen = s.openPort = s.closePort = s.writeData = s.readData = nullptr;
 }
 
@@ -145,6 +152,14 @@ PRT_STORE_TEXT(Cmds_SetToolType, toolType)
 PRT_STORE_TEXT(Cmds_SetOemCo, oemCo)
 PRT_STORE_TEXT(Cmds_SetPrinterDefName, defName)
 #undef PRT_STORE_TEXT
+
+// The program's files folder (with or without a trailing '/'); the permission table is read from it.
+PRT_EXPORT void Cmds_SetFilesDir(const char16_t* dir) {
+    State& s = state();
+    std::lock_guard<std::mutex> g(s.lock);
+    s.filesDir = fromC(dir);
+    loadPermissions(s);
+}
 
 PRT_EXPORT void Cmds_SetPrinterBasName(const char16_t* model) {
     State& s = state();

@@ -9,6 +9,7 @@
 #include "lang/AnsiCodec.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -38,7 +39,18 @@ int receive(int capacity, QByteArray* reply) {
     return shared().LastResult;
 }
 
-QByteArray ansi(const QString& text) { return AnsiCodec::toAnsi(text); }
+// The text in the ANSI code page; nothing when the code page cannot carry it (the command is then
+// refused as a whole, never sent with characters missing).
+std::optional<QByteArray> ansi(const QString& text) {
+    AnsiCodec::Encoded e = AnsiCodec::encodeChecked(text, AnsiCodec::codePage());
+    if (!e.ok()) return std::nullopt;
+    return std::move(e.bytes);
+}
+
+QByteArray getValText(const QString& quotedName) {
+    const auto name = ansi(quotedName);
+    return name ? KeyProtocol::getValCommand(*name) : QByteArray();
+}
 
 int setVal(const QString& name, const QString& value, bool lowerCase, bool readReply) {
     const int rc = send(SetValText(name, value, lowerCase));
@@ -69,7 +81,8 @@ int CmdDoOpen(const QString& quotedName) { return CmdDoOptional(quotedName, fals
 
 int CmdDoArgs(const QString& quotedName, const QString& arg1, const QString& arg2) {
     if (!shared().LibOpenOrReport()) return -1;
-    return send(KeyProtocol::doCommandArgs(ansi(quotedName), ansi(arg1), ansi(arg2)));
+    const auto name = ansi(quotedName), a1 = ansi(arg1), a2 = ansi(arg2);
+    return send(name && a1 && a2 ? KeyProtocol::doCommandArgs(*name, *a1, *a2) : QByteArray());
 }
 
 int CmdSetVal(const QString& quotedName, const QString& value) { return setVal(quotedName, value, true, false); }
@@ -84,7 +97,7 @@ QString CmdGetVal(const QString& quotedName) { return CmdGetValPause(quotedName,
 // The whole reply is read until the printer pauses, not only up to its first zero byte: zero bytes
 // left unread would be taken as the answer to the next request.
 QString CmdGetValPause(const QString& quotedName, int pauseMs) {
-    if (!quotedName.isEmpty() && send(KeyProtocol::getValCommand(ansi(quotedName))) != 0) return {};
+    if (!quotedName.isEmpty() && send(getValText(quotedName)) != 0) return {};
     app().clock->sleep(pauseMs);
     QByteArray reply;
     if (receive(kGetValCapacity, &reply) != 0) return {};
@@ -94,7 +107,7 @@ QString CmdGetValPause(const QString& quotedName, int pauseMs) {
 int CmdGetValBytes(const QString& quotedName, unsigned char* buffer, int count) {
     if (!shared().LibOpenOrReport()) return 0;
     int result = -1;
-    if (send(KeyProtocol::getValCommand(ansi(quotedName))) == 0) {
+    if (send(getValText(quotedName)) == 0) {
         app().clock->sleep(kGetValPauseMs);
         QByteArray reply;
         if (receive(std::max(count, 0), &reply) == 0) {
@@ -140,9 +153,13 @@ bool ReadPrintLength(bool openClose, QString* lengthText, QString* errorText) {
 }
 
 QByteArray SetValText(const QString& quotedName, const QString& value, bool lowerCase) {
-    return KeyProtocol::setValCommand(ansi(quotedName), ansi(value), lowerCase);
+    const auto name = ansi(quotedName), v = ansi(value);
+    return name && v ? KeyProtocol::setValCommand(*name, *v, lowerCase) : QByteArray();
 }
 
-QByteArray DoText(const QString& quotedName) { return KeyProtocol::doCommand(ansi(quotedName)); }
+QByteArray DoText(const QString& quotedName) {
+    const auto name = ansi(quotedName);
+    return name ? KeyProtocol::doCommand(*name) : QByteArray();
+}
 QByteArray ClsLine() { return QByteArrayLiteral("CLS\r\n"); }
 QByteArray PrintLine() { return QByteArrayLiteral("PRINT\r\n"); }

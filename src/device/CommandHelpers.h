@@ -7,7 +7,8 @@
 // passed with their double quotes ("\"paper_learn\""); texts go out in the ANSI code page. Every
 // operation stores the result of its last library call (the open, the write or the read that decided
 // the outcome) in sharedConnection().LastResult; a command refused before sending (a name or value with
-// a line break or an inner quote) stores SdkResult::BadArgument and sends nothing. "Open" is
+// a line break or an inner quote, or with a character the code page cannot carry) stores
+// SdkResult::BadArgument and sends nothing. "Open" is
 // LibOpenOrReport (which shows an open failure), "release" LibRelease. GUI thread.
 
 // Open; do; release. 0 written, -1 not (also when the open failed).
@@ -30,8 +31,8 @@ int CmdSetValRead(const QString& quotedName, const QString& value);
 int CmdSetValAsIsRead(const QString& quotedName, const QString& value);
 
 // getval with the name (an empty name sends nothing), 50 ms (CmdGetValPause: pauseMs), then the reply
-// read until the printer pauses (at most 512 bytes). The reply's non-zero bytes as text, one character
-// per byte; empty when the write or the read failed.
+// read until the printer pauses (at most 512 bytes). The reply's non-zero bytes as text in the ANSI code
+// page (as the commands are written); empty when the write or the read failed.
 QString CmdGetVal(const QString& quotedName);
 QString CmdGetValPause(const QString& quotedName, int pauseMs);
 // Open; getval; 50 ms; one read of `count` bytes into buffer (room for count); release. The number of
@@ -46,7 +47,7 @@ int CmdGetValBytes(const QString& quotedName, unsigned char* buffer, int count);
 bool ReadPrintLength(bool openClose, QString* lengthText, QString* errorText);
 
 // Text builders (nothing is sent). Full command bytes, prefix and line end included; empty when the
-// name or value would break the line.
+// name or value would break the line or holds a character the code page cannot carry.
 QByteArray SetValText(const QString& quotedName, const QString& value, bool lowerCase);
 QByteArray DoText(const QString& quotedName);
 QByteArray ClsLine();   // "CLS\r\n"

@@ -55,11 +55,29 @@ QByteArray asciiLower(QByteArray bytes) {
     return bytes;
 }
 
-QByteArray textField(const QString& text, int fieldLength, TextCoding coding, bool lowerCase) {
-    QByteArray bytes = coding == TextCoding::Utf8 ? text.toUtf8() : AnsiCodec::toAnsi(text);
-    if (lowerCase) bytes = asciiLower(std::move(bytes));
+int codePageOf(TextCoding coding) { return coding == TextCoding::Utf8 ? 65001 : AnsiCodec::codePage(); }
+
+std::optional<QByteArray> textField(const QString& text, int fieldLength, TextCoding coding, bool lowerCase,
+                                    QString* unencodable) {
+    const int cp = codePageOf(coding);
+    AnsiCodec::Encoded encoded = AnsiCodec::encodeChecked(text, cp);
+    if (unencodable) *unencodable = encoded.unencodable;
+    if (!encoded.ok()) return std::nullopt;
+    QByteArray bytes = std::move(encoded.bytes);
     const qsizetype n = std::max(fieldLength, 0);
-    bytes.truncate(n);
+    if (bytes.size() > n) {
+        // Character by character, so the cut falls between two whole characters.
+        bytes.clear();
+        for (qsizetype i = 0; i < text.size();) {
+            const qsizetype length =
+                text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+            const QByteArray character = AnsiCodec::encode(text.mid(i, length), cp);
+            if (bytes.size() + character.size() > n) break;
+            bytes += character;
+            i += length;
+        }
+    }
+    if (lowerCase) bytes = asciiLower(std::move(bytes));
     bytes.append(n - bytes.size(), '\0');
     return bytes;
 }
@@ -107,16 +125,16 @@ bool ackAccepted(QByteArrayView reply, std::uint16_t key, std::uint8_t* status) 
     return echoed == key && (s == 0 || s == 4);
 }
 
-QString textUpToZero(QByteArrayView bytes) {
+QString textUpToZero(QByteArrayView bytes, TextCoding coding) {
     const qsizetype zero = bytes.indexOf('\0');
-    return QString::fromLatin1(zero < 0 ? bytes : bytes.first(zero));
+    return AnsiCodec::decode((zero < 0 ? bytes : bytes.first(zero)).toByteArray(), codePageOf(coding));
 }
 
-QString nonZeroText(QByteArrayView bytes) {
+QString nonZeroText(QByteArrayView bytes, TextCoding coding) {
     QByteArray kept;
     for (char c : bytes)
         if (c != '\0') kept += c;
-    return QString::fromLatin1(kept);
+    return AnsiCodec::decode(kept, codePageOf(coding));
 }
 
 } // namespace KeyProtocol

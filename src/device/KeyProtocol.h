@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 // Wire texts of the parameter key protocol: binary getkey/setkey frames, the do/getval/setval text
 // commands, the CPCL utility block, the hex command text, and the checks of the printer's replies.
@@ -23,10 +24,15 @@ QByteArray setKeyFrame(std::uint8_t area, std::uint16_t key, QByteArrayView valu
 // The low `width` bytes (1, 2 or 4) of `value`, low byte first.
 QByteArray littleEndian(std::uint32_t value, int width);
 
+// Texts on the wire: the ANSI code page in force (AnsiCodec) or UTF-8, the same both ways.
 enum class TextCoding { Ansi, Utf8 };
-// A text as a field of exactly fieldLength bytes: encoded (ANSI code page or UTF-8), optionally
-// lower-cased first (ASCII letters only), zero-padded, or cut when longer. Negative lengths count as 0.
-QByteArray textField(const QString& text, int fieldLength, TextCoding coding, bool lowerCase = false);
+int codePageOf(TextCoding coding);
+// A text as a field of exactly fieldLength bytes: encoded, optionally lower-cased (ASCII letters only),
+// cut to the last whole character that fits (never inside a double-byte or UTF-8 sequence), then
+// zero-padded. Negative lengths count as 0. No field when the coding cannot carry a character of the text
+// (*unencodable receives those characters): such a text must not be sent at all.
+std::optional<QByteArray> textField(const QString& text, int fieldLength, TextCoding coding, bool lowerCase = false,
+                                    QString* unencodable = nullptr);
 // ASCII letters A-Z lowered; every other byte unchanged.
 QByteArray asciiLower(QByteArray bytes);
 
@@ -51,8 +57,9 @@ QByteArray hexCommandBytes(const QString& hexText);
 // *status receives the third byte when at least 3 bytes came.
 bool ackAccepted(QByteArrayView reply, std::uint16_t key, std::uint8_t* status = nullptr);
 
-// Text replies, one character per byte: the bytes before the first zero byte, and every non-zero byte.
-QString textUpToZero(QByteArrayView bytes);
-QString nonZeroText(QByteArrayView bytes);
+// Text replies, decoded as the writes are encoded: the bytes before the first zero byte, and every
+// non-zero byte. Bytes that are no valid text are kept (AnsiCodec), so writing the text back sends them.
+QString textUpToZero(QByteArrayView bytes, TextCoding coding = TextCoding::Ansi);
+QString nonZeroText(QByteArrayView bytes, TextCoding coding = TextCoding::Ansi);
 
 } // namespace KeyProtocol

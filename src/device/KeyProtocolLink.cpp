@@ -10,6 +10,7 @@
 #include "diag/HexText.h"
 #include "diag/MessageOps.h"
 #include "diag/TGlobalVar.h"
+#include "lang/AnsiCodec.h"
 
 #include <algorithm>
 #include <exception>
@@ -110,7 +111,7 @@ int TDevNewPrt::GetKeyTextUtf8(std::uint8_t area, std::uint16_t key, int fieldLe
     const int rc = getKeyText(area, key, fieldLength, &reply);
     if (rc > 0) {
         while (reply.endsWith('\0')) reply.chop(1);
-        *text = QString::fromUtf8(reply);
+        *text = AnsiCodec::decode(reply, KeyProtocol::codePageOf(KeyProtocol::TextCoding::Utf8));
     }
     return rc;
 }
@@ -175,24 +176,24 @@ bool TDevNewPrt::sendGuarded(const char* stamp, const std::function<bool()>& sen
 bool TDevNewPrt::SetKeyText(std::uint8_t area, std::uint16_t key, const QString& text, int fieldLength,
                             bool lowerCase) {
     return sendGuarded(kErrnoText, [&] {
-        const QByteArray field = KeyProtocol::textField(text, fieldLength, KeyProtocol::TextCoding::Ansi, lowerCase);
-        return write(KeyProtocol::setKeyFrame(area, key, field)) == 0;
+        const auto field = KeyProtocol::textField(text, fieldLength, KeyProtocol::TextCoding::Ansi, lowerCase);
+        return field && write(KeyProtocol::setKeyFrame(area, key, *field)) == 0;
     });
 }
 
 bool TDevNewPrt::SetKeyTextUtf8(std::uint8_t area, std::uint16_t key, const QString& text, int fieldLength,
                                 bool lowerCase) {
     return sendGuarded(kErrnoText, [&] {
-        const QByteArray field = KeyProtocol::textField(text, fieldLength, KeyProtocol::TextCoding::Utf8, lowerCase);
-        return write(KeyProtocol::setKeyFrame(area, key, field)) == 0;
+        const auto field = KeyProtocol::textField(text, fieldLength, KeyProtocol::TextCoding::Utf8, lowerCase);
+        return field && write(KeyProtocol::setKeyFrame(area, key, *field)) == 0;
     });
 }
 
 bool TDevNewPrt::SetKeyTextAck(std::uint8_t area, std::uint16_t key, const QString& text, int fieldLength,
                                bool lowerCase, std::uint8_t* status) {
     return sendGuarded(kErrnoText, [&] {
-        const QByteArray field = KeyProtocol::textField(text, fieldLength, KeyProtocol::TextCoding::Ansi, lowerCase);
-        return setKeyAck(KeyProtocol::setKeyFrame(area, key, field), key, status);
+        const auto field = KeyProtocol::textField(text, fieldLength, KeyProtocol::TextCoding::Ansi, lowerCase);
+        return field && setKeyAck(KeyProtocol::setKeyFrame(area, key, *field), key, status);
     });
 }
 

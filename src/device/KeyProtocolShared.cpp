@@ -62,8 +62,8 @@ template <typename Op> auto aroundOpen(bool openRelease, Op op, decltype(op()) f
 } // namespace
 
 int LibSetKeyText(std::uint8_t area, std::uint16_t key, const QString& text, int fieldLength, bool lowerCase) {
-    const QByteArray field = KeyProtocol::textField(text, fieldLength, KeyProtocol::TextCoding::Ansi, lowerCase);
-    return send(KeyProtocol::setKeyFrame(area, key, field));
+    const auto field = KeyProtocol::textField(text, fieldLength, KeyProtocol::TextCoding::Ansi, lowerCase);
+    return field ? send(KeyProtocol::setKeyFrame(area, key, *field)) : -1;
 }
 
 int LibSetKey1(std::uint8_t area, std::uint16_t key, std::uint8_t value) {

@@ -41,8 +41,9 @@ inline const char SaveParamZone[] = "\"save_param_zone\"";
 inline const char UnlockPara[] = "\"unlock_para\"";
 } // namespace SharedCommand
 
-// setkey of a text in a field of fieldLength bytes (ANSI code page, zero-padded, cut when longer),
-// optionally lower-cased (ASCII). Over the open port; 0 written, -1 not.
+// setkey of a text in a field of fieldLength bytes (ANSI code page, cut on a character boundary,
+// zero-padded), optionally lower-cased (ASCII). Over the open port; 0 written, -1 not (also, with nothing
+// sent, when the code page cannot carry the text).
 int LibSetKeyText(std::uint8_t area, std::uint16_t key, const QString& text, int fieldLength, bool lowerCase = false);
 // setkey of 1, 2 or 4 value bytes over the open port, no reply read: 0 / -1.
 int LibSetKey1(std::uint8_t area, std::uint16_t key, std::uint8_t value);
@@ -57,12 +58,12 @@ int LibGetKey2(std::uint8_t area, std::uint16_t key, std::int16_t* value);
 int LibGetKey4(std::uint8_t area, std::uint16_t key, std::int32_t* value);
 
 // Over the open port: getkey of `length` bytes; 50 ms; the reply (at most 128 bytes). Its non-zero
-// bytes as text, one character per byte; empty when the write or the read failed.
+// bytes as text in the ANSI code page; empty when the write or the read failed.
 QString LibGetKeyText(std::uint8_t area, std::uint16_t key, int length);
 
 // A text getkey in two halves so a form can do other work between them: `send` writes the frame;
 // `read` waits waitMs (50 when not positive) and reads the reply (at most 256 bytes). The text is the
-// non-zero bytes among the first `max` received, one character per byte; it is emptied when the read
+// non-zero bytes among the first `max` received, in the ANSI code page; it is emptied when the read
 // failed and fewer than `max` bytes came. readResult is the library's result of the read (of the write
 // when only that ran and failed).
 struct KeyTextReply {

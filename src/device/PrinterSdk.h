@@ -50,6 +50,7 @@ public:
     virtual int DefineNVImageCompatible(SdkHandle handle, const QStringList& files, std::uint8_t count);
     // Prints NV bit image number (1..255) in mode 0..3 (FS p).
     virtual int PrintNVImageCompatible(SdkHandle handle, int number, int mode);
-    // Prints a line of text in the system ANSI code page.
+    // Prints a line of text in the system ANSI code page; BadArgument (nothing sent) when the code page
+    // cannot carry a character of it.
     virtual int PrintTextS(SdkHandle handle, const QString& text);
 };

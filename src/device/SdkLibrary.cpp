@@ -187,7 +187,9 @@ int SdkLibrary::PrintNVImageCompatible(SdkHandle handle, int number, int mode) {
 
 int SdkLibrary::PrintTextS(SdkHandle handle, const QString& text) {
     if (family_ != Family::Esc) return SdkResult::NotSupported;
-    return writeBytes(handle, AnsiCodec::toAnsi(text));
+    // A text the code page cannot carry is refused whole, not printed with characters missing.
+    const AnsiCodec::Encoded encoded = AnsiCodec::encodeChecked(text, AnsiCodec::codePage());
+    return encoded.ok() ? writeBytes(handle, encoded.bytes) : SdkResult::BadArgument;
 }
 
 QString SdkLibrary::modelOf(SdkHandle handle) const {

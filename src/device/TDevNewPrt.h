@@ -39,8 +39,8 @@ public:
     int GetKey4(std::uint8_t area, std::uint16_t key, std::int32_t* value);
     // getkey of a text field (8, 31 or 32 bytes), 100 ms, the whole reply (up to 256 bytes). Result 1
     // with *text set, 0 when nothing came, -1 when the write or the read failed. GetKeyText: the bytes
-    // before the first zero, one character per byte; GetKeyTextUtf8: the reply without its zero padding,
-    // decoded as UTF-8.
+    // before the first zero in the ANSI code page; GetKeyTextUtf8: the reply without its zero padding, as
+    // UTF-8. Invalid bytes are kept (AnsiCodec), so SetKeyText of the same text writes the same bytes.
     int GetKeyText(std::uint8_t area, std::uint16_t key, int fieldLength, QString* text);
     int GetKeyTextUtf8(std::uint8_t area, std::uint16_t key, int fieldLength, QString* text);
     // getkey of n bytes (addresses, MAC), 100 ms, one read of n into buffer (n bytes of room). 1 when
@@ -56,9 +56,11 @@ public:
     bool SetKey1Ack(std::uint8_t area, std::uint16_t key, std::uint8_t value, std::uint8_t* status = nullptr);
     bool SetKey2Ack(std::uint8_t area, std::uint16_t key, std::int16_t value, std::uint8_t* status = nullptr);
     bool SetKey4Ack(std::uint8_t area, std::uint16_t key, std::int32_t value, std::uint8_t* status = nullptr);
-    // setkey of a text in a field of fieldLength bytes (zero-padded, cut when longer), ANSI code page or
-    // UTF-8, optionally lower-cased (ASCII). True when written / acknowledged. A failure while building or
-    // sending is logged with "Lang_Word_BreakDown" and ERRNO 20190929_135801.
+    // setkey of a text in a field of fieldLength bytes (KeyProtocol::textField: cut on a character
+    // boundary, zero-padded), ANSI code page or UTF-8, optionally lower-cased (ASCII). True when written /
+    // acknowledged; false without sending anything when the code page cannot carry the text (callers check
+    // with AnsiCodec::unencodable first to say so). A failure while building or sending is logged with
+    // "Lang_Word_BreakDown" and ERRNO 20190929_135801.
     bool SetKeyText(std::uint8_t area, std::uint16_t key, const QString& text, int fieldLength, bool lowerCase = false);
     bool SetKeyTextUtf8(std::uint8_t area, std::uint16_t key, const QString& text, int fieldLength,
                         bool lowerCase = false);
@@ -79,7 +81,7 @@ public:
     int DoCommand(const QByteArray& quotedName, bool openClose = false);
     // getval with the quoted name (an empty name only reads), then the getval wait: 50 ms, read; while
     // nothing came read again every 10 ms for 2000 ms (6000 ms in debug mode). The reply's non-zero bytes
-    // as text, one character per byte; empty when nothing came or a write or read failed.
+    // as text in the ANSI code page; empty when nothing came or a write or read failed.
     QString GetVal(const QByteArray& quotedName);
     // do "reset_printer" / "unlock_para" / "save_param_zone": 0 written, -1 not.
     int ResetPrinter(bool openClose = false);

@@ -27,6 +27,15 @@ QString fileNameCheck(const QString& name, int maxLength) {
     return {};
 }
 
+QString codePageCheck(const QString& what, const QString& text, int codePage) {
+    const QString missing = AnsiCodec::unencodable(text, codePage);
+    if (missing.isEmpty()) return {};
+    // "{1}" first: the missing characters are never ASCII, while `what` may hold anything.
+    return LangText(QStringLiteral("_Err_TextCodePage"))
+        .replace(QStringLiteral("{1}"), AnsiCodec::displayText(missing))
+        .replace(QStringLiteral("{0}"), what);
+}
+
 double roundTo(int digits, double value) {
     return QString::number(value, 'f', digits < 0 ? 0 : digits).toDouble();
 }

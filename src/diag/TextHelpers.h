@@ -7,7 +7,8 @@
 // Small text and file helpers shared by the forms. Thread-safe except fileNameCheck, which reads the
 // language file through app() (GUI thread).
 
-// The text in the given Windows code page (65001 is UTF-8); characters the code page lacks are dropped.
+// The text in the given Windows code page (65001 is UTF-8); a character the code page lacks becomes '?'
+// (check with codePageCheck before sending).
 QByteArray codePageBytes(const QString& text, int codePage);
 
 // How often `needle` occurs in `haystack`, ignoring case; occurrences do not overlap. 0 for an empty
@@ -18,6 +19,10 @@ int countSubstring(const QString& haystack, const QString& needle);
 // longer than maxLength characters: the "_Err_FileNameLength" text with "{0}" replaced by maxLength + 1;
 // containing a blank or a character above 255: the "msgASCIIFileName" text.
 QString fileNameCheck(const QString& name, int maxLength);
+// Checks a text before it is sent in `codePage` (65001 for UTF-8). Returns the error text, empty when the
+// code page carries every character: the "_Err_TextCodePage" text with "{0}" replaced by `what` (the
+// field's label, or the text itself in quotes) and "{1}" by the characters it cannot carry.
+QString codePageCheck(const QString& what, const QString& text, int codePage);
 
 // The value formatted with `digits` decimals (negative counts as 0) and read back.
 double roundTo(int digits, double value);

@@ -4,9 +4,11 @@
 #include "app/CompanionLibraries.h"
 #include "lang/IniFile.h"
 
+#include <QSet>
+
 namespace {
 QHash<QString, QString> g_common;
-QHash<QString, QString> g_keyTable;
+QHash<QString, QString> g_keyTable; // lower-case key -> text
 } // namespace
 
 namespace CommonTexts {
@@ -38,22 +40,50 @@ QString text(const QString& key) { return g_common.value(key); }
 
 namespace KeyTable {
 
+const QStringList& namedKeys() {
+    static const QStringList keys = [] {
+        QStringList k = {"Lang_Pos_00010003_11", "Lang_Pos_00010004_11", "Lang_Pos_00010004_12",
+                         "Lang_Pos_00010030_11", "Lang_All_00010002_11", "Lang_All_00010026_32",
+                         "Lang_All_00210153_11", "Lang_All_00210168_11", "Lang_All_00210217_12",
+                         "Lang_All_00210250_11"};
+        // The RFID form's texts, 140 to 164.
+        for (int item = 140; item <= 164; ++item) k << QStringLiteral("Lang_All_0021%1_11").arg(item, 4, 10, QChar('0'));
+        return k;
+    }();
+    return keys;
+}
+
 int load() {
     g_keyTable.clear();
     const AppContext& a = app();
     const QString path = a.g.filesDir + a.g.languageFile;
     const bool viaLibrary = a.companion && a.companion->hasLangReadIni();
+    // The table: the keys the program names and every numbered key of the file's section. Names compare
+    // without case, as in the INI file itself.
+    QHash<QString, QString> inFile; // lower-case key -> value
+    QStringList table = namedKeys();
+    QSet<QString> seen;
+    for (const QString& key : table) seen.insert(key.toLower());
     for (const auto& [key, value] : IniFile::entries(path, a.g.uiLanguageId)) {
-        if (!key.startsWith("Lang_All_") && !key.startsWith("Lang_Pos_")) continue;
-        // Without the language library the section's values are the texts: one cache look-up in all.
-        g_keyTable.insert(key, viaLibrary ? ReadLanguageText(a.g.languageFile, a.g.uiLanguageId, key) : value);
+        if (!key.startsWith("Lang_All_", Qt::CaseInsensitive) && !key.startsWith("Lang_Pos_", Qt::CaseInsensitive))
+            continue;
+        inFile.insert(key.toLower(), value);
+        if (!seen.contains(key.toLower())) {
+            seen.insert(key.toLower());
+            table << key;
+        }
+    }
+    for (const QString& key : table) {
+        const QString lower = key.toLower();
+        // The language library is asked for every key (it may know texts the file lacks); without it the
+        // section's values are the texts: one cache look-up in all.
+        const QString value = viaLibrary ? ReadLanguageText(a.g.languageFile, a.g.uiLanguageId, key) : inFile.value(lower);
+        if (!value.isEmpty() || inFile.contains(lower)) g_keyTable.insert(lower, value);
     }
     return static_cast<int>(g_keyTable.size());
 }
 
-QString text(const QString& key) { return g_keyTable.value(key); }
-
-QStringList loadedKeys() { return g_keyTable.keys(); }
+QString text(const QString& key) { return g_keyTable.value(key.toLower()); }
 
 } // namespace KeyTable
 

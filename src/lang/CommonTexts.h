@@ -18,13 +18,15 @@ QString text(const QString& key);
 
 namespace KeyTable {
 
-// Reads every "Lang_All_" and "Lang_Pos_" key of the current language section through ReadLanguageText
-// (the companion language library when it offers "LangReadIni", else the INI file). Returns the count.
+// The key-table keys the program names; the table also holds every "Lang_All_"/"Lang_Pos_" key of the
+// current language section.
+const QStringList& namedKeys();
+// Reads the table's texts of the current language: through ReadLanguageText for every key of the table
+// when the companion language library offers "LangReadIni" (it may know texts the file lacks), else from
+// the INI file. Returns the number of keys that have a text (or are present, though empty, in the file).
 int load();
-// A key-table text; empty when missing.
+// A key-table text; key names compare without case (INI rules). Empty when missing.
 QString text(const QString& key);
-// All loaded keys (for tests and the key check).
-QStringList loadedKeys();
 
 } // namespace KeyTable
 

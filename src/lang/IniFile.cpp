@@ -19,13 +19,16 @@ struct Section {
 struct Parsed {
     qint64 size = -1;
     qint64 mtimeNs = 0;
+    int codePage = 0; // the ANSI code page the file was decoded with; 0 for a Unicode file
     QHash<QString, std::shared_ptr<Section>> sections; // lower-case name -> first section of that name
 };
 
 std::mutex g_mutex;
 QHash<QString, std::shared_ptr<const Parsed>> g_cache;
 
-QString decodeFile(const QByteArray& raw) {
+// The file's text; *codePage receives the ANSI code page used, 0 when the file is Unicode.
+QString decodeFile(const QByteArray& raw, int* codePage) {
+    *codePage = 0;
     if (raw.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(raw.mid(3));
     if (raw.startsWith("\xFF\xFE")) {
         auto dec = QStringDecoder(QStringDecoder::Utf16LE);
@@ -34,7 +37,8 @@ QString decodeFile(const QByteArray& raw) {
     auto utf8 = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(raw);
     if (!utf8.hasError()) return text;
-    return AnsiCodec::fromAnsi(raw);
+    *codePage = AnsiCodec::codePage();
+    return AnsiCodec::displayText(AnsiCodec::decode(raw, *codePage));
 }
 
 QString unquote(QString v) {
@@ -86,11 +90,16 @@ std::shared_ptr<const Parsed> load(const QString& path) {
     {
         std::lock_guard lock(g_mutex);
         auto it = g_cache.find(path);
-        if (it != g_cache.end() && it.value()->size == size && it.value()->mtimeNs == mtime) return it.value();
+        // An entry decoded with another ANSI code page than the one in force is stale too.
+        if (it != g_cache.end() && it.value()->size == size && it.value()->mtimeNs == mtime &&
+            (it.value()->codePage == 0 || it.value()->codePage == AnsiCodec::codePage()))
+            return it.value();
     }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return nullptr;
-    auto parsed = parse(decodeFile(f.readAll()));
+    int codePage = 0;
+    auto parsed = parse(decodeFile(f.readAll(), &codePage));
+    parsed->codePage = codePage;
     parsed->size = size;
     parsed->mtimeNs = mtime;
     std::lock_guard lock(g_mutex);

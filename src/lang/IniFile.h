@@ -8,8 +8,9 @@
 // section and the first matching key in it win; values are trimmed and lose one pair of enclosing quotes;
 // lines beginning with ';' are comments; no escapes, no continuation lines, ',' means nothing. Anything
 // missing reads as empty. Files are UTF-8 (with or without BOM), UTF-16LE with BOM, else the ANSI code
-// page. Parsed files are cached by path, size and modification time, so repeated reads cost a stat() and
-// a hash look-up, and a changed file is seen at once. Thread-safe.
+// page in force when it is read. Parsed files are cached by path, size and modification time (and, for an
+// ANSI file, the code page it was decoded with), so repeated reads cost a stat() and a hash look-up, and a
+// changed file or code page is seen at once. Thread-safe.
 namespace IniFile {
 
 QString read(const QString& path, const QString& section, const QString& key);

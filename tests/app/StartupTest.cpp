@@ -1,14 +1,18 @@
+#include "app/AppPaths.h"
 #include "app/AppRuntime.h"
 #include "app/Clock.h"
 #include "app/DebugMarkers.h"
 #include "app/DebugMode.h"
 #include "diag/Prompts.h"
+#include "lang/AnsiCodec.h"
 #include "lang/CommonTexts.h"
+#include "lang/TConstLangV.h"
 #include "lang/IniFile.h"
 #include "support/TestApp.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -166,6 +170,122 @@ TEST(Startup, BadConfigurationFilesStillStart) {
         EXPECT_EQ(rt->trace().last(), "registerIoCallbacks");
         EXPECT_EQ(CommonTexts::text("_Read"), "");
     }
+}
+
+// The ANSI code page: Option.ini "AnsiCodePage" when it names a known one, else the system language's,
+// never the interface language's; decided by the module initialisation, before any global object reads
+// a file (TConstLangV) or writes the first log line (TGlobalVar).
+TEST(Startup, CodePageIsDecidedFirstFromOptionIniOrTheSystemLanguage) {
+    const struct {
+        const char* what;
+        QByteArray option;
+        QStringList args;
+        int systemId;
+        int codePage;
+    } cases[] = {
+        {"Chinese system", "", {}, 2052, 936},
+        {"Chinese system, English interface", "", {"-EN"}, 2052, 936},
+        {"English system, Chinese interface", "", {"-CN"}, 1033, 1252},
+        {"Hong Kong system", "", {}, 3076, 950},
+        {"Russian system", "", {}, 1049, 1251},
+        {"configured", "[Option]\nAnsiCodePage=932\n", {}, 2052, 932},
+        {"configured but unknown", "[Option]\nAnsiCodePage=12345\n", {}, 1041, 932},
+    };
+    for (const auto& c : cases) {
+        Program p;
+        if (!c.option.isEmpty()) p.write("files/Option.ini", c.option);
+        AnsiCodec::setCodePage(1);
+        QStringList args = c.args;
+        args.prepend(p.exeDir() + "printer-utility");
+        AppRuntime::Options o;
+        o.arguments = args;
+        o.exeDir = p.exeDir();
+        o.debugRoot = p.debugRoot();
+        o.systemLanguageId = c.systemId;
+        AppRuntime rt(o, p.clock, p.prompts);
+        rt.moduleInit();
+        EXPECT_EQ(AnsiCodec::codePage(), c.codePage) << c.what;
+    }
+    AnsiCodec::setCodePage(1252);
+}
+
+// A language file saved in GBK reads as the UTF-8 one on a Chinese system, in every text read at start-up.
+TEST(Startup, GbkLanguageFileGivesTheSameTexts) {
+    const QByteArray file = "[LanguageCollect]\nList=2052,1033\nDefaultLanguageID=1033\n[2052]\n"
+                            "_Read=\xE8\xAF\xBB\n_Err_OpenPort=\xE6\x89\x93\xE5\xBC\x80\xE7\xAB\xAF\xE5\x8F\xA3"
+                            "\xE5\xA4\xB1\xE8\xB4\xA5\nLang_Word_Success=\xE6\x88\x90\xE5\x8A\x9F\n";
+    const QByteArray gbk = "[LanguageCollect]\nList=2052,1033\nDefaultLanguageID=1033\n[2052]\n"
+                           "_Read=\xB6\xC1\n_Err_OpenPort=\xB4\xF2\xBF\xAA\xB6\xCB\xBF\xDA\xCA\xA7\xB0\xDC\n"
+                           "Lang_Word_Success=\xB3\xC9\xB9\xA6\n";
+    QStringList seen[2];
+    for (int i = 0; i < 2; ++i) {
+        Program p;
+        p.write("files/UtilityForMobileLanguage.ini", i == 0 ? file : gbk);
+        auto rt = p.start({}, 2052);
+        seen[i] << CommonTexts::text("_Read") << LangText("_Err_OpenPort") << rt->context().constLang->success;
+    }
+    EXPECT_EQ(seen[0], (QStringList{QString::fromUtf8("读"), QString::fromUtf8("打开端口失败"), QString::fromUtf8("成功")}));
+    EXPECT_EQ(seen[1], seen[0]);
+    AnsiCodec::setCodePage(1252);
+}
+
+TEST(Startup, AnUnusableFilesFolderIsSaidPlainly) {
+    Program p;
+    AppRuntime::Options o;
+    o.arguments = QStringList{p.exeDir() + "printer-utility"};
+    o.exeDir = p.exeDir();
+    o.debugRoot = p.debugRoot();
+    o.filesDirOption = p.exeDir() + "nowhere";
+    o.systemLanguageId = 1033;
+    AppRuntime rt(o, p.clock, p.prompts);
+    rt.moduleInit();
+    rt.earlySwitches();
+    rt.createGlobals();
+    rt.formCreate();
+    rt.loadConfiguration();
+    ASSERT_EQ(p.prompts.boxes.size(), 1u);
+    EXPECT_EQ(p.prompts.boxes[0].text, "The files folder " + p.exeDir() + "nowhere cannot be used: it does not exist");
+}
+
+// The per-user files folder takes newer installed defaults unless the user changed the copy; the printer
+// list is never touched.
+TEST(UserFilesFolder, RefreshesOnlyUnchangedCopiesOfChangedDefaults) {
+    QTemporaryDir dir;
+    const QString installed = dir.path() + "/share/", user = dir.path() + "/user/";
+    QDir().mkpath(installed);
+    QDir().mkpath(user);
+    auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    auto read = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    for (const char* name : {"Catalogue.ini", "Edited.ini", "PrinterList.txt", "Same.ini"})
+        write(installed + name, QByteArray("v1 ") + name);
+    EXPECT_EQ(AppPaths::refreshUserFiles(installed, user), QStringList());
+    EXPECT_EQ(read(user + "Catalogue.ini"), "v1 Catalogue.ini") << "missing files are copied";
+    EXPECT_TRUE(QFileInfo(user + "Catalogue.ini").isWritable());
+
+    write(user + "Edited.ini", "the user's own");
+    write(user + "PrinterList.txt", "my printers");
+    write(user + "Legacy.ini", "v1 Legacy.ini"); // copied before checksums were kept
+    for (const char* name : {"Catalogue.ini", "Edited.ini", "PrinterList.txt", "Legacy.ini"})
+        write(installed + name, QByteArray("v2 ") + name);
+    EXPECT_EQ(AppPaths::refreshUserFiles(installed, user), QStringList{"Catalogue.ini"});
+    const struct {
+        const char* name;
+        QByteArray expected;
+    } after[] = {{"Catalogue.ini", "v2 Catalogue.ini"},
+                 {"Edited.ini", "the user's own"},
+                 {"PrinterList.txt", "my printers"},
+                 {"Legacy.ini", "v1 Legacy.ini"},
+                 {"Same.ini", "v1 Same.ini"}};
+    for (const auto& c : after) EXPECT_EQ(read(user + c.name), c.expected) << c.name;
+    // Nothing changed since: nothing more is refreshed.
+    EXPECT_EQ(AppPaths::refreshUserFiles(installed, user), QStringList());
 }
 
 TEST(Startup, MissingLanguageFileLeavesTextsEmpty) {

@@ -1,3 +1,4 @@
+#include "lang/AnsiCodec.h"
 #include "lang/IniFile.h"
 #include "support/TestApp.h"
 
@@ -75,6 +76,17 @@ TEST(IniFile, OneMegabyteLineIsRead) {
     const QString path = t.writeFile("a.ini", "[S]\nK=" + big + "\nL=2\n");
     EXPECT_EQ(IniFile::read(path, "S", "K").size(), big.size());
     EXPECT_EQ(IniFile::read(path, "S", "L"), "2");
+}
+
+// A file in the ANSI code page read before the code page was decided is decoded again afterwards.
+TEST(IniFile, CacheEntryRemembersTheCodePageItWasDecodedWith) {
+    TestApp t;
+    const QString path = t.writeFile("a.ini", "[S]\nK=\xB4\xF2\xD3\xA1\n"); // 打印 in GBK
+    AnsiCodec::setCodePage(1252);
+    EXPECT_NE(IniFile::read(path, "S", "K"), QString::fromUtf8("打印"));
+    AnsiCodec::setCodePage(936);
+    EXPECT_EQ(IniFile::read(path, "S", "K"), QString::fromUtf8("打印"));
+    AnsiCodec::setCodePage(1252);
 }
 
 TEST(IniFile, KeysListsFirstOccurrencesInOrder) {

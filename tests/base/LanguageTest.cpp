@@ -1,4 +1,5 @@
 #include "app/CompanionLibraries.h"
+#include "lang/BuiltInTexts.h"
 #include "lang/CommonTexts.h"
 #include "lang/IniFile.h"
 #include "lang/LanguageFont.h"
@@ -99,6 +100,15 @@ TEST(KeyTable, ReadsTheNumberedKeysOfTheCurrentLanguage) {
     EXPECT_EQ(KeyTable::text("Lang_All_00010002_11"), "");
 }
 
+// Key names compare without case, as everywhere in the INI file.
+TEST(KeyTable, LookUpsIgnoreCase) {
+    TestApp t;
+    t.writeFile("UtilityForMobileLanguage.ini", "[1033]\nlang_all_00210153_11=RFID\nLANG_POS_00010030_11=Debug {0}\n");
+    KeyTable::load();
+    EXPECT_EQ(KeyTable::text("Lang_All_00210153_11"), "RFID");
+    EXPECT_EQ(KeyTable::text("Lang_Pos_00010030_11"), "Debug {0}");
+}
+
 TEST(KeyTable, ComesFromTheLanguageLibraryWhenItIsLoadedCutAt255) {
     TestApp t;
     QDir().mkpath(t.ctx.g.exeDir + "PrtDll");
@@ -111,6 +121,8 @@ TEST(KeyTable, ComesFromTheLanguageLibraryWhenItIsLoadedCutAt255) {
     t.writeFile("UtilityForMobileLanguage.ini", "[1033]\nLang_All_00010001_11=file\nLang_All_Long=x\n");
     KeyTable::load();
     EXPECT_EQ(KeyTable::text("Lang_All_00010001_11"), "lib:Lang_All_00010001_11");
+    // Every key of the table is asked, also one the file lacks.
+    EXPECT_EQ(KeyTable::text("Lang_All_00210153_11"), "lib:Lang_All_00210153_11");
     EXPECT_EQ(ReadLanguageText("UtilityForMobileLanguage.ini", "1033", "Long").size(), 255);
     // Absent command library: every wrapper is a no-op with empty or zero output.
     EXPECT_EQ(libs.transformPrtName("KV-PX40"), "");
@@ -128,6 +140,19 @@ TEST(LanguageFont, EmptyOrNonNumericSizesAreAbsent) {
     } cases[] = {{"9", 1, 9}, {" 12 ", 1, 12}, {"", 1, std::nullopt}, {"big", 1, std::nullopt},
                  {"0", 1, std::nullopt}, {"0", 0, 0}, {"-3", 0, std::nullopt}, {"9.5", 1, std::nullopt}};
     for (const auto& c : cases) EXPECT_EQ(ParseFontNumber(c.text, c.minimum), c.expected) << c.text;
+}
+
+// The messages prtutil and the start-up can show keep a built-in English text, equal to the shipped one.
+TEST(LanguageFile, BuiltInTextsAreTheShippedEnglishAndFillMissingKeys) {
+    TestApp t;
+    t.writeFile("UtilityForMobileLanguage.ini", "[1033]\n_Err_ReadData=Read failed here\n");
+    EXPECT_EQ(LangText("_Err_OpenPort"), "The port could not be opened");
+    EXPECT_EQ(LangText("_err_readdata"), "Read failed here") << "the file's text wins";
+    EXPECT_EQ(LangText("_Read"), "") << "texts of the forms have no built-in text";
+    const QString shipped = shippedFilesDir() + "UtilityForMobileLanguage.ini";
+    ASSERT_FALSE(BuiltInTexts::keys().isEmpty());
+    for (const QString& key : BuiltInTexts::keys())
+        EXPECT_EQ(BuiltInTexts::text(key), IniFile::read(shipped, "1033", key)) << key.toStdString();
 }
 
 TEST(LanguageFile, MissingFileLeavesEveryTextEmpty) {

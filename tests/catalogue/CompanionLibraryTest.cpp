@@ -7,6 +7,7 @@
 #include "CompanionCopy.h"
 #include "support/TestApp.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <climits>
 
@@ -71,6 +72,21 @@ TEST_F(CompanionPresent, PermissionsOfTheModelTheLibraryWasTold) {
     companion.cmdsSetPrinterBasName("KV-PX60");
     EXPECT_EQ(companion.getPermissionByNo("0127000053"), 5);
     companion.doAfterInitParaSetPermission();
+}
+
+// --files-dir and the per-user folder move the permission table too: the program names its folder.
+TEST_F(CompanionPresent, PermissionsComeFromTheFolderTheProgramNames) {
+    QTemporaryDir elsewhere;
+    QFile f(elsewhere.path() + "/Permissions.ini");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[KV-RK10]\n0103510004=7\n");
+    f.close();
+    companion.cmdsSetPrinterBasName("KV-RK10");
+    EXPECT_EQ(companion.getPermissionByNo("0103510004"), 2) << "the table beside the library";
+    companion.cmdsSetFilesDir(elsewhere.path());
+    EXPECT_EQ(companion.getPermissionByNo("0103510004"), 7);
+    companion.cmdsSetFilesDir(app.ctx.g.filesDir);
+    EXPECT_EQ(companion.getPermissionByNo("0103510004"), 2);
 }
 
 TEST_F(CompanionPresent, CommandHexTextForKeyNames) {

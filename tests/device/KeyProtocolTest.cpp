@@ -1,5 +1,6 @@
 #include "device/KeyProtocol.h"
 #include "device/KeyProtocolNames.h"
+#include "lang/AnsiCodec.h"
 #include "support/TestApp.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,8 @@ TEST(KeyProtocolFrames, GetkeyAndSetkeyAreByteExact) {
 
 TEST(KeyProtocolFrames, TextFieldsArePaddedCutAndOptionallyLowerCased) {
     TestApp env; // the ANSI code page comes from the application's settings
-    const QByteArray abc = KeyProtocol::textField("ABC", 32, KeyProtocol::TextCoding::Ansi);
+    AnsiCodec::setCodePage(1252);
+    const QByteArray abc = *KeyProtocol::textField("ABC", 32, KeyProtocol::TextCoding::Ansi);
     EXPECT_EQ(abc, QByteArray("ABC") + QByteArray(29, '\0'));
     const QByteArray frame = KeyProtocol::setKeyFrame(1, 124, abc);
     EXPECT_EQ(frame.size(), 19 + 32);
@@ -42,6 +44,43 @@ TEST(KeyProtocolFrames, TextFieldsArePaddedCutAndOptionallyLowerCased) {
     EXPECT_EQ(KeyProtocol::textField("ABC", -1, KeyProtocol::TextCoding::Ansi), QByteArray());
     // The length byte cannot say more than 255.
     EXPECT_EQ(KeyProtocol::setKeyFrame(1, 1, QByteArray(300, 'a')).size(), 19 + 255);
+}
+
+// A field too short for the text ends after the last whole character, then zero padding follows.
+TEST(KeyProtocolFrames, TextFieldsAreCutOnCharacterBoundaries) {
+    TestApp env;
+    const QString name = QString::fromUtf8("\xE6\x89\x93\xE5\x8D\xB0\xE6\x9C\xBA" "A"); // 打印机A
+    const struct {
+        const char* what;
+        int codePage;
+        KeyProtocol::TextCoding coding;
+        int length;
+        QByteArray expected;
+    } cases[] = {
+        {"GBK, cut inside the second character", 936, KeyProtocol::TextCoding::Ansi, 3, QByteArray("\xB4\xF2\0", 3)},
+        {"GBK, cut after the third character", 936, KeyProtocol::TextCoding::Ansi, 6, QByteArray("\xB4\xF2\xD3\xA1\xBB\xFA")},
+        {"UTF-8, cut inside the second character", 1252, KeyProtocol::TextCoding::Utf8, 5,
+         QByteArray("\xE6\x89\x93\0\0", 5)},
+        {"UTF-8, room for all", 1252, KeyProtocol::TextCoding::Utf8, 11,
+         QByteArray("\xE6\x89\x93\xE5\x8D\xB0\xE6\x9C\xBA" "A\0", 11)},
+    };
+    for (const auto& c : cases) {
+        AnsiCodec::setCodePage(c.codePage);
+        EXPECT_EQ(KeyProtocol::textField(name, c.length, c.coding), c.expected) << c.what;
+    }
+    AnsiCodec::setCodePage(1252);
+}
+
+// Nothing of a text the code page cannot carry is sent: no field, and the characters are named.
+TEST(KeyProtocolFrames, TextFieldRefusesCharactersTheCodePageLacks) {
+    TestApp env;
+    AnsiCodec::setCodePage(1252);
+    QString missing;
+    EXPECT_EQ(KeyProtocol::textField(QString::fromUtf8("Box \xE4\xB8\xAD"), 32, KeyProtocol::TextCoding::Ansi, false,
+                                     &missing),
+              std::nullopt);
+    EXPECT_EQ(missing, QString::fromUtf8("\xE4\xB8\xAD"));
+    EXPECT_TRUE(KeyProtocol::textField(QString::fromUtf8("Box \xE4\xB8\xAD"), 32, KeyProtocol::TextCoding::Utf8));
 }
 
 TEST(KeyProtocolText, CommandsAreByteExact) {
@@ -103,11 +142,25 @@ TEST(KeyProtocolReplies, AcknowledgementRule) {
 }
 
 TEST(KeyProtocolReplies, TextReplies) {
+    AnsiCodec::setCodePage(1252);
     EXPECT_EQ(KeyProtocol::nonZeroText(QByteArray("1.0\0\0\0", 6)), "1.0");
     EXPECT_EQ(KeyProtocol::nonZeroText(QByteArray("A\0B", 3)), "AB");
     EXPECT_EQ(KeyProtocol::nonZeroText(QByteArray("\0\0", 2)), "");
     EXPECT_EQ(KeyProtocol::textUpToZero(QByteArray("AB\0C", 4)), "AB");
-    EXPECT_EQ(KeyProtocol::textUpToZero(QByteArray("\xE9", 1)), QString(QChar(0xE9))); // one character per byte
+    EXPECT_EQ(KeyProtocol::textUpToZero(QByteArray("\xE9", 1)), QString(QChar(0xE9)));
+}
+
+// Replies are decoded as writes are encoded: the code page in force, or UTF-8.
+TEST(KeyProtocolReplies, TextRepliesUseTheWriteCoding) {
+    const QString name = QString::fromUtf8("\xE6\x89\x93\xE5\x8D\xB0\xE6\x9C\xBA" "A"); // 打印机A
+    AnsiCodec::setCodePage(936);
+    EXPECT_EQ(KeyProtocol::textUpToZero(QByteArray("\xB4\xF2\xD3\xA1\xBB\xFA" "A\0\0", 9)), name);
+    EXPECT_EQ(KeyProtocol::nonZeroText(QByteArray("\xB4\xF2\0\xD3\xA1\xBB\xFA" "A", 8)), name);
+    EXPECT_EQ(KeyProtocol::textUpToZero(name.toUtf8() + '\0', KeyProtocol::TextCoding::Utf8), name);
+    // A stray byte goes back out as itself.
+    const QByteArray stray("\xB4\xF2\xFF", 3);
+    EXPECT_EQ(*KeyProtocol::textField(KeyProtocol::textUpToZero(stray), 4, KeyProtocol::TextCoding::Ansi), stray + '\0');
+    AnsiCodec::setCodePage(1252);
 }
 
 TEST(KeyProtocolNames, FixedOrderAndNoDuplicates) {
