@@ -11,6 +11,7 @@
 
 #include "CompanionCopy.h"
 #include "lang/IniFile.h"
+#include "support/CaseName.h"
 #include "support/TestApp.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,10 @@ INSTANTIATE_TEST_SUITE_P(Models, CommandLanguageTest,
                          ::testing::Values(LanguageCase{"A", 0, 1}, LanguageCase{"B", 0, 1}, // TSPL before ESC
                                            LanguageCase{"C", 1, 0}, LanguageCase{"D", 0, 3},
                                            LanguageCase{"E", 0, 4}, LanguageCase{"X", 3, 3}, // none: kept
-                                           LanguageCase{"X", 0, 0}, LanguageCase{"", 4, 1}));
+                                           LanguageCase{"X", 0, 0}, LanguageCase{"", 4, 1}),
+                         [](const auto& info) {
+                             return CaseName(info.index, std::string("model ") + info.param.model);
+                         });
 
 TEST(CommandLanguage, ListModes) {
     struct {
@@ -113,7 +117,10 @@ INSTANTIATE_TEST_SUITE_P(
                       MapCase{"Mobile", "Mobile_Printer", "KV-VN11", "KV-VN10"},       // mode 2: file first
                       MapCase{"Mobile", "Mobile_Printer", "KV-PX40L", "FILE-ALIAS"},   // file before alias
                       MapCase{"Mobile", "Mobile_Printer", "KV-PX40W", "KV-PX40"},
-                      MapCase{"Label", "Label_Vespin", "", "GB5-II"}));                // empty: default
+                      MapCase{"Label", "Label_Vespin", "", "GB5-II"}),                 // empty: default
+    [](const auto& info) {
+        return CaseName(info.index, std::string(info.param.oemCo) + " " + info.param.model);
+    });
 
 TEST(PrinterMap, WithoutTheCompanionLibraryEveryModelGetsTheDefault) {
     TestApp app;

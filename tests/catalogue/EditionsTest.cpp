@@ -1,5 +1,6 @@
 #include "catalogue/Editions.h"
 
+#include "support/CaseName.h"
 #include "support/TestApp.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
         EditionCase{"Mobile", " Mobile_MARLO", &typeid(TOemClass), T::NamesFileOnly, 0, T::MapFileOnly, 0, T::ListFromFile},
         EditionCase{"Mobile", "", &typeid(TOemClass), T::NamesFileOnly, 0, T::MapFileOnly, 0, T::ListFromFile},
         EditionCase{"", "", &typeid(TOemClass), T::NamesFileOnly, 0, T::MapFileOnly, 0, T::ListFromFile},
-        EditionCase{"Label", "Unknown_Co", &typeid(TOemClass), T::NamesFileOnly, 0, T::MapFileOnly, 0, T::ListFromFile}));
+        EditionCase{"Label", "Unknown_Co", &typeid(TOemClass), T::NamesFileOnly, 0, T::MapFileOnly, 0, T::ListFromFile}),
+    [](const auto& info) {
+        return CaseName(info.index, std::string(info.param.toolType) + " " + info.param.oemCo);
+    });
 
 TEST(Editions, OndrelAndPrinterListsAndPairs) {
     TestApp app;

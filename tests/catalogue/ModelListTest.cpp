@@ -1,5 +1,7 @@
 #include "catalogue/ModelList.h"
 
+#include "support/CaseName.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,7 +35,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"", "", false, false},
                       Case{"KV-RK25", "", false, false},
                       Case{"GB5-II", ",GB5-III,", false, false},
-                      Case{"GB5-II", ",GB5-III,GB5-II,", true, true}));
+                      Case{"GB5-II", ",GB5-III,GB5-II,", true, true}),
+    [](const auto& info) {
+        return CaseName(info.index, std::string(info.param.model) + " in " + info.param.list);
+    });
 
 TEST(ModelListIgnoreCase, ComparesWithoutCase) {
     EXPECT_TRUE(ModelInListIgnoreCase("KV-RK20", ",kv-rk20,"));
