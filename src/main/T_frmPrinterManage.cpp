@@ -15,7 +15,6 @@
 #include "main/PrinterList.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -437,3 +437,34 @@ TEST(ArabicForm, ReadsAndSetsTheMode) {
     EXPECT_EQ(sim.prompts.boxes[0].title, LangText("_MSG_Title_Warn"));
     EXPECT_EQ(sim.prompts.boxes[0].text, LangText("_ParaSet_OK") + "\r\n" + LangText("_Msg_RestarPrinter"));
 }
+
+// A printer whose answer matches no mode leaves every item unselected; Set then says so and sends nothing.
+TEST(ArabicForm, NothingSelectedSendsNothing) {
+    FormSim sim("KV-PX40", 1);
+    sim.shared.LibCreate(SharedConnection::Tspl, "KV-PX40");
+    sim.printer.update([](SimState& s) { s.keyZone.values["arabic_mode"] = "7"; });
+    T_frmSetArabic form;
+    showAndRead(form);
+    for (QRadioButton* item : form.findChildren<QRadioButton*>()) EXPECT_FALSE(item->isChecked());
+    sim.printer.clearRecord();
+    child<QPushButton>(&form, "btnSet")->click();
+    EXPECT_TRUE(sim.printer.received().isEmpty());
+    EXPECT_EQ(sim.prompts.texts(), QStringList{LangText("FormSetArabic_MSGNoneSelected")});
+}
+
+// The code-page dialog opens over the middle of the main window, at its final size.
+TEST(CodepageForm, OpensCentredOnTheMainWindow) {
+    FormSim sim("GB5-II", 0);
+    sim.shared.LibCreate(SharedConnection::Esc, "GB5-II");
+    QWidget main;
+    main.setGeometry(200, 150, 503, 600);
+    main.show();
+    T_frmSetCodepage form(&main);
+    showAndRead(form);
+    const QSize shown = form.size();
+    EXPECT_EQ(shown, form.sizeHint().expandedTo(form.minimumSizeHint())) << "sized before it appeared";
+    const QPoint offset = form.frameGeometry().center() - main.frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 4);
+    form.reject();
+}
+
