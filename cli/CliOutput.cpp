@@ -1,5 +1,6 @@
 #include "CliOutput.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <cstdio>
 
@@ -9,6 +10,7 @@ int printResult(const QString& command, const CommandResult& result, bool json) 
         object.insert(QStringLiteral("command"), command);
         object.insert(QStringLiteral("ok"), result.exit == CommandResult::Success);
         if (!result.error.isEmpty()) object.insert(QStringLiteral("error"), result.error);
+        if (!result.warnings.isEmpty()) object.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(result.warnings));
         std::fputs(QJsonDocument(object).toJson(QJsonDocument::Compact).constData(), stdout);
         std::fputc('\n', stdout);
     } else {
@@ -18,6 +20,10 @@ int printResult(const QString& command, const CommandResult& result, bool json) 
         }
     }
     std::fflush(stdout);
+    for (const QString& warning : result.warnings) {
+        std::fputs(("prtutil: warning: " + warning).toLocal8Bit().constData(), stderr);
+        std::fputc('\n', stderr);
+    }
     if (!result.error.isEmpty()) {
         std::fputs(("prtutil: " + result.error).toLocal8Bit().constData(), stderr);
         std::fputc('\n', stderr);

@@ -11,6 +11,7 @@ struct CommandResult {
     QStringList lines;  // plain output, one line each
     QJsonObject fields; // --json output besides "command", "ok" and "error"
     QString error;
+    QStringList warnings; // things that did not stop the command, on standard error ("warnings" in JSON)
 
     static CommandResult failure(const QString& message, int exit = PrinterFailure) {
         CommandResult r;

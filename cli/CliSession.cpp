@@ -56,10 +56,14 @@ std::optional<CommandResult> CliSession::loadList(PrinterList* list) {
     if (list->recordCount() > 0) return std::nullopt;
     const QStringList& models = app().g.modelNames;
     if (models.isEmpty()) return CommandResult::failure(LangText("FormMain_Mobile_MSGNoModelNames"));
-    list->append(PrinterList::defaultRecord(models));
-    QString why;
-    if (!list->write(path, false, &why))
-        return CommandResult::failure(LangText("FormMain_Mobile_MSGSaveFailed").replace("{0}", why));
+    const PrinterRecord fallback = PrinterList::defaultRecord(models);
+    const auto saved =
+        PrinterList::change(path, [&](PrinterList& l) { return PrinterList::addDefaultIfEmpty(l, fallback); }, false, list);
+    if (!saved.saved() && saved.status != PrinterList::ChangeStatus::Unchanged) {
+        // A read-only folder still lists (and uses) the default printer.
+        warnings_ << PrinterList::changeMessage(saved);
+        if (list->recordCount() == 0) list->append(fallback);
+    }
     return std::nullopt;
 }
 

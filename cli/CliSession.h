@@ -43,8 +43,10 @@ public:
     // the catalogue or the printer list check it first: without it they could only fail obscurely).
     std::optional<CommandResult> filesProblem() const;
     // The printer list as the main window loads it: the default record is written when the file holds
-    // none. A failure (unreadable list, no model names, failed save) in the result.
+    // none. A failure (unreadable list, no model names) in the result; a default record that could not be
+    // saved is still listed, with a warning kept in warnings().
     std::optional<CommandResult> loadList(PrinterList* list);
+    const QStringList& warnings() const { return warnings_; }
     // Makes the printer of --printer (or --model/--port) the current one. A failure in the result: an
     // index outside the list or a --model/--port mistake (usage), the printer object not created (1).
     std::optional<CommandResult> selectPrinter();
@@ -63,4 +65,5 @@ private:
     RealClock clock_;
     ScriptedPrompts prompts_;
     std::unique_ptr<AppRuntime> runtime_;
+    QStringList warnings_;
 };

@@ -413,14 +413,13 @@ CommandResult arabicSet(CliSession& session, int mode) {
 }
 
 CommandResult codepageSet(CliSession& session, const QString& name) {
-    bool known = false;
-    for (const char* list : {"", "ORVA_GB5", "KV-PX_RK20", "ORVA", "KV-R"})
-        known = known || Codepages::CodepageList(QString::fromLatin1(list)).contains(name);
-    if (!known) return usage("NAME: a code page of the printers' lists, e.g. PC437 or WPC1252");
+    const QString item = Codepages::ItemForName(name);
+    if (item.isEmpty())
+        return usage("NAME: a code page of the printers' lists, e.g. PC437 or WPC1252 (see prtutil codepage set --help)");
     const ActionResult r =
-        WriteToCurrentPort(CodepageCommand(name, app().g.current.model), session.link(), sharedConnection());
+        WriteToCurrentPort(CodepageCommand(item, app().g.current.model), session.link(), sharedConnection());
     if (!r.ok) return CommandResult::failure(r.error);
-    return done(text("_ParaSet_OK"), {{"bytes", hex(r.sent)}});
+    return done(text("_ParaSet_OK"), {{"codepage", item}, {"bytes", hex(r.sent)}});
 }
 
 } // namespace DeviceCommands

@@ -60,10 +60,27 @@ std::optional<CommandResult> buildRecord(const RecordArgs& args, PrinterRecord* 
     return std::nullopt;
 }
 
-CommandResult saved(const PrinterList& list, bool leadingEmptyLine, int index, const PrinterRecord* record) {
-    QString why;
-    if (!list.write(PrinterList::filePath(), leadingEmptyLine, &why))
-        return CommandResult::failure(LangText("FormMain_Mobile_MSGSaveFailed").replace("{0}", why));
+// One change of the file (PrinterList::change): the default record first when the file holds none, as
+// loading the list would write it.
+CommandResult changed(const std::function<PrinterList::ChangeStatus(PrinterList&, int* index)>& edit,
+                      bool leadingEmptyLine, const PrinterRecord* record) {
+    if (app().g.modelNames.isEmpty()) return CommandResult::failure(LangText("FormMain_Mobile_MSGNoModelNames"));
+    const PrinterRecord fallback = PrinterList::defaultRecord(app().g.modelNames);
+    int index = -1;
+    const auto result = PrinterList::change(
+        PrinterList::filePath(),
+        [&](PrinterList& list) {
+            if (PrinterList::addDefaultIfEmpty(list, fallback) == PrinterList::ChangeStatus::NotEncodable)
+                return PrinterList::ChangeStatus::NotEncodable;
+            return edit(list, &index);
+        },
+        leadingEmptyLine);
+    if (result.status == PrinterList::ChangeStatus::NoSuchRow)
+        return CommandResult::failure(QStringLiteral("no printer %1 in the list").arg(index), CommandResult::UsageError);
+    if (result.status == PrinterList::ChangeStatus::Unchanged)
+        return CommandResult::failure(QStringLiteral("the last printer of the list cannot be deleted"),
+                                      CommandResult::UsageError);
+    if (!result.saved()) return CommandResult::failure(PrinterList::changeMessage(result));
     CommandResult r;
     r.fields.insert("index", index);
     if (record) {
@@ -100,40 +117,47 @@ CommandResult list(CliSession& session) {
         r.lines << recordText(i, records[i]);
     }
     r.fields.insert("printers", array);
+    r.warnings = session.warnings();
     if (printers.skippedCount() > 0) r.fields.insert("skippedLines", printers.skippedCount());
     return r;
 }
 
-CommandResult add(CliSession& session, const RecordArgs& args) {
+CommandResult add(CliSession&, const RecordArgs& args) {
     PrinterRecord record;
     if (auto bad = buildRecord(args, &record)) return *bad;
-    PrinterList printers;
-    if (auto failed = session.loadList(&printers)) return *failed;
-    printers.append(record);
-    return saved(printers, false, printers.recordCount() - 1, &record);
+    return changed(
+        [&](PrinterList& list, int* index) {
+            if (!list.append(record)) return PrinterList::ChangeStatus::NotEncodable;
+            *index = list.recordCount() - 1;
+            return PrinterList::ChangeStatus::Ok;
+        },
+        false, &record);
 }
 
-CommandResult modify(CliSession& session, int index, const RecordArgs& args) {
+CommandResult modify(CliSession&, int index, const RecordArgs& args) {
     PrinterRecord record;
     if (auto bad = buildRecord(args, &record)) return *bad;
-    PrinterList printers;
-    if (auto failed = session.loadList(&printers)) return *failed;
-    if (!printers.replace(index, record))
-        return CommandResult::failure(QStringLiteral("no printer %1 in the list").arg(index), CommandResult::UsageError);
-    return saved(printers, false, index, &record);
+    return changed(
+        [&](PrinterList& list, int* at) {
+            *at = index;
+            if (index < 0 || index >= list.recordCount()) return PrinterList::ChangeStatus::NoSuchRow;
+            record.rest = list.records()[index].rest; // fields of other programs stay
+            return list.replace(index, record) ? PrinterList::ChangeStatus::Ok : PrinterList::ChangeStatus::NotEncodable;
+        },
+        false, &record);
 }
 
-CommandResult remove(CliSession& session, int index) {
-    PrinterList printers;
-    if (auto failed = session.loadList(&printers)) return *failed;
-    if (index < 0 || index >= printers.recordCount())
-        return CommandResult::failure(QStringLiteral("no printer %1 in the list").arg(index), CommandResult::UsageError);
-    if (printers.recordCount() < 2)
-        return CommandResult::failure(QStringLiteral("the last printer of the list cannot be deleted"),
-                                      CommandResult::UsageError);
-    printers.remove(index);
-    // As the main window saves after a delete: a leading empty line, then the records.
-    return saved(printers, true, index, nullptr);
+CommandResult remove(CliSession&, int index) {
+    return changed(
+        [&](PrinterList& list, int* at) {
+            *at = index;
+            if (index < 0 || index >= list.recordCount()) return PrinterList::ChangeStatus::NoSuchRow;
+            if (list.recordCount() < 2) return PrinterList::ChangeStatus::Unchanged;
+            list.remove(index);
+            return PrinterList::ChangeStatus::Ok;
+        },
+        // As the main window saves after a delete: a leading empty line, then the records.
+        true, nullptr);
 }
 
 } // namespace PrinterCommands

@@ -6,6 +6,7 @@
 #include "CliSession.h"
 #include "DeviceCommands.h"
 #include "PrinterCommands.h"
+#include "tools/Codepages.h"
 
 #include <CLI/CLI.hpp>
 #include <QCoreApplication>
@@ -234,6 +235,8 @@ int main(int argc, char** argv) {
     std::string codepageName;
     auto* codepageSet = codepage->add_subcommand("set", "set the code page NAME (e.g. PC437, WPC1252)");
     codepageSet->add_option("NAME", codepageName, "a code page of the printers' lists")->required();
+    codepageSet->footer("NAME, ignoring case; a name may also be given whole, with its text in parentheses:\n" +
+                        Codepages::ShortNames().join(", ").toStdString());
     on(codepageSet, "codepage set", true, [&](CliSession& s) { return DeviceCommands::codepageSet(s, q(codepageName)); });
 
     // Arabic shaping

@@ -21,3 +21,13 @@ inline QHBoxLayout* buttonRow(std::initializer_list<QWidget*> right, std::initia
     for (QWidget* w : right) row->addWidget(w);
     return row;
 }
+
+// Places a top-level window over the middle of its parent's window (a dialog whose size changed after
+// Qt placed it). Does nothing without a parent.
+inline void centreOnParent(QWidget* w) {
+    QWidget* parent = w->parentWidget();
+    if (!parent) return;
+    const QRect frame = w->frameGeometry();
+    w->move(parent->window()->frameGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2) +
+            (w->pos() - frame.topLeft()));
+}

@@ -273,13 +273,13 @@ void T_frmMain_Mobile::InitLanguage() {
                                CommonTexts::text("_MSG_Title_Warn"));
     btnMore->setVisible(a.g.debugMode);
     if (a.orva) a.orva->loadCatalogueLists();
-    placeAllFunctionButtons();
+    hideFunctionButtons();
 }
 
-// Before any printer is selected every function button shows, in grid order.
-void T_frmMain_Mobile::placeAllFunctionButtons() {
+// Until a printer is selected no function button shows: which ones apply is the selection's to decide.
+void T_frmMain_Mobile::hideFunctionButtons() {
+    for (QPushButton* b : functionButtons_) b->setVisible(false);
     grid_.reset();
-    for (QPushButton* b : functionButtons_) b->move(grid_.next());
     gpbFunction->setFixedHeight(grid_.usedHeight());
 }
 
@@ -317,8 +317,11 @@ void T_frmMain_Mobile::updateDeleteButton() { btnDeletePrinter->setEnabled(lvPri
 
 void T_frmMain_Mobile::fillListView() {
     lvPrinterList->clear();
-    for (const PrinterRecord& r : list_.records())
-        lvPrinterList->addTopLevelItem(new QTreeWidgetItem(QStringList{r.name, r.portType, r.descriptor, r.notes}));
+    for (const PrinterRecord& r : list_.records()) {
+        QStringList cells{r.name, r.portType, r.descriptor, r.notes};
+        for (QString& cell : cells) cell = PrinterList::shownField(cell);
+        lvPrinterList->addTopLevelItem(new QTreeWidgetItem(cells));
+    }
 }
 
 void T_frmMain_Mobile::LoadPrinterList(int row) {
@@ -332,9 +335,14 @@ void T_frmMain_Mobile::LoadPrinterList(int row) {
         if (models.isEmpty()) {
             errorBox(LangText("FormMain_Mobile_MSGNoModelNames"));
         } else {
-            list_.append(PrinterList::defaultRecord(models));
-            QString why;
-            if (!list_.write(path, false, &why)) errorBox(LangText("FormMain_Mobile_MSGSaveFailed").replace("{0}", why));
+            const PrinterRecord fallback = PrinterList::defaultRecord(models);
+            const auto saved = PrinterList::change(path, [&](PrinterList& l) { return PrinterList::addDefaultIfEmpty(l, fallback); },
+                                                   false, &list_);
+            if (!saved.saved() && saved.status != PrinterList::ChangeStatus::Unchanged) {
+                errorBox(PrinterList::changeMessage(saved));
+                // Shown although it could not be stored: the program still works with it.
+                if (list_.recordCount() == 0) list_.append(fallback);
+            }
         }
     }
     if (list_.skippedCount() > 0 && !skippedWarned_) {
@@ -346,15 +354,9 @@ void T_frmMain_Mobile::LoadPrinterList(int row) {
     fillListView();
     const int count = lvPrinterList->topLevelItemCount();
     if (count > 0) selectRow(std::clamp(row, 0, count - 1));
+    else hideFunctionButtons();
     lvPrinterListClick();
     updateDeleteButton();
-}
-
-bool T_frmMain_Mobile::SavePrinterList() {
-    QString why;
-    if (list_.write(PrinterList::filePath(), true, &why)) return true;
-    errorBox(LangText("FormMain_Mobile_MSGSaveFailed").replace("{0}", why));
-    return false;
 }
 
 void T_frmMain_Mobile::lvPrinterListClick() {
@@ -422,6 +424,7 @@ void T_frmMain_Mobile::btnModifyPrinterClick() {
     dialog.portType = record.portType;
     dialog.portDescriptor = record.descriptor;
     dialog.notes = record.notes;
+    dialog.original = record;
     dialog.showModal();
     if (dialog.result != 0) LoadPrinterList(row);
     updateDeleteButton();
@@ -432,14 +435,21 @@ void T_frmMain_Mobile::btnDeletePrinterClick() {
     const int row = selectedRow();
     if (row < 0) return;
     if (!app().prompts->askOkCancel(LangText("_MSG_Title_Warn"), LangText("FormMain_Mobile_MSGDeletePrinter"))) return;
-    PrinterList before = list_;
-    list_.remove(row);
-    if (!SavePrinterList()) {
-        list_ = before; // the file still holds the printer: so does the list
-        updateDeleteButton();
-        return;
-    }
-    delete lvPrinterList->takeTopLevelItem(row);
+    // The file as it is now, less the printer shown in this row: a printer another window or prtutil
+    // added meanwhile stays.
+    const PrinterRecord shown = list_.records().value(row);
+    const auto removed = PrinterList::change(
+        PrinterList::filePath(),
+        [&](PrinterList& l) {
+            const int at = l.rowOf(shown, row);
+            if (at < 0) return PrinterList::ChangeStatus::Unchanged; // already gone
+            l.remove(at);
+            return PrinterList::ChangeStatus::Ok;
+        },
+        true, &list_);
+    if (!removed.saved() && removed.status != PrinterList::ChangeStatus::Unchanged)
+        errorBox(PrinterList::changeMessage(removed));
+    fillListView();
     skipRestore_ = true;
     selectRow(std::min(row, lvPrinterList->topLevelItemCount() - 1));
     lvPrinterListClick();

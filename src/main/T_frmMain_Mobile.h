@@ -32,9 +32,6 @@ public:
     // Reads PrinterList.txt (writing the default record when it holds none), fills the list, selects
     // `row` (clamped to the list) and runs the selection handler.
     void LoadPrinterList(int row = 0);
-    // Rewrites the file from the list: a leading empty line, then one line per printer. False (and an
-    // error box) when the file could not be written; the previous file is then unchanged.
-    bool SavePrinterList();
     // Shows, hides and places the function buttons for CurrentModel.
     void InitCtlRight();
 
@@ -77,7 +74,7 @@ private:
     void FormShow();
     void buildControls();
     void connectFunctionButtons();
-    void placeAllFunctionButtons();
+    void hideFunctionButtons();
     void fillListView();
     int selectedRow() const;
     void selectRow(int row);

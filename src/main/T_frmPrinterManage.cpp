@@ -15,7 +15,6 @@
 #include "main/PrinterList.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -51,6 +50,7 @@ void selectIgnoringCase(QComboBox* combo, const QString& text) {
     combo->setCurrentIndex(i >= 0 ? i : (combo->count() > 0 ? 0 : -1));
 }
 QString withoutColons(QString text) { return text.remove(QLatin1Char(':')); }
+void showError(const QString& text) { app().prompts->message(LangText("_MSG_Title_Error"), text, Prompts::Icon::Error); }
 } // namespace
 
 bool IsNetAddress(const QString& text) {
@@ -166,8 +166,11 @@ void T_frmPrinterManage::buildControls() {
 
     btnConnectTest = named<QPushButton>(this, "btnConnectTest");
     btnOK = named<QPushButton>(this, "btnOK");
-    btnOK->setAutoDefault(false);
     btnClose = named<QPushButton>(this, "btnClose");
+    // Enter means OK; the connection test (which may reach a network host) runs only when pressed.
+    btnOK->setDefault(true);
+    btnConnectTest->setAutoDefault(false);
+    btnClose->setAutoDefault(false);
     root->addLayout(buttonRow({btnOK, btnClose}, {btnConnectTest}));
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -199,8 +202,10 @@ void T_frmPrinterManage::InitLanguage() {
     }
     setWindowTitle(LangText(QStringLiteral("FormPrinterManage_Caption")));
     gpbPortInformation->setTitle(LangText(QStringLiteral("FormPrinterManage_gpbPortInformation")));
+    // "Notes" and the label colon; the length limit is the edit's placeholder.
     lblNotes->setText(KeyTable::text(QStringLiteral("Lang_All_00210250_11")) +
                       KeyTable::text(QStringLiteral("Lang_All_00010002_11")));
+    txtNotes->setPlaceholderText(LangText(QStringLiteral("FormPrinterManage_txtNotes_Placeholder")));
     for (int i = 0; i < 3; ++i) {
         cmbParity->setItemText(i, LangText(QStringLiteral("FormPrinterManage_cmbParity_Item%1").arg(i)));
         cmbFlowControl->setItemText(i, LangText(QStringLiteral("FormPrinterManage_cmbFlowControl_Item%1").arg(i)));
@@ -225,7 +230,11 @@ void T_frmPrinterManage::showPanel(QWidget* panel) {
 
 void T_frmPrinterManage::fillPorts(QComboBox* combo, const QString& kind) {
     combo->clear();
-    combo->addItems(enumeratePorts(kind));
+    // Shown as the system names them: the trailing ":" of the enumeration is the other platform's form.
+    for (QString name : enumeratePorts(kind)) {
+        if (name.endsWith(QLatin1Char(':'))) name.chop(1);
+        combo->addItem(name);
+    }
 }
 
 QString T_frmPrinterManage::storedAddress() const {
@@ -259,7 +268,7 @@ void T_frmPrinterManage::initControls() {
         showPanel(pnlSerial);
         const QStringList parts = portDescriptor.split(QLatin1Char(','));
         fillPorts(cmbSerial, QStringLiteral("COM"));
-        selectIgnoringCase(cmbSerial, parts.value(0) + QLatin1Char(':'));
+        selectIgnoringCase(cmbSerial, withoutColons(parts.value(0)));
         QString baud = parts.value(1);
         if (baud.contains(QLatin1Char('_'))) baud = baud.mid(baud.indexOf(QLatin1Char('_')) + 1);
         selectIgnoringCase(cmbBaudrate, baud);
@@ -276,7 +285,7 @@ void T_frmPrinterManage::initControls() {
     } else if (kind == QLatin1String("LPT")) {
         showPanel(pnlParallel);
         fillPorts(cmbParallel, QStringLiteral("LPT"));
-        selectIgnoringCase(cmbParallel, portDescriptor + QLatin1Char(':'));
+        selectIgnoringCase(cmbParallel, withoutColons(portDescriptor));
     } else if (kind == QLatin1String("NET")) {
         showPanel(pnlNet);
         txtIPAddress->setText(storedAddress());
@@ -337,26 +346,28 @@ void T_frmPrinterManage::btnOKClick() {
                                Prompts::Icon::Information);
         return;
     }
-    const PrinterRecord record{cmbPrinterName->currentText(), cmbPortType->currentText(), descriptor, txtNotes->text()};
-    const QString path = PrinterList::filePath();
-    auto error = [](const QString& text) { app().prompts->message(LangText("_MSG_Title_Error"), text, Prompts::Icon::Error); };
-    if (!QFile::exists(path)) {
-        error(QStringLiteral("PrinterList.txt") + LangText("_Err_FileNotExist"));
+    const PrinterRecord record{cmbPrinterName->currentText(), cmbPortType->currentText(), descriptor, txtNotes->text(),
+                               original.rest};
+    // Refused before the file is touched: a character the code page cannot store would be lost.
+    if (!PrinterList::fitsCodePage(record.line())) {
+        showError(PrinterList::changeMessage({PrinterList::ChangeStatus::NotEncodable, {}}));
+        txtNotes->setFocus();
         return;
     }
-    PrinterList list;
-    if (list.read(path) != PrinterList::ReadStatus::Ok) {
-        error(LangText("FormMain_Mobile_MSGListUnreadable").replace("{0}", path));
-        return;
-    }
-    if (mode == QLatin1String("Modify")) {
-        if (!list.replace(recordIndex, record)) list.append(record); // the row vanished from the file meanwhile
-    } else {
-        list.append(record);
-    }
-    QString why;
-    if (!list.write(path, false, &why)) {
-        error(LangText("FormMain_Mobile_MSGSaveFailed").replace("{0}", why));
+    const bool modify = mode == QLatin1String("Modify");
+    const auto saved = PrinterList::change(
+        PrinterList::filePath(),
+        [&](PrinterList& list) {
+            if (list.readStatus() == PrinterList::ReadStatus::Missing) return PrinterList::ChangeStatus::Missing;
+            // Modify finds the record the dialog opened with, where it is now; one that vanished meanwhile
+            // is added again rather than lost.
+            const int at = modify ? list.rowOf(original, recordIndex) : -1;
+            const bool done = at >= 0 ? list.replace(at, record) : list.append(record);
+            return done ? PrinterList::ChangeStatus::Ok : PrinterList::ChangeStatus::NotEncodable;
+        },
+        false);
+    if (!saved.saved()) {
+        showError(PrinterList::changeMessage(saved));
         return;
     }
     result = -1;

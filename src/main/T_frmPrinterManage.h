@@ -1,4 +1,6 @@
 #pragma once
+#include "main/PrinterList.h"
+
 #include <QDialog>
 #include <QStringList>
 #include <functional>
@@ -25,6 +27,7 @@ public:
     QString portType;    // Modify: field 1; follows the port type combo
     QString portDescriptor;
     QString notes;
+    PrinterRecord original; // Modify: the record as the main window shows it (found again in the file on OK)
     QString defaultAddress = QStringLiteral("192.168.0.33");
     int result = 0;
 

@@ -12,6 +12,12 @@ bool CheckImportBTN(char16_t c);
 // Bluetooth PIN: backspace, Enter, "0"–"9", DEL.
 bool CheckImportBTP(char16_t c);
 
+// Checks of Set, over the whole text of an edited field (pasted text included).
+// A Bluetooth name: at most maxLength characters, each one CheckImportBTN passes as typed (33–127).
+bool BTNameValid(const QString& text, int maxLength);
+// A Bluetooth PIN: exactly 4 digits after trimming.
+bool BTPinValid(const QString& text);
+
 // The text a numeric edit holds after it lost focus: empty (after trimming) becomes "0"; a value above
 // max becomes max, then one below min becomes min; a text that is no number counts as 0.
 QString CheckValue(const QString& text, int min, int max);

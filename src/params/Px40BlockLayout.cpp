@@ -49,28 +49,34 @@ Px40BlockLayout::Values Px40BlockLayout::read(const QByteArray& block) {
     return v;
 }
 
-void Px40BlockLayout::write(QByteArray& block, const Values& v, const WriteRules& rules) {
+void Px40BlockLayout::write(QByteArray& block, const Edits& e) {
     ensureSize(block);
-    writeText(block, kNameAt, kNameWidth, v.btName);
-    if (rules.writePin) writeText(block, kPinAt, kPinWriteWidth, v.btPin);
-    if (rules.writeSimplePairing) block[kSimplePairingAt] = v.simplePairing ? 1 : 0;
-    block[kDensityAt] = char(v.density);
-    block[kPaperTypeAt] = char(v.paperType);
-    block[kSensorAt] = char(v.sensor);
-    block[kCoverFeedAt] = char(v.coverFeed);
-    block[kSleepAt] = char(v.sleepSeconds); // byte 35 is not part of the row
-    writeU16(block, kPowerOffAt, v.powerOffMinutes);
-    writeU16(block, kFirstPageFeedAt, v.firstPageFeedDots);
-    writeU16(block, kFeedAfterLocationAt, v.feedAfterLocationDots);
-    block[kCharsetAt] = char(v.charset);
-    block[kCodepageAt] = char(v.codepage);
+    auto byte = [&](int at, const std::optional<int>& value) {
+        if (value) block[at] = char(*value);
+    };
+    auto u16 = [&](int at, const std::optional<int>& value) {
+        if (value) writeU16(block, at, *value);
+    };
+    if (e.btName) writeText(block, kNameAt, kNameWidth, *e.btName);
+    if (e.btPin) writeText(block, kPinAt, kPinWriteWidth, *e.btPin);
+    if (e.simplePairing) block[kSimplePairingAt] = *e.simplePairing ? 1 : 0;
+    byte(kDensityAt, e.density);
+    byte(kPaperTypeAt, e.paperType);
+    byte(kSensorAt, e.sensor);
+    byte(kCoverFeedAt, e.coverFeed);
+    byte(kSleepAt, e.sleepSeconds); // byte 35 is not part of the row
+    u16(kPowerOffAt, e.powerOffMinutes);
+    u16(kFirstPageFeedAt, e.firstPageFeedDots);
+    u16(kFeedAfterLocationAt, e.feedAfterLocationDots);
+    byte(kCharsetAt, e.charset);
+    byte(kCodepageAt, e.codepage);
 }
 
 bool Px40BlockLayout::nameMayChange(const QByteArray& block) { return byteAt(block, kNameMayChangeAt) == 1; }
 
 int Px40BlockLayout::densityItem(int stored, int itemCount) {
     const int item = stored - kDensityOffset;
-    return item < 0 || item >= itemCount ? 0 : item;
+    return item < 0 || item >= itemCount ? -1 : item;
 }
 
 int Px40BlockLayout::powerOffItem(int minutes) {
@@ -89,5 +95,5 @@ const QStringList& Px40BlockLayout::sleepItems() {
 
 int Px40BlockLayout::sleepItem(int seconds) {
     const qsizetype at = sleepItems().indexOf(QString::number(seconds));
-    return at < 0 ? 0 : int(at);
+    return int(at);
 }

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // Where the PX40 family keeps its parameters in the 256-byte parameter block, and the conversions
 // between the stored values and what the form's controls show. Pure functions over a block the caller
@@ -49,16 +50,21 @@ public:
         int codepage = 0;
         bool operator==(const Values&) const = default;
     };
-    // Which rows a write may touch (the PIN and the simple-pairing byte depend on the model).
-    struct WriteRules {
-        bool writePin = true;
-        bool writeSimplePairing = true;
+    // The rows to write: only those the user changed are set. A row left unset keeps the bytes that
+    // were read, whatever they hold.
+    struct Edits {
+        std::optional<QString> btName;
+        std::optional<QString> btPin; // written over 6 bytes
+        std::optional<bool> simplePairing;
+        std::optional<int> density, paperType, sensor, coverFeed, sleepSeconds, powerOffMinutes, firstPageFeedDots,
+            feedAfterLocationDots, charset, codepage;
+        bool operator==(const Edits&) const = default;
     };
 
     // Reads every row; the block must hold kBlockSize bytes (a shorter one reads its missing bytes as 0).
     static Values read(const QByteArray& block);
-    // Writes the rows into the block (resized to kBlockSize when shorter); every other byte is kept.
-    static void write(QByteArray& block, const Values& values, const WriteRules& rules);
+    // Writes the set rows into the block (resized to kBlockSize when shorter); every other byte is kept.
+    static void write(QByteArray& block, const Edits& edits);
     // Byte 147 is 1: the Bluetooth name may be changed.
     static bool nameMayChange(const QByteArray& block);
 
@@ -70,7 +76,7 @@ public:
     static void writeU16(QByteArray& block, int at, int value);
 
     // Item conversions of the controls.
-    // Density item for a stored byte: byte - 2, or item 0 when outside the list of itemCount items.
+    // Density item for a stored byte: byte - 2, or -1 when outside the list of itemCount items.
     static int densityItem(int stored, int itemCount);
     // Power-off item for stored minutes: whole hours (remainder dropped); -1 when 7 hours or more, which
     // no item shows.
@@ -80,7 +86,7 @@ public:
     // Millimetres shown for stored dots (remainder dropped) and dots stored for millimetres.
     static int feedMm(int dots) { return dots / kDotsPerMm; }
     static int feedDots(int mm) { return mm * kDotsPerMm; }
-    // The sleep list's item texts and the item for stored seconds (equal text; item 0 when none).
+    // The sleep list's item texts and the item for stored seconds (equal text; -1 when none).
     static const QStringList& sleepItems();
     static int sleepItem(int seconds);
 };

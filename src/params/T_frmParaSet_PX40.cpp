@@ -13,7 +13,7 @@
 #include "lang/CommonTexts.h"
 #include "lang/ui/ApplyLanguageFont.h"
 #include "params/BlockFormChecks.h"
-#include "params/KeyFilter.h"
+#include "params/FormControls.h"
 #include "params/Px40BlockLayout.h"
 #include "tools/Codepages.h"
 #include "tools/CodepageCombo.h"
@@ -37,6 +37,7 @@ namespace {
 constexpr auto kPinPermission = "0102020001";
 constexpr auto kPairingNotePermission = "0102010001";
 constexpr int kFeedMin = 0;
+constexpr int kNameMaxLength = 12;
 
 // Shared "Lang_" texts come from the key table; a text missing there is read from the language file.
 QString keyText(const QString& key) {
@@ -49,12 +50,12 @@ QLabel* label(QWidget* parent, const char* name) {
     l->setObjectName(name);
     return l;
 }
+// A pick-only list as wide as its longest item (items are filled after the layout is built).
 QComboBox* combo(QWidget* parent, const char* name) {
     auto* c = new QComboBox(parent);
     c->setObjectName(name);
     c->setEditable(false);
-    c->setMinimumWidth(200);
-    c->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     return c;
 }
 QLineEdit* edit(QWidget* parent, const char* name) {
@@ -62,7 +63,15 @@ QLineEdit* edit(QWidget* parent, const char* name) {
     e->setObjectName(name);
     return e;
 }
-void selectIndex(QComboBox* c, int stored) { c->setCurrentIndex(stored >= 0 && stored < c->count() ? stored : 0); }
+void filter(QLineEdit* e, CharValidator::Accept accept) { e->setValidator(new CharValidator(std::move(accept), e)); }
+// A control with its unit or range note right beside it.
+QHBoxLayout* withNote(QWidget* control, QLabel* note) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(control);
+    row->addWidget(note);
+    row->addStretch(1);
+    return row;
+}
 } // namespace
 
 T_frmParaSet_PX40::T_frmParaSet_PX40(QWidget* parent) : QDialog(parent) {
@@ -84,7 +93,7 @@ void T_frmParaSet_PX40::buildControls() {
     lblBTName = label(gpbBT, "lblBTName");
     lblBTPWD = label(gpbBT, "lblBTPWD");
     txtBTName = edit(gpbBT, "txtBTName");
-    txtBTName->setMaxLength(12);
+    txtBTName->setMaxLength(kNameMaxLength);
     txtBTName->setMinimumWidth(150);
     txtBTPWD = edit(gpbBT, "txtBTPWD");
     txtBTPWD->setMaxLength(4);
@@ -97,8 +106,8 @@ void T_frmParaSet_PX40::buildControls() {
     }
     chkSimplePairing = new QCheckBox(gpbBT);
     chkSimplePairing->setObjectName("chkSimplePairing");
-    KeyFilter::install(txtBTName, BlockFormChecks::CheckImportBTN);
-    KeyFilter::install(txtBTPWD, BlockFormChecks::CheckImportBTP);
+    filter(txtBTName, BlockFormChecks::CheckImportBTN);
+    filter(txtBTPWD, BlockFormChecks::CheckImportBTP);
     auto* bt = new QGridLayout(gpbBT);
     bt->addWidget(lblBTName, 0, 0);
     bt->addWidget(txtBTName, 0, 1);
@@ -137,7 +146,7 @@ void T_frmParaSet_PX40::buildControls() {
     for (QLineEdit* e : {txtFirstPageFeed, txtFeedAfterLocation}) {
         e->setMaxLength(2);
         e->setMaximumWidth(80);
-        KeyFilter::install(e, BlockFormChecks::CheckImportNumber);
+        filter(e, BlockFormChecks::CheckImportNumber);
         connect(e, &QLineEdit::editingFinished, this, [this, e] { checkValue(e); });
     }
     auto* other = new QGridLayout(gpbOther);
@@ -146,16 +155,18 @@ void T_frmParaSet_PX40::buildControls() {
                                                  {lblStandBy, cmbStandBy},         {lblPowerDown, ComboBox3},
                                                  {lblFirstPageFeed, txtFirstPageFeed},
                                                  {lblFeedAfterLocation, txtFeedAfterLocation}};
-    const std::pair<int, QLabel*> units[] = {{4, lblStandByUnit}, {5, lblPowerDownUnit}, {6, lblFirstPageFeedUnit},
-                                             {7, lblFeedAfterLocationUnit}};
+    const QHash<QWidget*, QLabel*> notes{{cmbStandBy, lblStandByUnit},
+                                         {ComboBox3, lblPowerDownUnit},
+                                         {txtFirstPageFeed, lblFirstPageFeedUnit},
+                                         {txtFeedAfterLocation, lblFeedAfterLocationUnit}};
     int r = 0;
     for (auto [lbl, w] : rows) {
         other->addWidget(lbl, r, 0);
-        other->addWidget(w, r, 1);
+        if (QLabel* note = notes.value(w)) other->addLayout(withNote(w, note), r, 1);
+        else other->addWidget(w, r, 1, Qt::AlignLeft);
         ++r;
     }
-    for (auto [row, unit] : units) other->addWidget(unit, row, 2);
-    other->setColumnStretch(3, 1);
+    other->setColumnStretch(1, 1);
 
     gpbLanguage = new QGroupBox(this);
     gpbLanguage->setObjectName("gpbLanguage");
@@ -163,13 +174,14 @@ void T_frmParaSet_PX40::buildControls() {
     lblCodepage = label(gpbLanguage, "lblCodepage");
     cmbInternationalCharacter = combo(gpbLanguage, "cmbInternationalCharacter");
     cmbInternationalCharacter->addItems(Codepages::CharsetNames());
+    for (QComboBox* c : {cmbStandBy, ComboBox3, cmbInternationalCharacter}) c->setCurrentIndex(-1);
     cmbCodepage = combo(gpbLanguage, "cmbCodepage");
     auto* lang = new QGridLayout(gpbLanguage);
     lang->addWidget(lblInternationalCharacter, 0, 0);
-    lang->addWidget(cmbInternationalCharacter, 0, 1);
+    lang->addWidget(cmbInternationalCharacter, 0, 1, Qt::AlignLeft);
     lang->addWidget(lblCodepage, 1, 0);
-    lang->addWidget(cmbCodepage, 1, 1);
-    lang->setColumnStretch(2, 1);
+    lang->addWidget(cmbCodepage, 1, 1, Qt::AlignLeft);
+    lang->setColumnStretch(1, 1);
 
     btnSet = named<QPushButton>(this, "btnSet");
     btnClose = named<QPushButton>(this, "btnClose");
@@ -246,6 +258,8 @@ void T_frmParaSet_PX40::InitLanguage() {
         cmbPaperType->addItem(LangText(QStringLiteral("FormParaSet_PX40_cmbPaperType_Item%1").arg(i)));
         ComboBox2->addItem(LangText(QStringLiteral("FormParaSet_PX40_cmbPhotoelectric_Item%1").arg(i)));
     }
+    // Nothing is selected until a block was read: an empty form never looks like a read one.
+    for (QComboBox* c : {cmbDensity, ComboBox1, cmbPaperType, ComboBox2}) c->setCurrentIndex(-1);
 }
 
 void T_frmParaSet_PX40::FormShow() {
@@ -254,6 +268,7 @@ void T_frmParaSet_PX40::FormShow() {
     InitLanguage();
     ApplyLanguageFont(this);
     FillCodepageList(cmbCodepage, "KV-PX_RK20");
+    cmbCodepage->setCurrentIndex(-1);
     for (QLineEdit* note : {txtSupport_BTName, txtSupport_BTPWD, txtSupport_SimplePairing}) {
         note->setCursorPosition(0);
         note->setMinimumWidth(note->fontMetrics().horizontalAdvance(note->text()) + 16);
@@ -310,10 +325,12 @@ void T_frmParaSet_PX40::querySimplePairing() {
     if (count == 2 && reply[1] == 0) chkSimplePairing->setEnabled(reply[0] == 0);
 }
 
+// Every row as read. A value that no item of its list shows is shown as an extra item (its number, or
+// for the code page its name), so nothing is shown that is not stored.
 void T_frmParaSet_PX40::SplitSetting() {
     const L::Values v = L::read(block_);
     // A stored name longer than what may be typed is still shown whole.
-    txtBTName->setMaxLength(std::max(12, int(v.btName.size())));
+    txtBTName->setMaxLength(std::max(kNameMaxLength, int(v.btName.size())));
     txtBTName->setText(v.btName);
     const int express = static_cast<unsigned char>(block_[L::kNameMayChangeAt]);
     if (L::nameMayChange(block_)) setEditableLook(txtBTName);
@@ -322,47 +339,73 @@ void T_frmParaSet_PX40::SplitSetting() {
         ShowInfo("Test - Express:" + QString::number(express) + (express == 1 ? "(Default)" : ""));
     txtBTPWD->setText(v.btPin);
     if (simplePairingSupported()) chkSimplePairing->setChecked(v.simplePairing);
-    cmbDensity->setCurrentIndex(L::densityItem(v.density, cmbDensity->count()));
-    selectIndex(cmbPaperType, v.paperType);
-    selectIndex(ComboBox2, v.sensor);
-    selectIndex(ComboBox1, v.coverFeed);
-    cmbStandBy->setCurrentIndex(L::sleepItem(v.sleepSeconds));
-    const int power = L::powerOffItem(v.powerOffMinutes);
-    if (power >= 0) {
-        ComboBox3->setCurrentIndex(power);
-    } else {
-        // 7 hours or more has no item: show the stored hours as an extra item that keeps the value.
-        ComboBox3->addItem(QString::number(v.powerOffMinutes / L::kMinutesPerHour));
-        ComboBox3->setCurrentIndex(ComboBox3->count() - 1);
-    }
+    ShowStoredItem(cmbDensity, L::densityItem(v.density, cmbDensity->count()), QString::number(v.density));
+    ShowStoredItem(cmbPaperType, v.paperType, QString::number(v.paperType));
+    ShowStoredItem(ComboBox2, v.sensor, QString::number(v.sensor));
+    ShowStoredItem(ComboBox1, v.coverFeed, QString::number(v.coverFeed));
+    ShowStoredItem(cmbStandBy, L::sleepItem(v.sleepSeconds), QString::number(v.sleepSeconds));
+    ShowStoredItem(ComboBox3, L::powerOffItem(v.powerOffMinutes), QString::number(v.powerOffMinutes / L::kMinutesPerHour));
     txtFirstPageFeed->setText(QString::number(L::feedMm(v.firstPageFeedDots)));
     txtFeedAfterLocation->setText(QString::number(L::feedMm(v.feedAfterLocationDots)));
-    selectIndex(cmbInternationalCharacter, v.charset);
-    SelectCodepage(cmbCodepage, Codepages::CodepageName(QString::number(v.codepage)));
+    ShowStoredItem(cmbInternationalCharacter, v.charset, QString::number(v.charset));
+    // A number without a name in the table shows as the number itself.
+    const QString codepage = Codepages::CodepageName(QString::number(v.codepage));
+    const QString codepageText = codepage == QLatin1String("0") && v.codepage != 0 ? QString::number(v.codepage) : codepage;
+    ShowStoredItem(cmbCodepage, cmbCodepage->findText(codepageText, Qt::MatchFixedString), codepageText);
+    filled_.take({txtBTName, txtBTPWD, chkSimplePairing, cmbDensity, cmbPaperType, ComboBox2, ComboBox1, cmbStandBy,
+                 ComboBox3, txtFirstPageFeed, txtFeedAfterLocation, cmbInternationalCharacter, cmbCodepage});
 }
 
+// Only the rows the user changed go into the block; every other byte stays as read.
 void T_frmParaSet_PX40::ReplacePrintSetting() {
-    L::Values v = L::read(block_);
-    v.btName = txtBTName->text();
-    v.btPin = txtBTPWD->text().trimmed();
-    if (simplePairingSupported()) v.simplePairing = chkSimplePairing->isChecked();
-    v.density = cmbDensity->currentIndex() + L::kDensityOffset;
-    v.paperType = std::max(cmbPaperType->currentIndex(), 0);
-    v.sensor = std::max(ComboBox2->currentIndex(), 0);
-    v.coverFeed = std::max(ComboBox1->currentIndex(), 0);
-    v.sleepSeconds = cmbStandBy->currentText().toInt();
-    v.powerOffMinutes = L::powerOffMinutes(ComboBox3->currentIndex(), v.powerOffMinutes);
-    checkValue(txtFirstPageFeed);
-    checkValue(txtFeedAfterLocation);
-    v.firstPageFeedDots = L::feedDots(txtFirstPageFeed->text().toInt());
-    v.feedAfterLocationDots = L::feedDots(txtFeedAfterLocation->text().toInt());
-    v.charset = Codepages::CharsetNumber(cmbInternationalCharacter->currentText());
-    v.codepage = Codepages::CodepageNumber(cmbCodepage->currentText());
-    L::write(block_, v, {!pinLocked(), simplePairingSupported()});
+    L::Edits e;
+    auto changed = [this](QWidget* control) { return filled_.changed(control); };
+    if (changed(txtBTName)) e.btName = txtBTName->text();
+    if (changed(txtBTPWD) && !pinLocked()) e.btPin = txtBTPWD->text().trimmed();
+    if (changed(chkSimplePairing) && simplePairingSupported()) e.simplePairing = chkSimplePairing->isChecked();
+    if (changed(cmbDensity)) e.density = cmbDensity->currentIndex() + L::kDensityOffset;
+    if (changed(cmbPaperType)) e.paperType = cmbPaperType->currentIndex();
+    if (changed(ComboBox2)) e.sensor = ComboBox2->currentIndex();
+    if (changed(ComboBox1)) e.coverFeed = ComboBox1->currentIndex();
+    if (changed(cmbStandBy)) e.sleepSeconds = cmbStandBy->currentText().toInt();
+    if (changed(ComboBox3)) e.powerOffMinutes = ComboBox3->currentIndex() * L::kMinutesPerHour;
+    for (auto [edit, row] : {std::pair{txtFirstPageFeed, &e.firstPageFeedDots},
+                             std::pair{txtFeedAfterLocation, &e.feedAfterLocationDots}}) {
+        if (!changed(edit)) continue;
+        checkValue(edit);
+        *row = L::feedDots(edit->text().toInt());
+    }
+    if (changed(cmbInternationalCharacter)) e.charset = Codepages::CharsetNumber(cmbInternationalCharacter->currentText());
+    if (changed(cmbCodepage)) e.codepage = Codepages::CodepageNumber(cmbCodepage->currentText());
+    L::write(block_, e);
 }
 
 void T_frmParaSet_PX40::checkValue(QLineEdit* e) {
     e->setText(BlockFormChecks::CheckValue(e->text(), kFeedMin, L::kFeedMaxMm));
+}
+
+// The first edited field that breaks its rules (pasted text passes no key filter), with its message;
+// an untouched field is the printer's and is not judged.
+bool T_frmParaSet_PX40::checkEditedFields() {
+    struct Check {
+        QLineEdit* edit;
+        bool valid;
+        const char* key;
+    } const checks[] = {
+        {txtBTName, !filled_.changed(txtBTName) || BlockFormChecks::BTNameValid(txtBTName->text(), kNameMaxLength),
+         "FormParaSet_PX40_MSGBadBTName"},
+        // The PIN is checked only where it is written: a locked PIN is not the user's to fix.
+        {txtBTPWD, pinLocked() || !filled_.changed(txtBTPWD) || BlockFormChecks::BTPinValid(txtBTPWD->text()),
+         "_Err_BTPWD_Len"},
+    };
+    for (const Check& c : checks) {
+        if (c.valid) continue;
+        ShowError(LangText(c.key));
+        c.edit->setFocus();
+        c.edit->selectAll();
+        return false;
+    }
+    return true;
 }
 
 void T_frmParaSet_PX40::btnSetClick() {
@@ -370,11 +413,7 @@ void T_frmParaSet_PX40::btnSetClick() {
         ShowError(LangText("FormParaSet_PX40_MSGNothingRead"));
         return;
     }
-    // The PIN is checked only where it is written: a locked PIN is not the user's to fix.
-    if (!pinLocked() && txtBTPWD->text().trimmed().size() != 4) {
-        ShowError(LangText("_Err_BTPWD_Len"));
-        return;
-    }
+    if (!checkEditedFields()) return;
     ReplacePrintSetting();
     setEnabled(false);
     app().clock->pump();

@@ -2,6 +2,8 @@
 #include <QByteArray>
 #include <QDialog>
 
+#include "params/FormControls.h"
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -35,6 +37,7 @@ protected:
 private:
     void buildControls();
     void checkValue(QLineEdit* edit);
+    bool checkEditedFields();
     void querySimplePairing();
     bool pinLocked() const;
     bool simplePairingSupported() const;
@@ -54,5 +57,6 @@ private:
     QTimer* Timer1;
 
     QByteArray block_; // the block read at showing; empty when none was read
+    ShownState filled_; // the controls as SplitSetting filled them
     bool shown_ = false;
 };

@@ -65,6 +65,35 @@ QStringList CodepageList(const QString& listName) {
     return {};
 }
 
+namespace {
+// The items of the lists, each once: those with numbers, then those of "KV-R".
+QStringList itemsOf(std::initializer_list<const char*> lists) {
+    QStringList items;
+    for (const char* list : lists)
+        for (const QString& item : CodepageList(QString::fromLatin1(list)))
+            if (!items.contains(item)) items << item;
+    return items;
+}
+QString shortName(const QString& item) { return item.section(QLatin1Char('('), 0, 0); }
+} // namespace
+
+QString ItemForName(const QString& name) {
+    for (const QStringList& items : {itemsOf({"", "ORVA_GB5", "ORVA"}), itemsOf({"KV-R"})}) {
+        for (const QString& item : items)
+            if (item.compare(name, Qt::CaseInsensitive) == 0) return item;
+        for (const QString& item : items)
+            if (shortName(item).compare(name, Qt::CaseInsensitive) == 0) return item;
+    }
+    return QString();
+}
+
+QStringList ShortNames() {
+    QStringList names;
+    for (const QString& item : itemsOf({"", "ORVA_GB5", "ORVA", "KV-R"}))
+        if (!names.contains(shortName(item))) names << shortName(item);
+    return names;
+}
+
 int CodepageNumber(const QString& name) {
     for (const Pair& p : kPairs)
         if (name == QLatin1String(p.name)) return p.number;

@@ -11,6 +11,13 @@ namespace Codepages {
 // name gives no items. The combo form (FillCodepageList) lives with the forms.
 QStringList CodepageList(const QString& listName);
 
+// The item of the named lists that a person means by `name`, for the command line: an item equal to it,
+// else one whose text before "(" equals it ("PC437" → "PC437(USA:Standard Europe)"), both ignoring case.
+// The lists with numbers are searched before "KV-R", whose items all map to 0. Empty when none.
+QString ItemForName(const QString& name);
+// The short names of those items (their text before "("), each once, in list order.
+QStringList ShortNames();
+
 // Number of a code-page name: the first pair whose name equals the text exactly; 0 when none.
 int CodepageNumber(const QString& name);
 // Name of a number text: the first pair whose number text equals it ("0" gives "Default", "67"

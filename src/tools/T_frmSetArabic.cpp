@@ -80,9 +80,15 @@ void T_frmSetArabic::FormShow() {
 }
 
 void T_frmSetArabic::btnSetClick() {
+    // No mode chosen (the printer's answer matched no item): nothing is sent on the user's behalf.
+    const int mode = selectedMode();
+    if (mode < 0) {
+        app().prompts->message(LangText("_MSG_Title_Message"), LangText("FormSetArabic_MSGNoneSelected"),
+                               Prompts::Icon::Information);
+        return;
+    }
     SharedConnection& shared = sharedConnection();
     if (!shared.LibOpenOrReport()) return;
-    const int mode = std::max(selectedMode(), 0);
     const int rc = CmdSetVal(kName, QString::number(mode));
     shared.LibRelease();
     if (rc != 0) {

@@ -43,13 +43,20 @@ T_frmSetCodepage::T_frmSetCodepage(QWidget* parent) : QDialog(parent) {
 }
 
 void T_frmSetCodepage::showEvent(QShowEvent* event) {
+    if (!shown_) {
+        // Sized before it appears and then centred on the main window: growing after being placed left it
+        // wherever the window manager put the smaller window.
+        InitLanguage();
+        adjustSize();
+        centreOnParent(this);
+    }
     QDialog::showEvent(event);
     if (shown_) return;
     shown_ = true;
     QTimer::singleShot(0, this, &T_frmSetCodepage::FormShow);
 }
 
-void T_frmSetCodepage::FormShow() {
+void T_frmSetCodepage::InitLanguage() {
     const QString icon = app().g.iconsDir + "icon.ico";
     if (QFile::exists(icon)) setWindowIcon(QIcon(icon));
     setWindowTitle(LangText("FormSetCodepage_Caption"));
@@ -61,7 +68,10 @@ void T_frmSetCodepage::FormShow() {
     const bool px40OrRk20 =
         ModelInCatalogue(model, "PX40_ParameterSetting") || ModelInCatalogue(model, "RK20_ParameterSetting");
     FillCodepageList(cmbCodepage, px40OrRk20 ? "KV-PX_RK20" : "");
+}
 
+// The texts and the list are set before the dialog appears (InitLanguage); opening the port follows.
+void T_frmSetCodepage::FormShow() {
     SharedConnection& shared = sharedConnection();
     const int rc = shared.LibOpen(app().g.current.port);
     shared.LastResult = rc;

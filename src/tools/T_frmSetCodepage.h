@@ -13,8 +13,6 @@ class T_frmSetCodepage : public QDialog {
 public:
     explicit T_frmSetCodepage(QWidget* parent = nullptr);
 
-    // The bytes Set sends for a code-page item: CPCL models get the label line and the COUNTRY line.
-
 public slots:
     void FormShow();
     void btnSetClick();
@@ -25,6 +23,9 @@ protected:
     void done(int result) override;
 
 private:
+    // Texts, font and the code-page list: everything that decides the dialog's size.
+    void InitLanguage();
+
     QLabel* lblCodepage;
     QComboBox* cmbCodepage;
     QPushButton *btnSet, *btnClose;

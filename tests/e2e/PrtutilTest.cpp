@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 // prtutil as a separate process against a virtual printer over TCP loopback: the printer is served from
 // this process (so its record of received bytes can be checked) or is prtsim itself.
@@ -141,6 +143,9 @@ const WireCase kWireCases[] = {
      kPrefix + "getkey\r\n" + QByteArray::fromHex("01 38 01 01") + "! UTILITIES\r\nR-SELFPRINT\r\nPRINT\r\n", ""},
     {"ConnectionTestSendsNothing", {"test"}, "", "Connected\n"},
     {"CodepageSetEscT", {"codepage", "set", "WPC1252"}, QByteArray("\x1B\x74\x10", 3), "Settings saved\n"},
+    {"CodepageSetShortName", {"codepage", "set", "pc437"}, QByteArray("\x1B\x74\x00", 3), "Settings saved\n"},
+    {"CodepageSetShortNameWithNumber", {"codepage", "set", "PC850"}, QByteArray("\x1B\x74\x02", 3), "Settings saved\n"},
+    {"CodepageSetWholeName", {"codepage", "set", "ISO8859-2(Latin2)"}, QByteArray("\x1B\x74\x27", 3), "Settings saved\n"},
 };
 
 class PrtutilWire : public testing::TestWithParam<WireCase> {};
@@ -364,6 +369,47 @@ TEST(Prtutil, ManagesThePrinterList) {
     r = prtutil(files, {"--json", "printers", "list"});
     const QJsonObject o = QJsonDocument::fromJson(r.out).object();
     EXPECT_EQ(o.value("printers").toArray().size(), 1);
+}
+
+// Twenty prtutil runs adding at the same moment keep twenty records: each locks the file, re-reads it
+// and adds its own.
+TEST(Prtutil, ConcurrentAddsKeepEveryRecord) {
+    FilesDir files;
+    files.writeList("KV-PX40|USB|USB|first\r\n");
+    constexpr int kRuns = 20;
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (int i = 0; i < kRuns; ++i) {
+        runs.push_back(std::make_unique<QProcess>());
+        runs.back()->start(QStringLiteral(PRTUTIL_PATH), {"--files-dir", files.path(), "printers", "add", "KV-PX40",
+                                                          "NET", QStringLiteral("10.0.0.%1").arg(i + 1),
+                                                          QStringLiteral("run %1").arg(i)});
+    }
+    for (auto& p : runs) {
+        ASSERT_TRUE(p->waitForFinished(60000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+    }
+    const QList<QByteArray> lines = files.list().split('\n');
+    EXPECT_EQ(lines.size(), kRuns + 2) << "the first record, twenty added, and the end of the last line";
+    for (int i = 0; i < kRuns; ++i)
+        EXPECT_TRUE(files.list().contains(QStringLiteral("|NET,10.0.0.%1|run %2\r\n").arg(i + 1).arg(i).toLatin1())) << i;
+}
+
+// A folder where nothing can be written: the list still shows the default printer and says it could not
+// be saved.
+TEST(Prtutil, ListingInAReadOnlyFolderShowsTheDefaultRecord) {
+    FilesDir files;
+    QFile::setPermissions(files.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (QFile probe(files.path() + "/probe"); probe.open(QIODevice::WriteOnly)) {
+        QFile::setPermissions(files.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        GTEST_SKIP() << "running as root";
+    }
+    const Outcome r = prtutil(files, {"printers", "list"});
+    QFile::setPermissions(files.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(r.exit, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("0\t")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("\tUSB\tUSB\t")) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains("warning")) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(files.path() + "/PrinterList.txt"));
 }
 
 TEST(Prtutil, AnUnreadableListIsNeverReplaced) {

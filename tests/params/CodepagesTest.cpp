@@ -73,3 +73,19 @@ TEST(Codepages, CharsetNumbersUseRomanNumerals) {
     EXPECT_EQ(CharsetNumber("U.S.A."), 0);
     EXPECT_EQ(CharsetNumber(""), 0);
 }
+
+// What the command line accepts for a code page: an item, or its text before "(", ignoring case; the
+// lists with numbers first, so a name that "KV-R" also holds gets its number.
+TEST(Codepages, ItemForNameTakesTheShortNameIgnoringCase) {
+    const struct {
+        const char* name;
+        const char* item;
+    } cases[] = {{"PC437", "PC437(USA:Standard Europe)"}, {"pc850", "PC850(Multilingual)"},
+                 {"ISO8859-2", "ISO8859-2(Latin2)"},       {"PC437(USA:Standard Europe)", "PC437(USA:Standard Europe)"},
+                 {"Iran", "Iran"},                         {"iran ii", "Iran II"},
+                 {"CP850", "CP850"},                       {"viscii", "VISCII"},
+                 {"PC", ""},                               {"USA:Standard Europe", ""}};
+    for (const auto& c : cases) EXPECT_EQ(ItemForName(c.name), c.item) << c.name;
+    EXPECT_TRUE(ShortNames().contains("PC437"));
+    EXPECT_EQ(ShortNames().count("CP437"), 1);
+}

@@ -1,6 +1,7 @@
 #include "device/BlockExchange.h"
 #include "params/Px40BlockLayout.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using L = Px40BlockLayout;
@@ -33,23 +34,19 @@ TEST(Px40BlockLayout, TextFields) {
 
 TEST(Px40BlockLayout, PinReadsFourWritesSix) {
     QByteArray b(L::kBlockSize, '\x55');
-    Px40BlockLayout::Values v = L::read(b);
-    v.btPin = "1234";
-    L::write(b, v, {true, true});
+    L::Edits pin;
+    pin.btPin = "1234";
+    L::write(b, pin);
     EXPECT_EQ(b.mid(28, 6), QByteArray("1234\0\0", 6));
     EXPECT_EQ(L::read(b).btPin, "1234");
-
-    QByteArray kept(L::kBlockSize, '\x55');
-    L::write(kept, v, {false, true});
-    EXPECT_EQ(kept.mid(28, 6), QByteArray(6, '\x55'));
 }
 
 TEST(Px40BlockLayout, NumbersAndConversions) {
     QByteArray b(L::kBlockSize, '\0');
-    L::Values v;
-    v.firstPageFeedDots = L::feedDots(5);
-    v.powerOffMinutes = L::powerOffMinutes(2, 0);
-    L::write(b, v, {});
+    L::Edits e;
+    e.powerOffMinutes = L::powerOffMinutes(2, 0);
+    e.firstPageFeedDots = L::feedDots(5);
+    L::write(b, e);
     EXPECT_EQ(b.mid(140, 2), QByteArray("\x78\x00", 2));
     EXPECT_EQ(b.mid(36, 2), QByteArray("\x78\x00", 2));
     L::writeU16(b, 140, 130);
@@ -61,7 +58,7 @@ TEST(Px40BlockLayout, NumbersAndConversions) {
 
     struct {
         int stored, item;
-    } density[] = {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 2}, {5, 0}, {9, 0}, {255, 0}};
+    } density[] = {{0, -1}, {1, -1}, {2, 0}, {3, 1}, {4, 2}, {5, -1}, {9, -1}, {255, -1}};
     for (auto c : density) EXPECT_EQ(L::densityItem(c.stored, 3), c.item) << c.stored;
 
     struct {
@@ -74,54 +71,54 @@ TEST(Px40BlockLayout, NumbersAndConversions) {
 
     struct {
         int seconds, item;
-    } sleep[] = {{0, 0}, {10, 1}, {60, 6}, {15, 0}, {255, 0}};
+    } sleep[] = {{0, 0}, {10, 1}, {60, 6}, {15, -1}, {255, -1}};
     for (auto c : sleep) EXPECT_EQ(L::sleepItem(c.seconds), c.item) << c.seconds;
 }
 
-// A write touches exactly the bytes of the rows; every other byte goes back as it was.
-TEST(Px40BlockLayout, WriteChangesOnlyTheRows) {
+// A write touches exactly the bytes of the rows it is given; every other byte goes back as it was.
+TEST(Px40BlockLayout, WriteChangesOnlyTheGivenRows) {
     const QByteArray original = patternBlock();
-    L::Values v = L::read(original);
-    v.btName = "NEW";
-    v.btPin = "9876";
-    v.simplePairing = !v.simplePairing;
-    v.density = 4;
-    v.paperType = 5;
-    v.sensor = 3;
-    v.coverFeed = 1;
-    v.sleepSeconds = 60;
-    v.powerOffMinutes = 300;
-    v.firstPageFeedDots = 240;
-    v.feedAfterLocationDots = 24;
-    v.charset = 11;
-    v.codepage = 67;
-
-    struct Rules {
-        L::WriteRules rules;
-        QList<int> extraUntouched;
-    } cases[] = {{{true, true}, {}}, {{false, true}, {28, 29, 30, 31, 32, 33}}, {{true, false}, {88}}};
-    for (const Rules& c : cases) {
+    struct Case {
+        const char* name;
+        std::function<void(L::Edits&)> edit;
+        QList<int> bytes; // the bytes the row owns
+    } cases[] = {
+        {"none", [](L::Edits&) {}, {}},
+        {"name", [](L::Edits& e) { e.btName = "NEW"; }, {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25}},
+        {"pin", [](L::Edits& e) { e.btPin = "9876"; }, {28, 29, 30, 31, 32, 33}},
+        {"pairing", [](L::Edits& e) { e.simplePairing = true; }, {88}},
+        {"density", [](L::Edits& e) { e.density = 4; }, {42}},
+        {"sleep", [](L::Edits& e) { e.sleepSeconds = 60; }, {34}},
+        {"power-off", [](L::Edits& e) { e.powerOffMinutes = 300; }, {36, 37}},
+        {"feeds", [](L::Edits& e) { e.firstPageFeedDots = 240, e.feedAfterLocationDots = 24; }, {138, 139, 140, 141}},
+        {"code page and set", [](L::Edits& e) { e.charset = 11, e.codepage = 67; }, {45, 64}},
+        {"lists", [](L::Edits& e) { e.paperType = 5, e.sensor = 3, e.coverFeed = 1; }, {78, 161, 238}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         QByteArray b = original;
-        L::write(b, v, c.rules);
-        QList<int> owned;
-        for (int i = 10; i < 26; ++i) owned << i;
-        for (int i = 28; i < 34; ++i) owned << i;
-        owned << 34 << 36 << 37 << 42 << 45 << 64 << 78 << 88 << 138 << 139 << 140 << 141 << 161 << 238;
-        for (int i = 0; i < b.size(); ++i) {
-            const bool mayChange = owned.contains(i) && !c.extraUntouched.contains(i);
-            if (!mayChange) {
+        L::Edits e;
+        c.edit(e);
+        L::write(b, e);
+        for (int i = 0; i < b.size(); ++i)
+            if (!c.bytes.contains(i)) {
                 EXPECT_EQ(b[i], original[i]) << "byte " << i;
             }
-        }
-        const L::Values back = L::read(b);
-        EXPECT_EQ(back.btName, "NEW");
-        EXPECT_EQ(back.density, 4);
-        EXPECT_EQ(back.codepage, 67);
-        EXPECT_EQ(back.charset, 11);
-        EXPECT_EQ(back.firstPageFeedDots, 240);
-        EXPECT_EQ(back.btPin, c.rules.writePin ? "9876" : L::read(original).btPin);
-        EXPECT_EQ(back.simplePairing, c.rules.writeSimplePairing ? v.simplePairing : L::read(original).simplePairing);
     }
+    QByteArray b = original;
+    L::Edits e;
+    e.btName = "NEW";
+    e.density = 4;
+    e.firstPageFeedDots = 240;
+    e.charset = 11;
+    e.codepage = 67;
+    L::write(b, e);
+    const L::Values back = L::read(b);
+    EXPECT_EQ(back.btName, "NEW");
+    EXPECT_EQ(back.density, 4);
+    EXPECT_EQ(back.codepage, 67);
+    EXPECT_EQ(back.charset, 11);
+    EXPECT_EQ(back.firstPageFeedDots, 240);
 }
 
 TEST(Px40BlockLayout, NameMayChangeOnlyWhenByte147IsOne) {

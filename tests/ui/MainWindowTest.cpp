@@ -88,6 +88,43 @@ TEST(MainWindowList, DeleteSelectsTheSameIndexAndEmptyClicksDoNotRestoreTheDelet
     EXPECT_EQ(readFile(again.listPath()), kThree);
 }
 
+// Delete removes the shown printer from the file as it is now: a printer prtutil added while the window
+// was open stays, and a note in another code page keeps its bytes.
+TEST(MainWindowList, DeleteKeepsWhatOthersAddedMeanwhile) {
+    const QByteArray gbk = "GB52|USB|USB|" + QByteArray::fromHex("b2d6bfe24120") + "\r\n"; // "仓库A " in GBK
+    MainRun run(kThree + gbk);
+    run.clickRow(1);
+    const QByteArray added = "KV-RK20|NET|NET,10.0.0.9|added by prtutil|5th\r\n";
+    QFile f(run.listPath());
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write(added);
+    f.close();
+    run.prompts.answers = {true};
+    run.button("btnDeletePrinter")->click();
+    EXPECT_EQ(readFile(run.listPath()), "\r\nA1|NET|NET,10.0.0.1|one\r\nGB52|USB|USB|three\r\n" + gbk + added);
+    EXPECT_EQ(run.list()->topLevelItemCount(), 4);
+    EXPECT_EQ(run.selected(), 1);
+}
+
+// No printer, no function buttons: which apply is the selection's to decide.
+TEST(MainWindowList, AnUnreadableListShowsNoFunctionButtons) {
+    MainRun run(kThree);
+    ASSERT_TRUE(QFile::remove(run.listPath()));
+    ASSERT_TRUE(QDir().mkpath(run.listPath())); // a folder where the file should be cannot be read
+    run.window->LoadPrinterList();
+    EXPECT_EQ(run.list()->topLevelItemCount(), 0);
+    for (QPushButton* b : run.window->findChild<QGroupBox*>("gpbFunction")->findChildren<QPushButton*>())
+        EXPECT_FALSE(b->isVisibleTo(run.window.get())) << b->objectName().toStdString();
+}
+
+// A damaged file with megabytes in one field: the list shows the start of it, the record keeps it all.
+TEST(MainWindowList, HugeFieldsAreShownShortened) {
+    const QByteArray notes(2'000'000, 'n');
+    MainRun run("KV-PX40|USB|USB|" + notes + "\r\n");
+    ASSERT_EQ(run.list()->topLevelItemCount(), 1);
+    EXPECT_EQ(run.list()->topLevelItem(0)->text(3).size(), PrinterList::kShownFieldLength);
+}
+
 TEST(MainWindowList, ShortLinesAreReportedOnceAndKept) {
     MainRun run("broken|USB\r\nKV-PX40|USB|USB|x\r\n");
     EXPECT_EQ(run.list()->topLevelItemCount(), 1);

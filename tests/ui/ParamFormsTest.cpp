@@ -11,7 +11,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -223,45 +226,174 @@ TEST(Px40Form, NumericFieldsAreCheckedOnLeaving) {
     }
 }
 
-TEST(Px40Form, KeyFilters) {
+// Typed and pasted text pass the same filters; a bad value that reaches an edited field anyway is
+// refused on Set with the field's message and focus, and nothing is written.
+TEST(Px40Form, FiltersSeeTypedAndPastedText) {
     FormSim sim("KV-PX40", 1);
     T_frmParaSet_PX40 form;
-    showAndRead(form);
+    form.show();
+    QCoreApplication::processEvents();
     struct {
         const char* control;
         const char* typed;
         const char* kept;
-    } cases[] = {{"txtBTPWD", "1a2-3", "123"}, {"txtBTName", "A b~", "Ab~"}, {"txtFirstPageFeed", "-x1", "-1"}};
-    for (auto c : cases) {
+    } typed[] = {{"txtBTPWD", "1a2-3", "123"}, {"txtBTName", "A b~", "Ab~"}, {"txtFirstPageFeed", "-x1", "-1"}};
+    for (auto c : typed) {
         auto* e = child<QLineEdit>(&form, c.control);
         e->clear();
         QTest::keyClicks(e, c.typed);
         EXPECT_EQ(e->text(), c.kept) << c.control;
+    }
+    struct {
+        const char* control;
+        const char* pasted;
+    } pasted[] = {{"txtBTPWD", "4 di"}, {"txtBTName", "Up to 12 cha"}, {"txtFirstPageFeed", "5mm"}};
+    for (auto c : pasted) {
+        auto* e = child<QLineEdit>(&form, c.control);
+        e->clear();
+        QGuiApplication::clipboard()->setText(c.pasted);
+        e->paste();
+        EXPECT_EQ(e->text(), "") << c.control;
+    }
+}
+
+TEST(Px40Form, SetRefusesABadEditedField) {
+    struct {
+        const char* control;
+        const char* text;
+        const char* key;
+    } refused[] = {{"txtBTPWD", "4 di", "_Err_BTPWD_Len"},
+                   {"txtBTPWD", "12345", "_Err_BTPWD_Len"},
+                   {"txtBTName", "Up to 12 cha", "FormParaSet_PX40_MSGBadBTName"},
+                   {"txtBTName", "ThirteenChars", "FormParaSet_PX40_MSGBadBTName"}};
+    for (auto c : refused) {
+        SCOPED_TRACE(c.text);
+        FormSim sim("KV-PX40", 1);
+        T_frmParaSet_PX40 form;
+        form.show();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(form.hasBlock());
+        sim.printer.clearRecord();
+        auto* e = child<QLineEdit>(&form, c.control);
+        e->setMaxLength(32);
+        e->setText(c.text); // what a paste that slipped past the edit would leave
+        child<QPushButton>(&form, "btnSet")->click();
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(sim.prompts.texts(), QStringList{LangText(c.key)});
+        EXPECT_TRUE(sim.printer.received().isEmpty());
+        EXPECT_EQ(QApplication::focusWidget(), e);
+    }
+}
+
+// A block full of values that no list item shows: each is shown as an extra item, and Set without an
+// edit writes the block back byte for byte.
+TEST(Px40Form, SetWithoutEditsWritesTheBlockBackUnchanged) {
+    struct Row {
+        int at;
+        QByteArray bytes;
+        const char* control; // the control that shows it, and what it shows
+        const char* shown;
+    };
+    const Row odd[] = {
+        {10, QByteArray("Shop 1 PX40\0\0\0\0\0", 16), "txtBTName", "Shop"},
+        {28, QByteArray("12\0\0\x07\x09", 6), "txtBTPWD", "12"},
+        {34, QByteArray("\x0F\x2A", 2), "cmbStandBy", "15"},
+        {36, QByteArray("\x96\x01", 2), "ComboBox3", "6"}, // 406 minutes: 6 h and a remainder
+        {42, QByteArray("\x09", 1), "cmbDensity", "9"},
+        {45, QByteArray("\x43", 1), "cmbCodepage", "CP790"},
+        {64, QByteArray("\x14", 1), "cmbInternationalCharacter", "20"},
+        {78, QByteArray("\x07", 1), "cmbPaperType", "7"},
+        {88, QByteArray("\x02", 1), "chkSimplePairing", nullptr},
+        {138, QByteArray("\x19\x00", 2), "txtFeedAfterLocation", "1"}, // 25 dots
+        {140, QByteArray("\x20\x01", 2), "txtFirstPageFeed", "12"},    // 288 dots: beyond 10 mm
+        {161, QByteArray("\xFF", 1), "ComboBox2", "255"},
+        {238, QByteArray("\x02", 1), "ComboBox1", "2"},
+    };
+    FormSim sim("KV-PX40", 1);
+    QByteArray block = sim.handler->block();
+    for (const Row& r : odd) block.replace(r.at, r.bytes.size(), r.bytes);
+    block[147] = 1; // the name may be changed (its edit is live)
+    BlockExchange::storeChecksum(block);
+    sim.handler->setBlock(block);
+
+    {
+        T_frmParaSet_PX40 form;
+        showAndRead(form);
+        ASSERT_TRUE(form.hasBlock());
+        for (const Row& r : odd) {
+            if (!r.shown) continue;
+            QWidget* w = child<QWidget>(&form, r.control);
+            const QString text = qobject_cast<QComboBox*>(w) ? static_cast<QComboBox*>(w)->currentText()
+                                                              : static_cast<QLineEdit*>(w)->text();
+            EXPECT_EQ(text, r.shown) << r.control;
+        }
+        child<QPushButton>(&form, "btnSet")->click();
+        EXPECT_EQ(sim.prompts.texts(), QStringList{LangText("_ParaSet_OK")});
+        EXPECT_EQ(sim.handler->block(), block);
+    }
+
+    // Changing one row writes that row alone; going to another item and back changes nothing.
+    T_frmParaSet_PX40 again;
+    showAndRead(again);
+    auto* sleep = child<QComboBox>(&again, "cmbStandBy");
+    sleep->setCurrentIndex(2);
+    sleep->setCurrentText("15");
+    child<QComboBox>(&again, "cmbDensity")->setCurrentIndex(1);
+    child<QPushButton>(&again, "btnSet")->click();
+    QByteArray expected = block;
+    expected[42] = 3;
+    BlockExchange::storeChecksum(expected);
+    EXPECT_EQ(sim.handler->block(), expected);
+}
+
+// After a failed open nothing looks read: no item selected, every edit empty.
+TEST(Px40Form, NothingReadShowsEmptyControls) {
+    FormSim sim("KV-PX40", 1);
+    sim.printer.setFault(VirtualPrinter::Fault::BusyPort);
+    T_frmParaSet_PX40 form;
+    showAndRead(form);
+    ASSERT_FALSE(form.hasBlock());
+    for (QComboBox* c : form.findChildren<QComboBox*>())
+        EXPECT_EQ(c->currentIndex(), -1) << c->objectName().toStdString();
+    for (const char* name : {"txtBTName", "txtBTPWD", "txtFirstPageFeed", "txtFeedAfterLocation"})
+        EXPECT_TRUE(child<QLineEdit>(&form, name)->text().isEmpty()) << name;
+}
+
+// Lists are as wide as their longest item; range and unit notes sit right beside their controls.
+TEST(Px40Form, Layout) {
+    FormSim sim("KV-PX40", 1);
+    T_frmParaSet_PX40 form;
+    showAndRead(form);
+    auto* codepage = child<QComboBox>(&form, "cmbCodepage");
+    int longest = 0;
+    for (int i = 0; i < codepage->count(); ++i)
+        longest = std::max(longest, codepage->fontMetrics().horizontalAdvance(codepage->itemText(i)));
+    EXPECT_GE(codepage->width(), longest);
+    for (auto [control, note] : {std::pair{"txtFirstPageFeed", "lblFirstPageFeedUnit"},
+                                 std::pair{"txtFeedAfterLocation", "lblFeedAfterLocationUnit"},
+                                 std::pair{"cmbStandBy", "lblStandByUnit"}}) {
+        const QRect c = child<QWidget>(&form, control)->geometry();
+        const QRect n = child<QWidget>(&form, note)->geometry();
+        EXPECT_LE(n.left() - c.right(), 20) << note;
     }
 }
 
 TEST(Px40Form, RowRules) {
     FormSim sim("KV-PX40", 1);
     QByteArray b = sim.handler->block();
-    b[147] = 0;          // the name may not be changed
-    b[42] = 9;           // density outside the list
+    b[147] = 0;              // the name may not be changed
     L::writeU16(b, 36, 600); // 10 hours: no item
-    b[45] = 67;          // "CP790" is not in the PX40 list
     b[64] = 11;
     BlockExchange::storeChecksum(b);
     sim.handler->setBlock(b);
     T_frmParaSet_PX40 form;
     showAndRead(form);
     EXPECT_TRUE(child<QLineEdit>(&form, "txtBTName")->isReadOnly());
-    EXPECT_EQ(child<QComboBox>(&form, "cmbDensity")->currentIndex(), 0);
     EXPECT_EQ(child<QComboBox>(&form, "ComboBox3")->currentText(), "10");
-    EXPECT_EQ(child<QComboBox>(&form, "cmbCodepage")->currentIndex(), 0);
     EXPECT_EQ(child<QComboBox>(&form, "cmbInternationalCharacter")->currentText(), QString::fromUtf8("Spain Ⅱ"));
+    child<QComboBox>(&form, "ComboBox3")->setCurrentText("3");
     child<QPushButton>(&form, "btnSet")->click();
-    const QByteArray after = sim.handler->block();
-    EXPECT_EQ(L::readU16(after, 36), 600); // kept unless the user picks another item
-    EXPECT_EQ(after[42], 2);               // the shown first item is what is written
-    EXPECT_EQ(after[45], 0);
+    EXPECT_EQ(L::readU16(sim.handler->block(), 36), 180);
 }
 
 TEST(CodepageForm, WireBytesByCommandLanguage) {
@@ -305,3 +437,34 @@ TEST(ArabicForm, ReadsAndSetsTheMode) {
     EXPECT_EQ(sim.prompts.boxes[0].title, LangText("_MSG_Title_Warn"));
     EXPECT_EQ(sim.prompts.boxes[0].text, LangText("_ParaSet_OK") + "\r\n" + LangText("_Msg_RestarPrinter"));
 }
+
+// A printer whose answer matches no mode leaves every item unselected; Set then says so and sends nothing.
+TEST(ArabicForm, NothingSelectedSendsNothing) {
+    FormSim sim("KV-PX40", 1);
+    sim.shared.LibCreate(SharedConnection::Tspl, "KV-PX40");
+    sim.printer.update([](SimState& s) { s.keyZone.values["arabic_mode"] = "7"; });
+    T_frmSetArabic form;
+    showAndRead(form);
+    for (QRadioButton* item : form.findChildren<QRadioButton*>()) EXPECT_FALSE(item->isChecked());
+    sim.printer.clearRecord();
+    child<QPushButton>(&form, "btnSet")->click();
+    EXPECT_TRUE(sim.printer.received().isEmpty());
+    EXPECT_EQ(sim.prompts.texts(), QStringList{LangText("FormSetArabic_MSGNoneSelected")});
+}
+
+// The code-page dialog opens over the middle of the main window, at its final size.
+TEST(CodepageForm, OpensCentredOnTheMainWindow) {
+    FormSim sim("GB5-II", 0);
+    sim.shared.LibCreate(SharedConnection::Esc, "GB5-II");
+    QWidget main;
+    main.setGeometry(200, 150, 503, 600);
+    main.show();
+    T_frmSetCodepage form(&main);
+    showAndRead(form);
+    const QSize shown = form.size();
+    EXPECT_EQ(shown, form.sizeHint().expandedTo(form.minimumSizeHint())) << "sized before it appeared";
+    const QPoint offset = form.frameGeometry().center() - main.frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 4);
+    form.reject();
+}
+

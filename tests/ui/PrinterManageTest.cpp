@@ -1,4 +1,5 @@
 #include "Screenshot.h"
+#include "lang/AnsiCodec.h"
 #include "lang/CommonTexts.h"
 #include "lang/IniFile.h"
 #include "main/T_frmPrinterManage.h"
@@ -7,6 +8,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTest>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -56,7 +60,7 @@ TEST(PrinterManageModify, SerialRecordSelectsEverySetting) {
     EXPECT_FALSE(m.c<QWidget>("pnlSerial")->isHidden());
     EXPECT_EQ(m.combo("cmbPrinterName")->currentText(), "KV-PX40");
     EXPECT_EQ(m.combo("cmbPortType")->currentText(), "COM");
-    EXPECT_EQ(m.combo("cmbSerial")->currentText(), "COM3:");
+    EXPECT_EQ(m.combo("cmbSerial")->currentText(), "COM3") << "the port name, without the trailing colon";
     EXPECT_EQ(m.combo("cmbBaudrate")->currentText(), "9600");
     EXPECT_EQ(m.combo("cmbParity")->currentText(), "Even");
     EXPECT_EQ(m.combo("cmbDataBits")->currentText(), "7");
@@ -72,7 +76,7 @@ TEST(PrinterManageModify, SerialRecordSelectsEverySetting) {
 TEST(PrinterManageModify, ParallelNetworkAndUsbRecordsShowTheirPanel) {
     Manage m;
     m.modify("LPT", "LPT2");
-    EXPECT_EQ(m.combo("cmbParallel")->currentText(), "LPT2:");
+    EXPECT_EQ(m.combo("cmbParallel")->currentText(), "LPT2");
     EXPECT_EQ(m.dialog.buildDescriptor(true), "LPT2");
     m.modify("NET", "NET,10.1.2.3");
     EXPECT_EQ(m.c<QLineEdit>("txtIPAddress")->text(), "10.1.2.3");
@@ -127,6 +131,7 @@ TEST(PrinterManageOk, ModifyReplacesItsRowAndAMissingFileIsAnError) {
     const QString path = m.t.writeFile("PrinterList.txt", "\r\nA|USB|USB|1\r\nshort\r\nB|USB|USB|2\r\n");
     m.modify("USB", "USB", "2");
     m.dialog.recordIndex = 1;
+    m.dialog.original = {"B", "USB", "USB", "2"};
     m.combo("cmbPortType")->setCurrentText("LPT");
     m.c<QPushButton>("btnOK")->click();
     EXPECT_EQ(readFile(path), "A|USB|USB|1\r\nshort\r\nKV-PX40|LPT|LPT1|2\r\n");
@@ -139,6 +144,90 @@ TEST(PrinterManageOk, ModifyReplacesItsRowAndAMissingFileIsAnError) {
     ASSERT_FALSE(m.t.prompts.boxes.empty());
     EXPECT_EQ(m.t.prompts.boxes.back().text, "PrinterList.txtThe file does not exist");
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// The row the dialog opened with is found where it is now; what others changed meanwhile stays, and the
+// lines the change does not touch keep their bytes (a GBK note, a fifth field).
+TEST(PrinterManageOk, ModifyChangesOnlyItsRecordInTheFileAsItIsNow) {
+    Manage m;
+    AnsiCodec::setCodePage(1252); // the notes below are not this code page's: kept as bytes, never re-encoded
+    const QByteArray gbk = "GB5-II|USB|USB|" + AnsiCodec::encode(QStringLiteral("仓库A"), 936) + "\r\n";
+    const QString path = m.t.writeFile("PrinterList.txt", gbk + "KV-RK20|NET|NET,10.0.0.5|old|x|y\r\n");
+    m.modify("NET", "NET,10.0.0.5", "old");
+    m.dialog.recordIndex = 1;
+    m.dialog.original = {"KV-RK20", "NET", "NET,10.0.0.5", "old", "x|y"};
+    // Meanwhile prtutil put a printer in front of it.
+    m.t.writeFile("PrinterList.txt", "GB5-II|USB|USB|new\r\n" + gbk + "KV-RK20|NET|NET,10.0.0.5|old|x|y\r\n");
+    m.c<QLineEdit>("txtNotes")->setText("changed");
+    m.c<QPushButton>("btnOK")->click();
+    EXPECT_EQ(m.dialog.result, -1);
+    EXPECT_EQ(readFile(path), "GB5-II|USB|USB|new\r\n" + gbk + "KV-PX40|NET|NET,10.0.0.5|changed|x|y\r\n");
+}
+
+// A character the code page cannot store is refused on OK: message, the dialog stays, nothing written.
+TEST(PrinterManageOk, NotesTheCodePageCannotHoldAreRefused) {
+    const struct {
+        int codePage;
+        const char* notes;
+        bool accepted;
+    } cases[] = {{1252, "仓库A-测试", false}, {1252, "Café", true}, {936, "仓库A-测试", true}, {1251, "Склад ☃", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.notes);
+        Manage m;
+        AnsiCodec::setCodePage(c.codePage);
+        const QString path = m.t.writeFile("PrinterList.txt", "GB5-II|USB|USB|\r\n");
+        m.add();
+        m.c<QLineEdit>("txtNotes")->setText(QString::fromUtf8(c.notes));
+        m.c<QPushButton>("btnOK")->click();
+        AnsiCodec::setCodePage(1252);
+        if (c.accepted) {
+            EXPECT_EQ(m.dialog.result, -1);
+            EXPECT_TRUE(readFile(path).endsWith(AnsiCodec::encode(QString::fromUtf8(c.notes), c.codePage) + "\r\n"));
+            continue;
+        }
+        EXPECT_EQ(m.dialog.result, 0);
+        EXPECT_EQ(readFile(path), "GB5-II|USB|USB|\r\n");
+        ASSERT_EQ(m.t.prompts.boxes.size(), 1u);
+        EXPECT_EQ(m.t.prompts.boxes[0].icon, Prompts::Icon::Error);
+        EXPECT_TRUE(m.t.prompts.boxes[0].text.contains(QString::number(c.codePage)));
+    }
+}
+
+// Enter means OK: the connection test (with the example address it would reach a network host) is
+// never the default button.
+TEST(PrinterManageKeys, EnterPressesOk) {
+    Manage m;
+    const QString path = m.t.writeFile("PrinterList.txt", "GB5-II|USB|USB|\r\n");
+    m.add();
+    m.combo("cmbPortType")->setCurrentText("NET");
+    m.dialog.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(m.c<QPushButton>("btnOK")->isDefault());
+    for (const char* name : {"btnConnectTest", "btnClose"}) {
+        EXPECT_FALSE(m.c<QPushButton>(name)->isDefault()) << name;
+        EXPECT_FALSE(m.c<QPushButton>(name)->autoDefault()) << name;
+    }
+    QTest::keyClick(m.c<QLineEdit>("txtIPAddress"), Qt::Key_Return);
+    EXPECT_EQ(m.dialog.result, -1);
+    EXPECT_EQ(readFile(path), "GB5-II|USB|USB|\r\nGB5-II|NET|NET,192.168.0.33|\r\n");
+}
+
+// The notes label ends with the label colon; the 64-character limit is the edit's placeholder.
+TEST(PrinterManageLook, NotesLabelAndPlaceholder) {
+    const struct {
+        const char* language;
+        const char* label;
+        const char* placeholder;
+    } cases[] = {{"1033", "Notes:", "up to 64 characters"}, {"2052", "备注：", "最多64个字符"}};
+    for (const auto& c : cases) {
+        Manage m(c.language);
+        m.add();
+        EXPECT_EQ(m.c<QLabel>("lblNotes")->text(), QString::fromUtf8(c.label));
+        EXPECT_EQ(m.c<QLineEdit>("txtNotes")->placeholderText(), QString::fromUtf8(c.placeholder));
+    }
+    Manage en;
+    en.add();
+    EXPECT_NE(en.c<QLabel>("lblPortType")->text(), en.c<QGroupBox>("gpbPortInformation")->title());
 }
 
 TEST(PrinterManageNotes, TheFieldSeparatorCannotBeTyped) {
