@@ -1,9 +1,9 @@
 // `prtutil send --file` against `cat` of the same file into the same sink: a TCP connection to a listener
 // and a pseudo-terminal, both read and thrown away by this process. Each run ends when the process has
-// exited and the sink has taken every byte. Prints the median wall time of each, their ratio (cat time /
-// prtutil time, 1.0 = as fast as cat), the same ratio without the start-up (the run with a one-byte file
-// taken off both), and the peak resident memory of each process (the spawning process counts in it too:
-// compare a size with the one-byte run).
+// exited and the sink has taken every byte. Prints the median wall time of each and their ratio (cat time /
+// prtutil time, 1.0 = as fast as cat); the median transfer time (first to last byte at the sink, so
+// without the start-up) and its ratio; and the peak resident memory of each process (the spawning process
+// counts in it too: compare a size with the one-byte run).
 //
 //   bench_send_file [RUNS [PRTUTIL]]      (default 7 runs per case, the prtutil of this build)
 #include <QDir>
@@ -43,7 +43,12 @@ public:
         if (thread_.joinable()) thread_.join();
     }
     std::uint64_t received() const { return received_; }
-    void reset() { received_ = 0; }
+    // From the first byte's arrival to the last one's.
+    double transferMs() const { return double(last_ - first_) / 1e6; }
+    void reset() {
+        received_ = 0;
+        first_ = last_ = 0;
+    }
 
 protected:
     void drain(int fd) {
@@ -53,11 +58,16 @@ protected:
             if (::poll(&p, 1, 50) <= 0) continue;
             const ssize_t n = ::read(fd, buffer.data(), buffer.size());
             if (n <= 0) return;
+            const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                         Clock::now().time_since_epoch()).count();
+            if (received_ == 0) first_ = now;
+            last_ = now;
             received_ += std::uint64_t(n);
         }
     }
     std::atomic<bool> stop_{false};
     std::atomic<std::uint64_t> received_{0};
+    std::atomic<std::int64_t> first_{0}, last_{0};
     std::thread thread_;
 };
 
@@ -142,6 +152,7 @@ private:
 
 struct Run {
     double ms = 0;
+    double transferMs = 0;
     long maxRssKiB = 0;
     bool ok = false;
 };
@@ -166,6 +177,7 @@ Run timed(std::vector<std::string> argv, int outFd, Sink& sink, std::uint64_t si
     while (sink.received() < size && Clock::now() - start < std::chrono::seconds(30))
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     run.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    run.transferMs = sink.transferMs();
     run.maxRssKiB = usage.ru_maxrss;
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && sink.received() == size;
     return run;
@@ -173,17 +185,18 @@ Run timed(std::vector<std::string> argv, int outFd, Sink& sink, std::uint64_t si
 
 // Runs of one case: the median time and the highest peak memory.
 struct Series {
-    std::vector<double> ms;
+    std::vector<double> ms, transferMs;
     long maxRssKiB = 0;
     bool ok = true;
     void add(const Run& r) {
         ms.push_back(r.ms);
+        transferMs.push_back(r.transferMs);
         maxRssKiB = std::max(maxRssKiB, r.maxRssKiB);
         ok = ok && r.ok;
     }
-    double median() {
-        std::sort(ms.begin(), ms.end());
-        return ms[ms.size() / 2];
+    static double median(std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
     }
 };
 
@@ -225,8 +238,8 @@ int main(int argc, char** argv) {
     const std::string tcpPort = "NET,127.0.0.1:" + std::to_string(tcp.port());
     const std::string ptyPort = pty.path() + ",115200,n,8,1,n";
 
-    std::printf("%-5s %8s %10s %12s %7s %15s %12s %14s\n", "sink", "size", "cat ms", "prtutil ms", "ratio",
-                "ratio w/o start", "cat RSS KiB", "prtutil RSS KiB");
+    std::printf("%-5s %8s %9s %11s %7s %10s %12s %7s %10s %12s\n", "sink", "size", "cat ms", "prtutil ms", "ratio",
+                "cat xfer", "prtutil xfer", "ratio", "cat KiB", "prtutil KiB");
     bool allOk = true;
     for (const char* sinkName : {"tcp", "pty"}) {
         const bool isTcp = std::string(sinkName) == "tcp";
@@ -241,18 +254,18 @@ int main(int argc, char** argv) {
                 prtutils[i].add(timed(prtutil(isTcp ? tcpPort : ptyPort, sizes[i]), devNull, sink, sizes[i]));
             }
         }
-        const double catStart = cats[0].median(), prtutilStart = prtutils[0].median();
         for (std::size_t i = 1; i < std::size(sizes); ++i) {
-            const double c = cats[i].median(), p = prtutils[i].median();
+            const double c = Series::median(cats[i].ms), p = Series::median(prtutils[i].ms);
+            const double ct = Series::median(cats[i].transferMs), pt = Series::median(prtutils[i].transferMs);
             const bool ok = cats[i].ok && prtutils[i].ok;
             allOk = allOk && ok;
-            std::printf("%-5s %6lluMi %10.1f %12.1f %7.2f %15.2f %12ld %14ld%s\n", sinkName,
-                        static_cast<unsigned long long>(sizes[i] >> 20), c, p, c / p,
-                        (c - catStart) / (p - prtutilStart), cats[i].maxRssKiB, prtutils[i].maxRssKiB,
-                        ok ? "" : "  (a run failed)");
+            std::printf("%-5s %6lluMi %9.1f %11.1f %7.2f %10.1f %12.1f %7.2f %10ld %12ld%s\n", sinkName,
+                        static_cast<unsigned long long>(sizes[i] >> 20), c, p, c / p, ct, pt, ct / pt,
+                        cats[i].maxRssKiB, prtutils[i].maxRssKiB, ok ? "" : "  (a run failed)");
         }
-        std::printf("%-5s %8s %10.1f %12.1f %7s %15s %12ld %14ld  (start-up)\n", sinkName, "1 B", catStart,
-                    prtutilStart, "", "", cats[0].maxRssKiB, prtutils[0].maxRssKiB);
+        std::printf("%-5s %8s %9.1f %11.1f %7s %10s %12s %7s %10ld %12ld  (start-up)\n", sinkName, "1 B",
+                    Series::median(cats[0].ms), Series::median(prtutils[0].ms), "", "", "", "", cats[0].maxRssKiB,
+                    prtutils[0].maxRssKiB);
     }
     ::close(devNull);
     return allOk ? 0 : 1;

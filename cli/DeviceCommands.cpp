@@ -28,8 +28,9 @@ namespace DeviceCommands {
 namespace {
 constexpr int kConsoleReadPauseMs = 100;
 constexpr int kConsoleReadMax = 256;
-// send --file writes the file in pieces of this size: large enough that the port, not the loop, sets the pace.
-constexpr int kFilePieceBytes = 1 << 20;
+// send --file writes the file in pieces of this size: large enough that the port, not the loop, sets the
+// pace, small enough to stay in the processor cache between the read and the write.
+constexpr int kFilePieceBytes = 128 << 10;
 // The hex text of a block file takes at most this many characters per block byte ("0x1B, " and line breaks).
 constexpr int kBlockTextPerByte = 8;
 const QString kArabicName = QStringLiteral("\"arabic_mode\"");
