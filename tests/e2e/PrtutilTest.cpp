@@ -151,6 +151,8 @@ const WireCase kWireCases[] = {
     {"CodepageSetEscT", {"codepage", "set", "WPC1252"}, QByteArray("\x1B\x74\x10", 3), "Settings saved\n"},
 };
 
+void PrintTo(const WireCase& c, std::ostream* os) { *os << c.name; }
+
 class PrtutilWire : public testing::TestWithParam<WireCase> {};
 
 TEST_P(PrtutilWire, SendsTheBytesAndPrintsTheResult) {
