@@ -1,5 +1,5 @@
 // The baseline of the start-up benchmark: a bare Qt window that quits right after its first paint, as
-// `printer-utility --smoke` does. bench/startup.sh times the two.
+// `printer-utility --smoke` does. bench/startup.py times the two.
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
