@@ -2,6 +2,7 @@
 
 #include "CliSession.h"
 #include "HexInput.h"
+#include "RegularFile.h"
 
 #include "app/AppContext.h"
 #include "app/Clock.h"
@@ -21,7 +22,6 @@
 #include "tools/CodepageCommand.h"
 #include "tools/Codepages.h"
 
-#include <QFile>
 #include <QSaveFile>
 #include <limits>
 
@@ -29,6 +29,11 @@ namespace DeviceCommands {
 namespace {
 constexpr int kConsoleReadPauseMs = 100;
 constexpr int kConsoleReadMax = 256;
+// send --file writes the file in pieces of this size: large enough that the port, not the loop, sets the
+// pace, small enough to stay in the processor cache between the read and the write.
+constexpr int kFilePieceBytes = 128 << 10;
+// The hex text of a block file takes at most this many characters per block byte ("0x1B, " and line breaks).
+constexpr int kBlockTextPerByte = 8;
 const QString kArabicName = QStringLiteral("\"arabic_mode\"");
 // The ESC printer object the command console creates for its raw exchanges.
 const QString kConsoleEscModel = QStringLiteral("GB5-II");
@@ -274,34 +279,51 @@ CommandResult send(CliSession& session, const SendArgs& args) {
     const int sources = int(!args.hex.isNull()) + int(!args.text.isNull()) + int(!args.file.isNull());
     if (sources != 1) return usage("give exactly one of --hex, --text and --file");
     if (args.readCount < 0 || args.readCount > kConsoleReadMax) return usage("--read: 0 to 256 bytes");
-    QByteArray bytes;
+    // The bytes of the next write: everything given inline, or the next piece of the file.
+    QByteArray piece;
+    RegularFile file;
+    QString fileError;
     if (!args.hex.isNull()) {
         const HexInputResult parsed = parseConsoleHex(args.hex);
         // Nothing is sent after a conversion error: the bytes from the bad piece on mean nothing.
         if (!parsed.ok) return usage(parsed.error);
-        bytes = parsed.bytes;
+        piece = parsed.bytes;
     } else if (!args.text.isNull()) {
         if (auto refused = checkCodePage(args.text)) return *refused;
-        bytes = AnsiCodec::toAnsi(args.text);
+        piece = AnsiCodec::toAnsi(args.text);
     } else {
-        QFile file(args.file);
-        if (!file.open(QIODevice::ReadOnly))
-            return usage(args.file + ": " + file.errorString());
-        bytes = file.readAll();
+        if (!file.open(args.file, &fileError)) return usage(fileError);
+        piece.resize(kFilePieceBytes);
+        const qint64 n = file.read(piece.data(), piece.size(), &fileError);
+        if (n < 0) return usage(fileError);
+        piece.truncate(n);
     }
-    if (bytes.isEmpty()) return usage("nothing to send");
+    if (piece.isEmpty()) return usage("nothing to send");
     SharedConnection& shared = sharedConnection();
     const auto esc = SharedConnection::Esc;
     int rc = shared.LibCreate(esc, kConsoleEscModel);
     if (rc != 0) return CommandResult::failure(text("_Err_CreatePrinter") + ":" + QString::number(rc));
     rc = shared.LibOpen(esc, app().g.current.port);
     if (rc != 0 && rc != SdkResult::AlreadyOpen) return CommandResult::failure(OpenFailureText(rc));
-    rc = shared.LibWrite(esc, reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()));
-    if (rc != 0) {
-        shared.LibClose(esc);
-        return CommandResult::failure(text("_Err_WriteData") + ":" + QString::number(rc));
+    // Counts, not copies: a file of any size costs one piece of memory.
+    qint64 sent = 0;
+    while (!piece.isEmpty()) {
+        rc = shared.LibWrite(esc, reinterpret_cast<const unsigned char*>(piece.constData()), int(piece.size()));
+        if (rc != 0) {
+            shared.LibClose(esc);
+            return CommandResult::failure(text("_Err_WriteData") + ":" + QString::number(rc));
+        }
+        sent += piece.size();
+        if (!file.isOpen()) break;
+        piece.resize(kFilePieceBytes);
+        const qint64 n = file.read(piece.data(), piece.size(), &fileError);
+        if (n < 0) {
+            shared.LibClose(esc);
+            return CommandResult::failure(fileError);
+        }
+        piece.truncate(n);
     }
-    QJsonObject fields{{"sent", hex(bytes)}};
+    QJsonObject fields{{"sent", sent}};
     QStringList lines;
     if (args.readCount > 0) {
         app().clock->sleep(kConsoleReadPauseMs);
@@ -375,13 +397,26 @@ CommandResult blockRead(CliSession& session, const QString& outFile) {
 
 CommandResult blockWrite(CliSession& session, const QString& inFile) {
     Q_UNUSED(session);
-    QFile file(inFile);
-    if (!file.open(QIODevice::ReadOnly)) return usage(inFile + ": " + file.errorString());
-    const QString content = QString::fromLatin1(file.readAll()).replace('\n', ' ').replace('\r', ' ');
-    const HexInputResult parsed = parseConsoleHex(content);
+    const int size = app().g.current.paraLength;
+    RegularFile file;
+    QString error;
+    if (!file.open(inFile, &error)) return usage(error);
+    // One byte more than the longest block text tells a file that holds more than a block.
+    const int limit = size * kBlockTextPerByte;
+    QByteArray content(limit + 1, '\0');
+    qint64 length = 0;
+    while (length < content.size()) {
+        const qint64 n = file.read(content.data() + length, content.size() - length, &error);
+        if (n < 0) return usage(error);
+        if (n == 0) break;
+        length += n;
+    }
+    if (length > limit)
+        return usage(QStringLiteral("%1: larger than the hex text of a %2-byte block").arg(inFile).arg(size));
+    content.truncate(length);
+    const HexInputResult parsed = parseConsoleHex(QString::fromLatin1(content).replace('\n', ' ').replace('\r', ' '));
     if (!parsed.ok) return usage(inFile + ": " + parsed.error);
     QByteArray block = parsed.bytes;
-    const int size = app().g.current.paraLength;
     if (block.size() != size)
         return usage(QStringLiteral("%1: %2 bytes, the printer's block has %3").arg(inFile).arg(block.size()).arg(size));
     if (static_cast<unsigned char>(block.at(0)) != BlockExchange::kFirstByte)

@@ -27,7 +27,8 @@ CommandResult setVal(CliSession& session, const QString& name, const QString& va
 CommandResult doCommand(CliSession& session, const QString& name, const QStringList& args);
 
 // Raw bytes through the ESC library on the printer's port; with readCount > 0 one reply read 100 ms
-// later, printed as hex.
+// later, printed as hex. A file must be a regular file; it is sent piece by piece, and the result holds
+// the number of bytes sent, not the bytes.
 struct SendArgs {
     QString hex, text, file;
     int readCount = 0;
@@ -40,7 +41,8 @@ CommandResult configPrint(CliSession& session);
 CommandResult printLength(CliSession& session);
 CommandResult labelLearn(CliSession& session);
 
-// The parameter block exchange of the printer's library, the block length of the model.
+// The parameter block exchange of the printer's library, the block length of the model. The block file
+// of a write must be a regular file no longer than a block's hex text.
 CommandResult blockRead(CliSession& session, const QString& outFile);
 CommandResult blockWrite(CliSession& session, const QString& inFile);
 

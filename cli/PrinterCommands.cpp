@@ -110,13 +110,16 @@ CommandResult list(CliSession& session) {
     PrinterList printers;
     if (auto failed = session.loadList(&printers)) return *failed;
     CommandResult r;
-    QJsonArray array;
     const QList<PrinterRecord> records = printers.records();
-    for (int i = 0; i < records.size(); ++i) {
-        array.append(recordJson(i, records[i]));
-        r.lines << recordText(i, records[i]);
+    // Only the form that is printed is built: a long list costs no JSON objects without --json.
+    if (session.options().json) {
+        QJsonArray array;
+        for (int i = 0; i < records.size(); ++i) array.append(recordJson(i, records[i]));
+        r.fields.insert("printers", array);
+    } else {
+        r.lines.reserve(records.size());
+        for (int i = 0; i < records.size(); ++i) r.lines << recordText(i, records[i]);
     }
-    r.fields.insert("printers", array);
     r.warnings = session.warnings();
     if (printers.skippedCount() > 0) r.fields.insert("skippedLines", printers.skippedCount());
     return r;

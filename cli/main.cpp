@@ -194,7 +194,7 @@ int main(int argc, char** argv) {
     auto* send = cli.add_subcommand("send", "send raw bytes to the printer's port, optionally read the reply (hex)");
     auto* sx = send->add_option("--hex", sendHex, "hex bytes: 1B 40, 0x1B,0x40 (pieces of one or two digits)");
     auto* stx = send->add_option("--text", sendText, "a text, sent in the ANSI code page");
-    auto* sf = send->add_option("--file", sendFile, "a file whose bytes are sent as they are");
+    auto* sf = send->add_option("--file", sendFile, "a regular file whose bytes are sent as they are");
     sx->excludes(stx)->excludes(sf);
     stx->excludes(sf);
     send->add_option("--read", readCount, "read up to N reply bytes 100 ms after sending (1-256)")
@@ -226,7 +226,7 @@ int main(int argc, char** argv) {
     blockRead->add_option("--out", blockOut, "save the block as hex text in FILE instead of printing it");
     on(blockRead, "block read", true, [&](CliSession& s) { return DeviceCommands::blockRead(s, q(blockOut)); });
     auto* blockWrite = block->add_subcommand("write", "write the block of FILE (hex, as block read saves it)");
-    blockWrite->add_option("FILE", blockIn, "hex text of the whole block; the checksum is stored anew")->required();
+    blockWrite->add_option("FILE", blockIn, "a regular file: hex text of the whole block; the checksum is stored anew")->required();
     on(blockWrite, "block write", true, [&](CliSession& s) { return DeviceCommands::blockWrite(s, q(blockIn)); });
 
     // Code page

@@ -9,9 +9,11 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QTimer>
+#include <QEvent>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 struct OwnOptions {
@@ -38,6 +40,36 @@ OwnOptions takeOwnOptions(QStringList& args) {
     }
     return o;
 }
+
+// Runs `done` once, right after the first paint of a window whose configuration load has ended (the
+// queued call lets the paint reach the screen first).
+class FirstFrameWatch : public QObject {
+public:
+    FirstFrameWatch(QWidget* window, std::function<void()> done) : QObject(window), done_(std::move(done)) {
+        window->installEventFilter(this);
+    }
+    void loaded() {
+        loaded_ = true;
+        finishIfReady();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !painted_) {
+            painted_ = true;
+            finishIfReady();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void finishIfReady() {
+        if (!loaded_ || !painted_ || !done_) return;
+        QMetaObject::invokeMethod(this, std::exchange(done_, nullptr), Qt::QueuedConnection);
+    }
+    std::function<void()> done_;
+    bool loaded_ = false, painted_ = false;
+};
 
 const char kUsage[] =
     "Usage: printer-utility [-CN|-EN|-TW|-JP|-RU|-PT|-ES] [options] [role switches]\n"
@@ -86,14 +118,14 @@ int main(int argc, char** argv) {
     Q_UNUSED(printerManage);
 
     if (unattended) {
-        QObject::connect(mainWindow, &T_frmMain_Mobile::configurationLoaded, mainWindow, [&] {
-            QTimer::singleShot(200, mainWindow, [&] {
-                if (!own.grabPath.isEmpty()) mainWindow->grab().save(own.grabPath);
-                std::printf("configuration load: %.2f ms\n", runtime.configurationLoadMs());
-                std::fflush(stdout);
-                mainWindow->close();
-            });
+        // Done as soon as the first frame of the loaded window is on screen.
+        auto* firstFrame = new FirstFrameWatch(mainWindow, [&] {
+            if (!own.grabPath.isEmpty()) mainWindow->grab().save(own.grabPath);
+            std::printf("configuration load: %.2f ms\n", runtime.configurationLoadMs());
+            std::fflush(stdout);
+            mainWindow->close();
         });
+        QObject::connect(mainWindow, &T_frmMain_Mobile::configurationLoaded, firstFrame, &FirstFrameWatch::loaded);
     }
     // 7. The message loop; the first show runs FormShow (the configuration load).
     mainWindow->show();

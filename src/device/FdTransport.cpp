@@ -1,7 +1,9 @@
 #include "device/FdTransport.h"
 
+#include "app/Clock.h"
 #include "device/SdkResult.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -18,7 +20,16 @@ int msLeft(SteadyClock::time_point deadline) {
 }
 
 bool isGoneErrno(int e) { return e == EPIPE || e == ECONNRESET || e == EIO || e == ENXIO || e == ENODEV; }
+
+// Transports run on any thread and wait in real time; the real clock keeps no state.
+Clock& realClock() {
+    static RealClock clock;
+    return clock;
+}
 } // namespace
+
+FdTransport::FdTransport(bool isSocket, int writeTimeoutMs)
+    : isSocket_(isSocket), writeTimeoutMs_(writeTimeoutMs), clock_(&realClock()) {}
 
 FdTransport::~FdTransport() { FdTransport::close(); }
 
@@ -33,15 +44,51 @@ int FdTransport::fail(int code, const QString& what) {
     return code;
 }
 
+ssize_t FdTransport::writeSome(const unsigned char* data, std::size_t size) {
+    return isSocket_ ? ::send(fd_, data, size, MSG_NOSIGNAL) : ::write(fd_, data, size);
+}
+
+int FdTransport::pollWritable(int timeoutMs, short* revents) {
+    pollfd p{fd_, POLLOUT, 0};
+    const int r = ::poll(&p, 1, timeoutMs);
+    *revents = p.revents;
+    return r;
+}
+
 int FdTransport::write(const unsigned char* data, std::size_t size) {
     if (fd_ < 0) return fail(SdkResult::NotOpen, QStringLiteral("port is not open"));
-    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(writeTimeoutMs_);
+    const std::uint32_t start = clock_->tickCount();
+    auto msLeftOfWrite = [&] {
+        const std::int64_t elapsed = std::uint32_t(clock_->tickCount() - start);
+        return static_cast<int>(std::max<std::int64_t>(writeTimeoutMs_ - elapsed, 0));
+    };
+    auto timedOut = [&](std::size_t sent) {
+        return fail(SdkResult::Timeout, QStringLiteral("write timed out after %1 of %2 bytes").arg(sent).arg(size));
+    };
     std::size_t sent = 0;
+    bool lineFull = false;          // the last write stopped short: wait before the next one
+    bool refusedAfterReady = false; // poll() said writable, and the write was refused all the same
     while (sent < size) {
-        ssize_t n = isSocket_ ? ::send(fd_, data + sent, size - sent, MSG_NOSIGNAL)
-                              : ::write(fd_, data + sent, size - sent);
+        if (lineFull) {
+            int wait = msLeftOfWrite();
+            if (refusedAfterReady && wait > 0) {
+                clock_->sleep(std::min(kRefusedWritePauseMs, wait));
+                wait = msLeftOfWrite();
+            }
+            if (wait == 0) return timedOut(sent);
+            short revents = 0;
+            const int r = pollWritable(wait, &revents);
+            if (r == 0) return timedOut(sent);
+            if (r < 0 && errno != EINTR) return fail(SdkResult::WriteFailed, QStringLiteral("poll failed"));
+            if (r > 0 && (revents & (POLLERR | POLLHUP | POLLNVAL)) && !(revents & POLLOUT))
+                return fail(SdkResult::Disconnected, QStringLiteral("the device went away while writing"));
+            if (r < 0) continue;
+        }
+        const ssize_t n = writeSome(data + sent, size - sent);
         if (n > 0) {
             sent += static_cast<std::size_t>(n);
+            lineFull = sent < size; // a short write means the kernel's buffer is full
+            refusedAfterReady = false;
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -50,13 +97,8 @@ int FdTransport::write(const unsigned char* data, std::size_t size) {
             return fail(isGoneErrno(e) ? SdkResult::Disconnected : SdkResult::WriteFailed,
                         QStringLiteral("write failed: %1").arg(QString::fromLocal8Bit(std::strerror(e))));
         }
-        pollfd p{fd_, POLLOUT, 0};
-        const int r = ::poll(&p, 1, msLeft(deadline));
-        if (r == 0) return fail(SdkResult::Timeout, QStringLiteral("write timed out after %1 of %2 bytes")
-                                                       .arg(sent).arg(size));
-        if (r < 0 && errno != EINTR) return fail(SdkResult::WriteFailed, QStringLiteral("poll failed"));
-        if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)) && !(p.revents & POLLOUT))
-            return fail(SdkResult::Disconnected, QStringLiteral("the device went away while writing"));
+        refusedAfterReady = lineFull;
+        lineFull = true;
     }
     return SdkResult::Ok;
 }

@@ -214,7 +214,9 @@ void T_frmMain_Mobile::FormShow() {
     InitLanguage();
     // 10.
     runtime_.initCompanionLibrary();
-    if (runtime_.context().g.debugMode) setMinimumSize(0, 0);
+    // Debug mode: a sizeable border. The window grows freely but never below its normal size (the fixed
+    // width and the layout's height), so the function buttons are never cut.
+    if (runtime_.context().g.debugMode) setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     // 11.
     LoadPrinterList();
     // 12. The language font, kept in the tool state for the other forms.

@@ -13,9 +13,17 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 // prtutil as a separate process against a virtual printer over TCP loopback: the printer is served from
 // this process (so its record of received bytes can be checked) or is prtsim itself.
@@ -148,6 +156,8 @@ const WireCase kWireCases[] = {
     {"CodepageSetWholeName", {"codepage", "set", "ISO8859-2(Latin2)"}, QByteArray("\x1B\x74\x27", 3), "Settings saved\n"},
 };
 
+void PrintTo(const WireCase& c, std::ostream* os) { *os << c.name; }
+
 class PrtutilWire : public testing::TestWithParam<WireCase> {};
 
 TEST_P(PrtutilWire, SendsTheBytesAndPrintsTheResult) {
@@ -273,7 +283,23 @@ struct UsageCase {
 TEST(Prtutil, UsageErrorsSendNothing) {
     ServedPrinter sim;
     FilesDir files;
+    // Files that are no regular file or hold no block: a FIFO without a writer, an empty file and a block
+    // file longer than any block's hex text.
+    const QString fifo = files.path() + "/fifo", empty = files.path() + "/empty", huge = files.path() + "/huge.hex";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QFile(empty).open(QIODevice::WriteOnly);
+    QFile hugeFile(huge);
+    ASSERT_TRUE(hugeFile.open(QIODevice::WriteOnly));
+    hugeFile.write(QByteArray(1 << 20, ' ') + "78");
+    hugeFile.close();
     const UsageCase cases[] = {
+        {{"send", "--file", "/dev/zero"}, "/dev/zero: not a regular file"},
+        {{"send", "--file", fifo}, "fifo: not a regular file"},
+        {{"send", "--file", files.path()}, "not a regular file"},
+        {{"send", "--file", empty}, "nothing to send"},
+        {{"block", "write", "/dev/zero"}, "/dev/zero: not a regular file"},
+        {{"block", "write", fifo}, "fifo: not a regular file"},
+        {{"block", "write", huge}, "huge.hex: larger than the hex text of a 256-byte block"},
         {{"key", "get", "203"}, "LENGTH is required"},
         {{"key", "get", "203", "3"}, "LENGTH: 1, 2 or 4"},
         {{"key", "get", "x", "1"}, "KEY and LENGTH are numbers"},
@@ -307,6 +333,91 @@ TEST(Prtutil, UsageErrorsSendNothing) {
         const Outcome r = prtutil(files, args);
         EXPECT_EQ(r.exit, 2) << args.join(' ').toStdString() << ": " << r.err.toStdString();
     }
+}
+
+// Bytes a sink expects: byte i of the stream.
+unsigned char patternByte(std::uint64_t i) { return static_cast<unsigned char>((i * 7 + i / 4093) % 251); }
+
+// A TCP listener that takes one connection and checks every byte against the pattern.
+class PatternSink {
+public:
+    PatternSink() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(listener_, 1);
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this] {
+            pollfd p{listener_, POLLIN, 0};
+            if (::poll(&p, 1, 30000) != 1) return;
+            const int fd = ::accept(listener_, nullptr, nullptr);
+            std::vector<unsigned char> buffer(1 << 16);
+            for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;)
+                for (ssize_t i = 0; i < n; ++i, ++received_)
+                    if (buffer[std::size_t(i)] != patternByte(received_)) intact_ = false;
+            ::close(fd);
+        });
+    }
+    ~PatternSink() {
+        thread_.join();
+        ::close(listener_);
+    }
+    QString descriptor() const { return QStringLiteral("NET,127.0.0.1:%1").arg(port_); }
+    // Once the connection has ended.
+    std::uint64_t received() {
+        thread_.join();
+        thread_ = std::thread([] {});
+        return received_;
+    }
+    bool intact() const { return intact_; }
+
+private:
+    int listener_ = -1;
+    std::uint16_t port_ = 0;
+    std::thread thread_;
+    std::uint64_t received_ = 0;
+    bool intact_ = true;
+};
+
+void writePatternFile(const QString& path, std::uint64_t size) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QByteArray piece(1 << 20, '\0');
+    for (std::uint64_t at = 0; at < size; at += std::uint64_t(piece.size())) {
+        for (int i = 0; i < piece.size(); ++i) piece[i] = char(patternByte(at + std::uint64_t(i)));
+        ASSERT_EQ(f.write(piece.constData(), qint64(std::min<std::uint64_t>(size - at, std::uint64_t(piece.size())))),
+                  qint64(std::min<std::uint64_t>(size - at, std::uint64_t(piece.size()))));
+    }
+}
+
+// The highest peak memory of the child processes waited for so far, in KiB.
+long childrenPeakKiB() {
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_maxrss;
+}
+
+// send --file streams: every byte arrives in order, the result counts them, and a file 64 times larger
+// costs no more memory than a small one.
+TEST(Prtutil, SendFileStreamsTheWholeFileInFlatMemory) {
+    FilesDir files;
+    long smallPeak = 0;
+    for (const std::uint64_t size : {std::uint64_t(1) << 20, std::uint64_t(64) << 20}) {
+        const QString path = files.path() + "/payload.bin";
+        writePatternFile(path, size);
+        PatternSink sink;
+        const Outcome r = prtutil(files, {"--json", "--model", "KV-VN10", "--port", sink.descriptor(), "send", "--file", path});
+        ASSERT_EQ(r.exit, 0) << r.err.toStdString();
+        EXPECT_EQ(QJsonDocument::fromJson(r.out).object().value("sent").toInteger(), qint64(size)) << r.out.toStdString();
+        EXPECT_EQ(sink.received(), size);
+        EXPECT_TRUE(sink.intact());
+        if (smallPeak == 0) smallPeak = childrenPeakKiB();
+    }
+    EXPECT_LT(childrenPeakKiB() - smallPeak, 16 * 1024) << "peak memory grew with the file";
 }
 
 TEST(Prtutil, HelpOfEveryCommand) {

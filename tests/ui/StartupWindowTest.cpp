@@ -32,6 +32,24 @@ TEST(MainWindowStartup, DebugModeAddsTheAreaToTheCaption) {
     EXPECT_TRUE(run.button("btnMore")->isVisibleTo(run.window.get()));
 }
 
+// The normal window keeps its width; in debug mode its border is sizeable: it grows both ways but never
+// below the normal window's minimum, so no button is cut.
+TEST(MainWindowStartup, DebugModeMakesTheBorderSizeableAboveTheNormalSize) {
+    MainRun normal("KV-PX40|USB|USB|\r\n");
+    const QSize normalMinimum = normal.window->minimumSize();
+    EXPECT_EQ(normalMinimum.width(), T_frmMain_Mobile::kWidth);
+    EXPECT_GT(normalMinimum.height(), 0);
+    EXPECT_EQ(normal.window->maximumWidth(), T_frmMain_Mobile::kWidth);
+
+    MainRun debug("KV-PX40|USB|USB|\r\n", "KV-PX40", "-EN", true, {true, false});
+    EXPECT_EQ(debug.window->minimumSize(), normalMinimum);
+    EXPECT_EQ(debug.window->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    debug.window->resize(T_frmMain_Mobile::kWidth + 200, normalMinimum.height() + 100);
+    EXPECT_EQ(debug.window->size(), QSize(T_frmMain_Mobile::kWidth + 200, normalMinimum.height() + 100));
+    debug.window->resize(1, 1);
+    EXPECT_EQ(debug.window->size(), normalMinimum);
+}
+
 TEST(MainWindowStartup, QuitRunsTheShutdownOrder) {
     MainRun run("KV-PX40|USB|USB|\r\n");
     T_frmMain_Mobile* w = run.window.release();
