@@ -175,7 +175,7 @@ int SimServer::pollTimeoutMs() const {
     if (clientFd_ >= 0 && idleTimeout_.count() > 0) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             lastActivity_ + idleTimeout_ - std::chrono::steady_clock::now());
-        timeout = std::clamp(int(left.count()) + 1, 0, timeout);
+        timeout = int(std::clamp<std::int64_t>(left.count() + 1, 0, timeout));
     }
     return timeout;
 }

@@ -42,12 +42,19 @@ int main(int argc, char** argv) {
     cli.add_option("--files-dir", filesDir, "folder of the model catalogue (default: files/ beside the program)");
     cli.add_option("--idle-timeout", idleSeconds,
                    "seconds after which an idle TCP client is hung up on, so the next is served (0: never)")
-        ->check(CLI::NonNegativeNumber)
+        ->check(CLI::Range(0.0, 1e6))
         ->capture_default_str();
     cli.add_option("--fault", faultTexts, "misbehave as NAME[=VALUE] says (repeatable; the faults are below)")
         ->allow_extra_args(false);
     cli.footer("Faults:\n" + faultHelp().toStdString());
-    CLI11_PARSE(cli, argc, argv);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "prtsim: %s\nRun with --help for more information.\n", e.what());
+        return 2; // a usage error, as for every bad argument below
+    }
 
     std::vector<FaultChoice> faults;
     for (const std::string& text : faultTexts) {

@@ -148,6 +148,8 @@ TEST(Prtsim, RefusesBadArgumentsAtStart) {
         {{"--model", "KV-PX40", "--fault", "short=x"}, "\"x\" is not a whole number"},
         {{"--model", "KV-PX40", "--state", dir.path() + "/no-such-folder/printer.state"}, "cannot write"},
         {{"--model", "KV-PX40", "--files-dir", dir.path()}, "no model catalogue"},
+        {{"--model", "KV-PX40", "--fault", "short=2", "late=5"}, "late=5"}, // one fault per --fault
+        {{"--model", "KV-PX40", "--idle-timeout", "-1"}, "--idle-timeout"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
