@@ -61,8 +61,14 @@ void BlockHandler::setBlock(const QByteArray& block) {
 }
 void BlockHandler::setFault(Fault fault, int param, int delayMs) {
     std::lock_guard lock(mutex_);
-    fault_ = fault;
-    faultParam_ = param;
+    faults_.clear();
+    if (fault != Fault::None) faults_[fault] = param;
+    delayMs_ = delayMs;
+}
+void BlockHandler::addFault(Fault fault, int param, int delayMs) {
+    std::lock_guard lock(mutex_);
+    if (fault == Fault::None) return;
+    faults_[fault] = param;
     delayMs_ = delayMs;
 }
 int BlockHandler::refusedWrites() const {
@@ -79,25 +85,27 @@ QString BlockHandler::country() const {
 }
 QByteArray BlockHandler::replyBlock(SimState& state) {
     QByteArray b = block_;
-    switch (fault_) {
-    case Fault::WrongFirstByte:
-        b[0] = 0;
-        seal(b);
-        break;
-    case Fault::WrongChecksum:
-        b[b.size() - 2] = char(b[b.size() - 2] + 1);
-        break;
-    case Fault::ShortBlock:
-        b.truncate(faultParam_ > 0 ? std::min<qsizetype>(faultParam_, b.size()) : b.size() / 2);
-        break;
-    case Fault::TwoPieces: {
-        const qsizetype first = faultParam_ > 0 ? std::min<qsizetype>(faultParam_, b.size()) : 200;
-        state.laterReplies.push_back({delayMs_, b.mid(first)});
-        b.truncate(first);
-        break;
-    }
-    case Fault::None:
-        break;
+    for (const auto& [fault, param] : faults_) {
+        switch (fault) {
+        case Fault::WrongFirstByte:
+            b[0] = 0;
+            seal(b);
+            break;
+        case Fault::WrongChecksum:
+            b[b.size() - 2] = char(b[b.size() - 2] + 1);
+            break;
+        case Fault::TwoPieces: {
+            const qsizetype first = std::min<qsizetype>(param > 0 ? param : 200, b.size());
+            state.laterReplies.push_back({delayMs_, b.mid(first)});
+            b.truncate(first);
+            break;
+        }
+        case Fault::ShortBlock:
+            b.truncate(param > 0 ? std::min<qsizetype>(param, b.size()) : b.size() / 2);
+            break;
+        case Fault::None:
+            break;
+        }
     }
     return b;
 }

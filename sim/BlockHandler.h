@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <map>
 #include <mutex>
 
 // The printer's side of the parameter block exchange and of the code-page commands:
@@ -19,8 +20,8 @@ public:
         None,
         WrongFirstByte, // the block is sent with byte 0 = 0x00 (checksum made to match)
         WrongChecksum,  // the stored sum is off by one
-        TwoPieces,      // the first `param` bytes (200 when param <= 0) now, the rest `delay` ms later
         ShortBlock,     // only the first `param` bytes (half when param <= 0)
+        TwoPieces,      // the first `param` bytes (200 when param <= 0) now, the rest `delay` ms later
     };
 
     explicit BlockHandler(const ModelProfile& profile);
@@ -31,7 +32,10 @@ public:
 
     QByteArray block() const;
     void setBlock(const QByteArray& block);
+    // setFault makes `fault` the only one in force (None: none); addFault adds one. Faults in force apply
+    // in the order of the enumeration (a short block is cut before it is split in two pieces).
     void setFault(Fault fault, int param = 0, int delayMs = 100);
+    void addFault(Fault fault, int param = 0, int delayMs = 100);
     int refusedWrites() const;
     int escCodeTable() const;  // last ESC t n, -1 before any
     QString country() const;   // last COUNTRY name, empty before any
@@ -43,8 +47,7 @@ private:
     mutable std::mutex mutex_;
     bool letters_; // the profile speaks TSPL (or ZPL)
     QByteArray block_;
-    Fault fault_ = Fault::None;
-    int faultParam_ = 0;
+    std::map<Fault, int> faults_; // fault -> param
     int delayMs_ = 100;
     int refused_ = 0;
     int escTable_ = -1;

@@ -15,10 +15,8 @@ QByteArray bytes(std::initializer_list<int> list) {
 
 KeyZone keyZoneFor(const ModelProfile& profile) {
     KeyZone z;
-    // The models whose writes are acknowledged and whose save answers a status byte.
-    const bool acknowledging = profile.name == QLatin1String("KV-PX60");
-    z.ackSetKey = acknowledging;
-    z.saveStatus = acknowledging;
+    z.ackSetKey = profile.ackSetKey;
+    z.saveStatus = profile.ackSave;
     z.defaults = {
         {104, "Printer_BT"},
         {105, "0000"},
@@ -48,7 +46,7 @@ KeyZone keyZoneFor(const ModelProfile& profile) {
         {230, le(0, 1)},
         {234, le(0, 1)},
         {301, le(0, 1)},
-        {312, le(acknowledging ? 1 : 0, 1)},
+        {312, le(profile.ackSetKey ? 1 : 0, 1)}, // the key-protocol models start in the ESC style
         {400, le(600, 4)},
         {401, le(1800, 4)},
         {405, le(1, 1)},

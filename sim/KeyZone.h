@@ -12,7 +12,7 @@
 // of what it was asked. The key values written by setkey live in SimState::keys (kept by --state); a
 // key not written yet has its factory value from `defaults`.
 struct KeyZone {
-    // The model.
+    // The model (from its profile; a test or a fault may turn the answers off).
     bool ackSetKey = false;  // every setkey is answered with the key (low, high) and a status byte
     bool saveStatus = false; // "save_param_zone" is answered with one status byte
     std::map<int, QByteArray> defaults;      // factory values; a key in neither map is not answered

@@ -2,14 +2,18 @@
 #include <QString>
 #include <QStringList>
 
-// What a simulated model is: its command language (0 ESC, 1 TSPL, 3 CPCL, 4 ZPL) and the size of its
-// parameter block. Later protocols add their values here.
+// What a simulated model is, as the model catalogue says (see ModelCatalogue.h): its command language
+// (0 ESC, 1 TSPL, 3 CPCL, 4 ZPL), the size of its parameter block and whether it acknowledges setkey and
+// the save of the parameter zone. Later protocols add their values here.
 struct ModelProfile {
     QString name;
     int language = 1;
     int blockSize = 256;
+    bool ackSetKey = false; // every setkey is answered with the echoed key and a status byte
+    bool ackSave = false;   // "save_param_zone" is answered with one status byte
 };
 
-// The built-in profile of a model name (exact match), nullptr when unknown.
+// The profile of a model name (exact match) in the catalogue beside the program, nullptr when unknown.
 const ModelProfile* findProfile(const QString& name);
+// Every model of that catalogue.
 QStringList profileNames();

@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -94,82 +95,120 @@ void SimServer::stop() {
     if (thread_.joinable()) thread_.join();
 }
 
+namespace {
+// Replies held for a client that does not read; beyond this its input is left unread.
+constexpr qsizetype kOutputLimit = 1024 * 1024;
+} // namespace
+
 void SimServer::dropClient() {
     if (clientFd_ >= 0) ::close(clientFd_);
     clientFd_ = -1;
+    output_.clear();
     printer_.hangUp();
 }
 
-void SimServer::flushOutput() {
-    const int fd = clientFd_ >= 0 ? clientFd_ : masterFd_;
+void SimServer::acceptClient() {
+    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) return;
-    std::vector<unsigned char> buffer(64 * 1024);
-    for (;;) {
-        const std::size_t n = printer_.fetch(buffer.data(), buffer.size(), -1);
+    if (!printer_.acceptConnection()) {
+        ::close(fd); // the BusyPort fault
+        return;
+    }
+    int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    clientFd_ = fd;
+    output_.clear();
+    lastActivity_ = std::chrono::steady_clock::now();
+}
+
+void SimServer::fillOutput() {
+    unsigned char buffer[16 * 1024];
+    while (output_.size() < kOutputLimit) {
+        const std::size_t room = std::min<std::size_t>(sizeof buffer, std::size_t(kOutputLimit - output_.size()));
+        const std::size_t n = printer_.fetch(buffer, room, -1);
         if (n == 0) return;
-        std::size_t sent = 0;
-        while (sent < n) {
-            const ssize_t w = fd == clientFd_ ? ::send(fd, buffer.data() + sent, n - sent, MSG_NOSIGNAL)
-                                              : ::write(fd, buffer.data() + sent, n - sent);
-            if (w > 0) {
-                sent += std::size_t(w);
-            } else if (w < 0 && (errno == EAGAIN || errno == EINTR)) {
-                pollfd p{fd, POLLOUT, 0};
-                ::poll(&p, 1, 100);
-            } else {
-                if (fd == clientFd_) dropClient();
-                return;
-            }
+        output_.append(reinterpret_cast<const char*>(buffer), qsizetype(n));
+    }
+}
+
+void SimServer::writeOutput() {
+    const int fd = dataFd();
+    if (fd < 0) {
+        output_.clear();
+        return;
+    }
+    while (!output_.isEmpty()) {
+        const ssize_t w = fd == clientFd_ ? ::send(fd, output_.constData(), std::size_t(output_.size()), MSG_NOSIGNAL)
+                                          : ::write(fd, output_.constData(), std::size_t(output_.size()));
+        if (w > 0) {
+            output_.remove(0, qsizetype(w));
+            lastActivity_ = std::chrono::steady_clock::now();
+        } else if (w < 0 && errno == EINTR) {
+            continue;
+        } else if (w < 0 && errno == EAGAIN) {
+            return; // the line is full: the main loop waits for POLLOUT
+        } else {
+            if (fd == clientFd_) dropClient();
+            else output_.clear();
+            return;
         }
     }
 }
 
-void SimServer::serveClientData() {
-    const int fd = clientFd_ >= 0 ? clientFd_ : masterFd_;
-    std::vector<unsigned char> buffer(256 * 1024);
-    const ssize_t n = fd == clientFd_ ? ::recv(fd, buffer.data(), buffer.size(), 0) : ::read(fd, buffer.data(), buffer.size());
+void SimServer::readInput() {
+    const int fd = dataFd();
+    input_.resize(256 * 1024);
+    const ssize_t n = fd == clientFd_ ? ::recv(fd, input_.data(), input_.size(), 0)
+                                      : ::read(fd, input_.data(), input_.size());
     if (n <= 0) {
         if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
         if (fd == clientFd_) dropClient();
         return;
     }
-    printer_.deliver(buffer.data(), std::size_t(n));
-    if (fd == clientFd_ && !printer_.connected()) { // DropConnection fault
-        ::close(clientFd_);
-        clientFd_ = -1;
-        return;
+    lastActivity_ = std::chrono::steady_clock::now();
+    printer_.deliver(input_.data(), std::size_t(n));
+    if (fd == clientFd_ && !printer_.connected()) dropClient(); // the DropConnection fault
+}
+
+int SimServer::pollTimeoutMs() const {
+    int timeout = printer_.hasPendingOutput() && output_.size() < kOutputLimit ? 2 : 500; // late replies
+    if (clientFd_ >= 0 && idleTimeout_.count() > 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            lastActivity_ + idleTimeout_ - std::chrono::steady_clock::now());
+        timeout = int(std::clamp<std::int64_t>(left.count() + 1, 0, timeout));
     }
-    flushOutput();
+    return timeout;
 }
 
 void SimServer::run() {
     while (!stop_) {
+        fillOutput();
+        writeOutput();
         std::vector<pollfd> fds;
         fds.push_back({wakeFds_[0], POLLIN, 0});
         if (listenFd_ >= 0 && clientFd_ < 0) fds.push_back({listenFd_, POLLIN, 0}); // others wait in the backlog
-        const int dataFd = clientFd_ >= 0 ? clientFd_ : masterFd_;
-        if (dataFd >= 0) fds.push_back({dataFd, POLLIN, 0});
-        const int timeout = printer_.hasPendingOutput() ? 2 : 500;
-        if (::poll(fds.data(), nfds_t(fds.size()), timeout) < 0 && errno != EINTR) break;
+        const int fd = dataFd();
+        if (fd >= 0) {
+            short events = output_.size() < kOutputLimit ? POLLIN : 0;
+            if (!output_.isEmpty()) events |= POLLOUT;
+            fds.push_back({fd, events, 0});
+        }
+        if (::poll(fds.data(), nfds_t(fds.size()), pollTimeoutMs()) < 0 && errno != EINTR) break;
         for (const pollfd& p : fds) {
-            if (!p.revents) continue;
+            if (!p.revents || stop_) continue;
             if (p.fd == wakeFds_[0]) {
                 char drain[16];
                 while (::read(wakeFds_[0], drain, sizeof drain) > 0) {}
             } else if (p.fd == listenFd_) {
-                const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-                if (fd < 0) continue;
-                if (!printer_.acceptConnection()) {
-                    ::close(fd); // the BusyPort fault
-                    continue;
-                }
-                int one = 1;
-                ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-                clientFd_ = fd;
-            } else if (p.fd == dataFd) {
-                serveClientData();
+                acceptClient();
+            } else if (p.fd == dataFd()) {
+                if (p.revents & POLLOUT) writeOutput();
+                if (p.fd == dataFd() && (p.revents & (POLLIN | POLLHUP | POLLERR)) && output_.size() < kOutputLimit)
+                    readInput();
             }
         }
-        flushOutput();
+        if (clientFd_ >= 0 && idleTimeout_.count() > 0 &&
+            std::chrono::steady_clock::now() - lastActivity_ >= idleTimeout_)
+            dropClient();
     }
 }

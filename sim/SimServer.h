@@ -1,14 +1,22 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <thread>
+#include <vector>
 
 class VirtualPrinter;
 
-// Serves a VirtualPrinter over TCP (one connection at a time; the next waits in the listen backlog)
-// or over a pseudo-terminal (the slave path is what a serial transport opens). Runs its loop either on
-// the caller's thread (run) or on its own (start/stop). The printer must outlive the server.
+// Serves a VirtualPrinter over TCP or over a pseudo-terminal (the slave path is what a serial transport
+// opens). TCP clients are served one after another, as a printer's network port does: the next waits in
+// the listen backlog until the current one closes, is cut by a fault, or has been idle (nothing received
+// and nothing sent) for the idle timeout. Nothing blocks: replies wait in a bounded buffer while the
+// client does not read, and the client's input is not read while that buffer is full, so a client that
+// sends without reading is slowed down, never served into unbounded memory, and a stop request is seen
+// at once. Runs its loop either on the caller's thread (run) or on its own (start/stop). The printer must
+// outlive the server.
 class SimServer {
 public:
     explicit SimServer(VirtualPrinter& printer);
@@ -22,6 +30,8 @@ public:
     // Creates a raw pseudo-terminal; slavePath() names it.
     bool openPty(QString* error);
     QString slavePath() const { return slavePath_; }
+    // A TCP client idle this long is hung up on (0, the default: never). Set before serving.
+    void setIdleTimeout(std::chrono::milliseconds timeout) { idleTimeout_ = timeout; }
 
     // Serves until stop() (from any thread or a signal handler through requestStop()).
     void run();
@@ -30,9 +40,13 @@ public:
     void requestStop();
 
 private:
-    void serveClientData();
-    void flushOutput();
+    int dataFd() const { return clientFd_ >= 0 ? clientFd_ : masterFd_; }
+    void acceptClient();
+    void readInput();
+    void fillOutput();
+    void writeOutput();
     void dropClient();
+    int pollTimeoutMs() const;
 
     VirtualPrinter& printer_;
     int listenFd_ = -1;
@@ -42,6 +56,10 @@ private:
     int wakeFds_[2] = {-1, -1};
     std::uint16_t port_ = 0;
     QString slavePath_;
+    std::chrono::milliseconds idleTimeout_{0};
+    std::chrono::steady_clock::time_point lastActivity_;
+    QByteArray output_;                // replies fetched from the printer, not yet written
+    std::vector<unsigned char> input_; // one read's worth
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };

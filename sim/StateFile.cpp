@@ -43,3 +43,13 @@ bool saveState(const QString& path, const std::map<int, QByteArray>& keys, QStri
     }
     return true;
 }
+
+bool checkStateWritable(const QString& path, QString* error) {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        *error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
+        return false;
+    }
+    f.cancelWriting();
+    return true;
+}

@@ -33,8 +33,21 @@ void VirtualPrinter::setTimeSource(std::function<std::uint32_t()> now) {
 
 void VirtualPrinter::setFault(Fault fault, int param) {
     std::lock_guard lock(mutex_);
-    fault_ = fault;
-    faultParam_ = param;
+    faults_.clear();
+    if (fault != Fault::None) faults_[fault] = param;
+    receivedOnConnection_ = 0;
+}
+
+void VirtualPrinter::addFault(Fault fault, int param) {
+    std::lock_guard lock(mutex_);
+    if (fault == Fault::None) return;
+    faults_[fault] = param;
+    if (fault == Fault::DropConnection) receivedOnConnection_ = 0;
+}
+
+const int* VirtualPrinter::faultParam(Fault fault) const {
+    const auto it = faults_.find(fault);
+    return it == faults_.end() ? nullptr : &it->second;
 }
 
 void VirtualPrinter::queueReply(const QByteArray& reply) {
@@ -85,8 +98,9 @@ void VirtualPrinter::setKeys(const std::map<int, QByteArray>& keys) {
 
 bool VirtualPrinter::acceptConnection() {
     std::lock_guard lock(mutex_);
-    if (fault_ == Fault::BusyPort) return false;
+    if (faultParam(Fault::BusyPort)) return false;
     connected_ = true;
+    receivedOnConnection_ = 0;
     output_.clear();
     pending_.clear();
     return true;
@@ -107,6 +121,7 @@ void VirtualPrinter::deliver(const unsigned char* data, std::size_t size) {
     std::lock_guard lock(mutex_);
     if (!connected_) return;
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    receivedOnConnection_ += qsizetype(size);
     if (recording_) received_ += bytes;
     pending_ += bytes;
     dispatch();
@@ -127,7 +142,8 @@ void VirtualPrinter::deliver(const unsigned char* data, std::size_t size) {
     } else {
         scriptWindow_.clear();
     }
-    if (fault_ == Fault::DropConnection) {
+    const int* dropAfter = faultParam(Fault::DropConnection);
+    if (dropAfter && receivedOnConnection_ >= *dropAfter) {
         connected_ = false;
         output_.clear();
     }
@@ -177,19 +193,14 @@ void VirtualPrinter::flushRaw() {
 }
 
 void VirtualPrinter::emitReply(QByteArray bytes, int delayMs) {
-    if (bytes.isEmpty()) return;
-    switch (fault_) {
-    case Fault::NoReply:
-    case Fault::DropConnection:
+    if (bytes.isEmpty() || faultParam(Fault::NoReply)) return;
+    // A printer about to hang up answers nothing (the bytes that cut the line are still being taken).
+    if (const int* dropAfter = faultParam(Fault::DropConnection); dropAfter && receivedOnConnection_ >= *dropAfter)
         return;
-    case Fault::PartialReply:
-        bytes.truncate(faultParam_ > 0 ? faultParam_ : bytes.size() / 2);
-        break;
-    default:
-        break;
-    }
-    const int delay = fault_ == Fault::LateReply ? std::max(faultParam_, 0) + std::max(delayMs, 0) : std::max(delayMs, 0);
-    const std::uint32_t due = fault_ == Fault::LateReply || delay > 0 ? now_() + std::uint32_t(delay) : 0;
+    if (const int* cut = faultParam(Fault::PartialReply)) bytes.truncate(*cut > 0 ? *cut : bytes.size() / 2);
+    const int* late = faultParam(Fault::LateReply);
+    const int delay = (late ? std::max(*late, 0) : 0) + std::max(delayMs, 0);
+    const std::uint32_t due = late || delay > 0 ? now_() + std::uint32_t(delay) : 0;
     output_.push_back({bytes, due});
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -23,7 +24,8 @@ public:
         NoReply,        // replies are dropped
         PartialReply,   // each reply is cut to `param` bytes (half when param <= 0)
         LateReply,      // each reply becomes readable `param` ms after it was made
-        DropConnection, // the printer hangs up right after the next bytes it receives
+        DropConnection, // the printer hangs up after the piece of input that brings the bytes received on
+                        // this connection to at least `param` (0: right after the next bytes)
         BusyPort,       // new connections are refused
     };
     struct Command {
@@ -39,7 +41,10 @@ public:
     void registerHandler(std::unique_ptr<ProtocolHandler> handler);
     // Milliseconds for late replies (a steady clock by default; tests pass their virtual clock).
     void setTimeSource(std::function<std::uint32_t()> now);
+    // setFault makes `fault` the only one in force (None: no fault); addFault adds one to those in force
+    // (a fault given again takes the new param).
     void setFault(Fault fault, int param = 0);
+    void addFault(Fault fault, int param = 0);
 
     // Scripted replies: queueReply makes bytes readable now; replyOn answers whenever the received bytes
     // contain trigger (once, or every time when repeat is set).
@@ -80,13 +85,14 @@ private:
     void dispatch();
     void emitReply(QByteArray bytes, int delayMs = 0);
     void flushRaw();
+    const int* faultParam(Fault fault) const; // nullptr when the fault is not in force
 
     mutable std::mutex mutex_;
     SimState state_;
     std::vector<std::unique_ptr<ProtocolHandler>> handlers_;
     std::function<std::uint32_t()> now_;
-    Fault fault_ = Fault::None;
-    int faultParam_ = 0;
+    std::map<Fault, int> faults_; // fault -> param
+    std::int64_t receivedOnConnection_ = 0;
     std::vector<Rule> rules_;
     QByteArray scriptWindow_;
     QByteArray pending_;

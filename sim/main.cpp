@@ -1,14 +1,18 @@
 // prtsim: the virtual printer as a process of its own.
-//   prtsim --model NAME [--listen HOST:PORT | --pty] [--state FILE]
+//   prtsim --model NAME [--listen HOST:PORT | --pty] [--state FILE] [--files-dir DIR] [--idle-timeout S]
+//          [--fault NAME[=VALUE]]...
 // The first line on standard output tells where it is reachable: "listening HOST:PORT" (the port
 // actually bound, so port 0 picks a free one) or "pty /dev/pts/N".
 #include "BlockHandler.h"
-#include "ModelProfile.h"
+#include "FaultOptions.h"
+#include "ModelCatalogue.h"
 #include "SimServer.h"
 #include "StateFile.h"
 #include "VirtualPrinter.h"
 
 #include <CLI/CLI.hpp>
+#include <QDir>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 
@@ -17,58 +21,87 @@ SimServer* g_server = nullptr;
 extern "C" void onSignal(int) {
     if (g_server) g_server->requestStop();
 }
+
+int fail(int code, const QString& message) {
+    std::fprintf(stderr, "prtsim: %s\n", qPrintable(message));
+    return code;
+}
 } // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"Virtual thermal printer"};
-    std::string model, listen, stateFile;
+    std::string model, listen, stateFile, filesDir;
+    std::vector<std::string> faultTexts;
+    double idleSeconds = 30;
     bool pty = false;
-    cli.add_option("--model", model, "model profile: " + profileNames().join(", ").toStdString())->required();
+    cli.add_option("--model", model, "a model of the catalogue (PrinterMap.ini, CompanyPrinterList_Mobile.txt)")
+        ->required();
     auto* listenOpt = cli.add_option("--listen", listen, "HOST:PORT to listen on (port 0: any free port)");
     cli.add_flag("--pty", pty, "serve on a new pseudo-terminal")->excludes(listenOpt);
     cli.add_option("--state", stateFile, "file that keeps the printer's parameters between runs");
-    CLI11_PARSE(cli, argc, argv);
-
-    const ModelProfile* profile = findProfile(QString::fromStdString(model));
-    if (!profile) {
-        std::fprintf(stderr, "prtsim: unknown model \"%s\" (known: %s)\n", model.c_str(),
-                     qPrintable(profileNames().join(", ")));
-        return 2;
+    cli.add_option("--files-dir", filesDir, "folder of the model catalogue (default: files/ beside the program)");
+    cli.add_option("--idle-timeout", idleSeconds,
+                   "seconds after which an idle TCP client is hung up on, so the next is served (0: never)")
+        ->check(CLI::Range(0.0, 1e6))
+        ->capture_default_str();
+    cli.add_option("--fault", faultTexts, "misbehave as NAME[=VALUE] says (repeatable; the faults are below)")
+        ->allow_extra_args(false);
+    cli.footer("Faults:\n" + faultHelp().toStdString());
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "prtsim: %s\nRun with --help for more information.\n", e.what());
+        return 2; // a usage error, as for every bad argument below
     }
+
+    std::vector<FaultChoice> faults;
+    for (const std::string& text : faultTexts) {
+        QString error;
+        const auto choice = parseFault(QString::fromStdString(text), &error);
+        if (!choice) return fail(2, QStringLiteral("--fault: %1").arg(error));
+        faults.push_back(*choice);
+    }
+
+    QString error;
+    const QString catalogueDir =
+        filesDir.empty() ? installedCatalogueDir() : QDir(QString::fromStdString(filesDir)).absolutePath() + '/';
+    const auto catalogue = ModelCatalogue::load(catalogueDir, &error);
+    if (!catalogue) return fail(2, error);
+    const ModelProfile* profile = catalogue->find(QString::fromStdString(model));
+    if (!profile)
+        return fail(2, QStringLiteral("unknown model \"%1\" (known: %2)")
+                           .arg(QString::fromStdString(model), catalogue->names().join(", ")));
+
     VirtualPrinter printer(*profile);
-    printer.registerHandler(std::make_unique<BlockHandler>(*profile));
+    auto block = std::make_unique<BlockHandler>(*profile);
+    BlockHandler& blockHandler = *block;
+    printer.registerHandler(std::move(block));
     printer.setRecording(false); // nobody reads the record of a separate process; it would only grow
     const QString statePath = QString::fromStdString(stateFile);
-    QString error;
     if (!statePath.isEmpty()) {
         std::map<int, QByteArray> keys;
-        if (!loadState(statePath, &keys, &error)) {
-            std::fprintf(stderr, "prtsim: %s\n", qPrintable(error));
-            return 2;
-        }
+        if (!loadState(statePath, &keys, &error)) return fail(2, error);
+        // Found now, not when the state is lost at exit.
+        if (!checkStateWritable(statePath, &error)) return fail(2, error);
         printer.setKeys(keys);
     }
+    for (const FaultChoice& f : faults) applyFault(f, printer, blockHandler);
 
     SimServer server(printer);
+    server.setIdleTimeout(std::chrono::milliseconds(qint64(idleSeconds * 1000)));
     if (pty) {
-        if (!server.openPty(&error)) {
-            std::fprintf(stderr, "prtsim: %s\n", qPrintable(error));
-            return 1;
-        }
+        if (!server.openPty(&error)) return fail(1, error);
         std::printf("pty %s\n", qPrintable(server.slavePath()));
     } else {
         const QString address = listen.empty() ? QStringLiteral("127.0.0.1:9100") : QString::fromStdString(listen);
         const int colon = address.lastIndexOf(QLatin1Char(':'));
         bool ok = colon > 0;
         const int port = ok ? address.mid(colon + 1).toInt(&ok) : 0;
-        if (!ok || port < 0 || port > 65535) {
-            std::fprintf(stderr, "prtsim: --listen needs HOST:PORT, got \"%s\"\n", qPrintable(address));
-            return 2;
-        }
-        if (!server.listenTcp(address.left(colon), std::uint16_t(port), &error)) {
-            std::fprintf(stderr, "prtsim: %s\n", qPrintable(error));
-            return 1;
-        }
+        if (!ok || port < 0 || port > 65535)
+            return fail(2, QStringLiteral("--listen needs HOST:PORT, got \"%1\"").arg(address));
+        if (!server.listenTcp(address.left(colon), std::uint16_t(port), &error)) return fail(1, error);
         std::printf("listening %s:%u\n", qPrintable(address.left(colon)), unsigned(server.port()));
     }
     std::fflush(stdout);
@@ -78,9 +111,6 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, onSignal);
     server.run();
     g_server = nullptr;
-    if (!statePath.isEmpty() && !saveState(statePath, printer.state().keys, &error)) {
-        std::fprintf(stderr, "prtsim: %s\n", qPrintable(error));
-        return 1;
-    }
+    if (!statePath.isEmpty() && !saveState(statePath, printer.state().keys, &error)) return fail(1, error);
     return 0;
 }

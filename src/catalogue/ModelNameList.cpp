@@ -7,8 +7,10 @@
 
 #include <QFile>
 
-QStringList ReadCompanyModelList() {
-    QFile file(app().g.filesDir + CatalogueFile::companyList());
+QStringList ReadCompanyModelList() { return ReadModelListFile(app().g.filesDir + CatalogueFile::companyList()); }
+
+QStringList ReadModelListFile(const QString& path) {
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
     QStringList names;
     for (QByteArray line : file.readAll().split('\n')) {

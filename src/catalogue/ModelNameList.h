@@ -11,3 +11,5 @@ void FillModelNameList(const TOemClass& edition);
 
 // The non-blank lines of the company list file; each taken as it is, without its line end.
 QStringList ReadCompanyModelList();
+// The same for a model-list file at `path` (ANSI text); empty when it cannot be read. Needs no app().
+QStringList ReadModelListFile(const QString& path);

@@ -121,7 +121,7 @@ TEST(BlockExchange, Size256Or512) {
     struct Case {
         const char* model;
         int expected, size;
-    } cases[] = {{"KV-VN10", 512, 512}, {"GB5-II", 512, 256}, {"GB5-II", 256, 256}};
+    } cases[] = {{"KV-VN16", 512, 512}, {"GB5-II", 512, 256}, {"GB5-II", 256, 256}}; // KV-VN16: "Para512Length"
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);
         BlockSim sim(c.model, 0);

@@ -1,0 +1,113 @@
+#include "FaultOptions.h"
+
+#include "BlockHandler.h"
+#include "VirtualPrinter.h"
+
+#include <QStringList>
+#include <array>
+#include <climits>
+
+namespace {
+using VF = VirtualPrinter::Fault;
+using BF = BlockHandler::Fault;
+
+struct Entry {
+    const char* name;
+    const char* valueName; // nullptr: the fault takes no value
+    int min, max;
+    const char* help;
+    void (*apply)(VirtualPrinter&, BlockHandler&, int);
+};
+
+void zone(VirtualPrinter& p, const std::function<void(KeyZone&)>& change) {
+    p.update([&](SimState& s) { change(s.keyZone); });
+}
+
+const std::array<Entry, 14> kFaults{{
+    {"no-reply", nullptr, 0, 0, "every reply is dropped",
+     [](VirtualPrinter& p, BlockHandler&, int) { p.addFault(VF::NoReply); }},
+    {"short", "N", 1, 65535, "every reply is cut to its first N bytes",
+     [](VirtualPrinter& p, BlockHandler&, int v) { p.addFault(VF::PartialReply, v); }},
+    {"late", "MS", 0, 600000, "every reply becomes readable MS milliseconds after it was made",
+     [](VirtualPrinter& p, BlockHandler&, int v) { p.addFault(VF::LateReply, v); }},
+    {"drop-after", "BYTES", 0, INT_MAX,
+     "the printer hangs up once a connection has sent BYTES bytes (0: at the first bytes), answering none",
+     [](VirtualPrinter& p, BlockHandler&, int v) { p.addFault(VF::DropConnection, v); }},
+    {"busy", nullptr, 0, 0, "connections are refused (on a pseudo-terminal nothing is taken)",
+     [](VirtualPrinter& p, BlockHandler&, int) { p.addFault(VF::BusyPort); }},
+    {"ack-status", "S", 0, 255, "setkey acknowledgements carry status S (0 and 4 accept, others reject)",
+     [](VirtualPrinter& p, BlockHandler&, int v) { zone(p, [v](KeyZone& z) { z.ackStatus = v; }); }},
+    {"ack-echo", "D", -65535, 65535, "setkey acknowledgements echo the key plus D",
+     [](VirtualPrinter& p, BlockHandler&, int v) { zone(p, [v](KeyZone& z) { z.echoOffset = v; }); }},
+    {"no-ack", nullptr, 0, 0, "a model that acknowledges setkey and the save answers neither",
+     [](VirtualPrinter& p, BlockHandler&, int) {
+         zone(p, [](KeyZone& z) { z.ackSetKey = z.saveStatus = false; });
+     }},
+    {"save-status", "B", 0, 255, "the save of the parameter zone is answered with status byte B",
+     [](VirtualPrinter& p, BlockHandler&, int v) { zone(p, [v](KeyZone& z) { z.saveStatusByte = v; }); }},
+    {"ng", nullptr, 0, 0, "Wi-Fi parameter reads and updates are confirmed \"NG\"",
+     [](VirtualPrinter& p, BlockHandler&, int) { zone(p, [](KeyZone& z) { z.confirmNg = true; }); }},
+    {"block-first-byte", nullptr, 0, 0,
+     "the parameter block is sent with byte 0 = 0x00 (checksum made to match)",
+     [](VirtualPrinter&, BlockHandler& b, int) { b.addFault(BF::WrongFirstByte); }},
+    {"block-checksum", nullptr, 0, 0, "the parameter block's checksum is off by one",
+     [](VirtualPrinter&, BlockHandler& b, int) { b.addFault(BF::WrongChecksum); }},
+    {"block-short", "N", 1, 65535, "only the first N bytes of the parameter block are sent",
+     [](VirtualPrinter&, BlockHandler& b, int v) { b.addFault(BF::ShortBlock, v); }},
+    {"block-pieces", "N", 1, 65535, "the parameter block comes as its first N bytes, the rest 100 ms later",
+     [](VirtualPrinter&, BlockHandler& b, int v) { b.addFault(BF::TwoPieces, v); }},
+}};
+
+QString usage(const Entry& e) {
+    return e.valueName ? QStringLiteral("%1=%2").arg(QLatin1String(e.name), QLatin1String(e.valueName))
+                       : QString::fromLatin1(e.name);
+}
+} // namespace
+
+std::optional<FaultChoice> parseFault(const QString& text, QString* error) {
+    const qsizetype eq = text.indexOf(QLatin1Char('='));
+    const QString name = eq < 0 ? text : text.left(eq);
+    for (std::size_t i = 0; i < kFaults.size(); ++i) {
+        const Entry& e = kFaults[i];
+        if (name != QLatin1String(e.name)) continue;
+        if (!e.valueName) {
+            if (eq >= 0) {
+                *error = QStringLiteral("fault \"%1\" takes no value").arg(name);
+                return std::nullopt;
+            }
+            return FaultChoice{int(i), 0};
+        }
+        if (eq < 0) {
+            *error = QStringLiteral("fault \"%1\" needs a value: %2").arg(name, usage(e));
+            return std::nullopt;
+        }
+        bool ok = false;
+        const QString valueText = text.mid(eq + 1);
+        const qlonglong value = valueText.toLongLong(&ok);
+        if (!ok || value < e.min || value > e.max) {
+            *error = QStringLiteral("fault \"%1\": \"%2\" is not a whole number from %3 to %4")
+                         .arg(name, valueText)
+                         .arg(e.min)
+                         .arg(e.max);
+            return std::nullopt;
+        }
+        return FaultChoice{int(i), int(value)};
+    }
+    QStringList names;
+    for (const Entry& e : kFaults)
+        names << QLatin1String(e.name);
+    *error = QStringLiteral("unknown fault \"%1\" (known: %2)").arg(name, names.join(QStringLiteral(", ")));
+    return std::nullopt;
+}
+
+void applyFault(const FaultChoice& choice, VirtualPrinter& printer, BlockHandler& block) {
+    const Entry& e = kFaults.at(std::size_t(choice.entry));
+    e.apply(printer, block, choice.value);
+}
+
+QString faultHelp() {
+    QString text;
+    for (const Entry& e : kFaults)
+        text += QStringLiteral("  %1%2\n").arg(usage(e), -20).arg(QLatin1String(e.help));
+    return text;
+}

@@ -1,0 +1,164 @@
+#include "FaultOptions.h"
+#include "BlockHandler.h"
+#include "ModelProfile.h"
+#include "VirtualPrinter.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+// prtsim --fault: the parser and what each fault makes the printer send.
+namespace {
+QByteArray hex(const char* text) {
+    return QByteArray::fromHex(text);
+}
+
+const QByteArray kStatus = hex("100401");
+const QByteArray kSetKey = hex("1B1C2620563120 7365746B6579 0D0A 00 CF00 02 5000"); // key 207 = 80
+const QByteArray kGetName = hex("1B1C2620563120 6765746B6579 0D0A 01 6800 0A");     // key 104, 10 bytes
+const QByteArray kSave = hex("1B1C2620563120") + "do \"save_param_zone\"\r\n";
+const QByteArray kWifiRead = hex("1B1C2620563120") + "do \"wifi_read_params\"\r\n";
+const QByteArray kBlockRead = hex("1262");
+
+// A KV-PX60 (CPCL, acknowledging) with the block handler, on a virtual clock, faults from option texts.
+struct Rig {
+    explicit Rig(const QStringList& faults) {
+        auto handler = std::make_unique<BlockHandler>(*findProfile("KV-PX60"));
+        block = handler.get();
+        printer.registerHandler(std::move(handler));
+        printer.setTimeSource([this] { return now; });
+        for (const QString& text : faults) {
+            QString error;
+            const auto choice = parseFault(text, &error);
+            EXPECT_TRUE(choice) << error.toStdString();
+            if (choice) applyFault(*choice, printer, *block);
+        }
+    }
+    QByteArray exchange(const QByteArray& request) {
+        printer.deliver(reinterpret_cast<const unsigned char*>(request.constData()),
+                        std::size_t(request.size()));
+        return fetch();
+    }
+    QByteArray fetch() {
+        unsigned char buf[1024];
+        const std::size_t n = printer.fetch(buf, sizeof buf, -1);
+        return QByteArray(reinterpret_cast<char*>(buf), qsizetype(n));
+    }
+    std::uint32_t now = 1000;
+    VirtualPrinter printer{*findProfile("KV-PX60")};
+    BlockHandler* block = nullptr; // owned by the printer
+};
+} // namespace
+
+TEST(FaultOptions, EachFaultChangesWhatThePrinterSends) {
+    const QByteArray block = BlockHandler::defaultBlock(256);
+    const struct {
+        const char* name;
+        QStringList faults;
+        QByteArray request, now, later; // later: what became readable one second on
+    } cases[] = {
+        {"no fault", {}, kStatus, hex("16"), {}},
+        {"no-reply", {"no-reply"}, kStatus, {}, {}},
+        {"short", {"short=3"}, kGetName, "Pri", {}},
+        {"late", {"late=500"}, kStatus, {}, hex("16")},
+        {"late and short together", {"late=500", "short=2"}, kGetName, {}, "Pr"},
+        {"ack-status", {"ack-status=1"}, kSetKey, hex("CF0001"), {}},
+        {"ack-echo", {"ack-echo=1"}, kSetKey, hex("D00000"), {}},
+        {"ack-echo below the key", {"ack-echo=-1"}, kSetKey, hex("CE0000"), {}},
+        {"no-ack", {"no-ack"}, kSetKey + kSave, {}, {}},
+        {"save-status", {"save-status=49"}, kSave, "1", {}},
+        {"ng", {"ng"}, kWifiRead, "NG", {}},
+        {"block-short", {"block-short=10"}, kBlockRead, block.left(10), {}},
+        {"block-pieces", {"block-pieces=100"}, kBlockRead, block.left(100), block.mid(100)},
+        {"block-short and block-pieces",
+         {"block-pieces=100", "block-short=150"},
+         kBlockRead,
+         block.left(100),
+         block.mid(100, 50)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig(c.faults);
+        ASSERT_TRUE(rig.printer.acceptConnection());
+        EXPECT_EQ(rig.exchange(c.request).toHex(), c.now.toHex());
+        rig.now += 1000;
+        EXPECT_EQ(rig.fetch().toHex(), c.later.toHex());
+    }
+}
+
+TEST(FaultOptions, ConnectionAndBlockFaults) {
+    {
+        Rig rig({"drop-after=5"});
+        ASSERT_TRUE(rig.printer.acceptConnection());
+        EXPECT_EQ(rig.exchange(kStatus), hex("16"));    // 3 bytes: still answered
+        EXPECT_EQ(rig.exchange(kStatus), QByteArray()); // 6: the line is cut, unanswered
+        EXPECT_FALSE(rig.printer.connected());
+        ASSERT_TRUE(rig.printer.acceptConnection()); // every connection gets its 5 bytes
+        EXPECT_EQ(rig.exchange(kStatus), hex("16"));
+    }
+    {
+        Rig rig({"busy"});
+        EXPECT_FALSE(rig.printer.acceptConnection());
+    }
+    {
+        Rig rig({"block-first-byte"});
+        ASSERT_TRUE(rig.printer.acceptConnection());
+        const QByteArray b = rig.exchange(kBlockRead);
+        ASSERT_EQ(b.size(), 256);
+        EXPECT_EQ(b.at(0), 0);
+        quint16 sum = 0;
+        for (char c : b.first(254))
+            sum = quint16(sum + static_cast<unsigned char>(c));
+        EXPECT_EQ(static_cast<unsigned char>(b.at(254)), sum & 0xFF); // the sum still matches
+        EXPECT_EQ(static_cast<unsigned char>(b.at(255)), sum >> 8);
+    }
+    {
+        Rig rig({"block-checksum"});
+        ASSERT_TRUE(rig.printer.acceptConnection());
+        const QByteArray good = BlockHandler::defaultBlock(256);
+        const QByteArray b = rig.exchange(kBlockRead);
+        EXPECT_EQ(b.first(254), good.first(254));
+        EXPECT_EQ(static_cast<unsigned char>(b.at(254)), static_cast<unsigned char>(good.at(254) + 1));
+    }
+}
+
+TEST(FaultOptions, BadOptionsNameTheProblem) {
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"nonsense", "unknown fault \"nonsense\" (known: no-reply, short, late,"},
+        {"", "unknown fault \"\""},
+        {"No-Reply", "unknown fault \"No-Reply\""},
+        {"short", "fault \"short\" needs a value: short=N"},
+        {"busy=1", "fault \"busy\" takes no value"},
+        {"short=0", "fault \"short\": \"0\" is not a whole number from 1 to 65535"},
+        {"short=", "fault \"short\": \"\" is not a whole number"},
+        {"late=abc", "fault \"late\": \"abc\" is not a whole number from 0 to 600000"},
+        {"late=1.5", "is not a whole number"},
+        {"ack-status=256", "from 0 to 255"},
+        {"drop-after=-1", "from 0 to 2147483647"},
+        {"block-pieces=99999999999", "from 1 to 65535"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        QString error;
+        EXPECT_FALSE(parseFault(c.text, &error));
+        EXPECT_TRUE(error.contains(c.message)) << error.toStdString();
+    }
+}
+
+// Every fault the help lists is accepted in the form it shows, and the help lists the faults that the
+// tests of the tool inject.
+TEST(FaultOptions, HelpAndParserAgree) {
+    QStringList listed;
+    for (const QString& line : faultHelp().split('\n', Qt::SkipEmptyParts)) {
+        const QString usage = line.trimmed().section(' ', 0, 0);
+        listed << usage.section('=', 0, 0);
+        QString error;
+        EXPECT_TRUE(parseFault(QString(usage).replace(QRegularExpression("=[A-Z]+$"), "=1"), &error))
+            << usage.toStdString() << ": " << error.toStdString();
+    }
+    for (const char* name : {"no-reply", "short", "late", "drop-after", "busy", "ack-status", "ack-echo",
+                             "no-ack", "block-first-byte", "block-checksum", "block-pieces", "block-short"})
+        EXPECT_TRUE(listed.contains(name)) << name;
+}
