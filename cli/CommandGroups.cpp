@@ -1,0 +1,18 @@
+#include "CommandGroups.h"
+
+#include <CLI/CLI.hpp>
+
+void CommandRegistry::on(CLI::App* sub, const char* name, bool needsPrinter,
+                         std::function<CommandResult(CliSession&)> run) {
+    sub->callback([this, sub, name, needsPrinter, run = std::move(run)] {
+        chosen = Command{QString::fromLatin1(name), needsPrinter, run, sub};
+    });
+}
+
+QString ArgText(const std::string& s) { return QString::fromLocal8Bit(s.c_str()); }
+
+bool ArgNumber(const std::string& text, int* value) {
+    bool ok = false;
+    *value = ArgText(text).trimmed().toInt(&ok, 0);
+    return ok;
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include "CliOutput.h"
+
+#include <QString>
+#include <functional>
+#include <string>
+
+namespace CLI {
+class App;
+}
+class CliSession;
+
+// The command the command line chose: its name for output, whether a printer must be selected first,
+// what it runs, and its subcommand (whose help a usage error shows).
+struct Command {
+    QString name;
+    bool needsPrinter = true;
+    std::function<CommandResult(CliSession&)> run;
+    const CLI::App* app = nullptr;
+};
+
+// Collects the subcommands of every group; the one the parse reaches becomes `chosen`. A group keeps its
+// option values in an object that its callbacks own, so each group registers itself alone.
+class CommandRegistry {
+public:
+    void on(CLI::App* sub, const char* name, bool needsPrinter, std::function<CommandResult(CliSession&)> run);
+    Command chosen;
+};
+
+// Text of a command-line argument (the locale's encoding).
+QString ArgText(const std::string& s);
+// A number as people write it: decimal or 0x hexadecimal.
+bool ArgNumber(const std::string& text, int* value);
+
+// One registration per command group, each in its own file.
+void AddPortAndPrinterListCommands(CLI::App& cli, CommandRegistry& r); // ports, printers
+void AddPrinterCommands(CLI::App& cli, CommandRegistry& r);           // test, selftest, config-print, ...
+void AddKeyCommands(CLI::App& cli, CommandRegistry& r);               // key get, key set
+void AddTextCommands(CLI::App& cli, CommandRegistry& r);              // getval, setval, do
+void AddSendCommands(CLI::App& cli, CommandRegistry& r);              // send
+void AddBlockCommands(CLI::App& cli, CommandRegistry& r);             // block read, block write
+void AddCodepageCommands(CLI::App& cli, CommandRegistry& r);          // codepage set
+void AddArabicCommands(CLI::App& cli, CommandRegistry& r);            // arabic get, arabic set
