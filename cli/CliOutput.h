@@ -12,6 +12,7 @@ struct CommandResult {
     QJsonObject fields; // --json output besides "command", "ok" and "error"
     QString error;
     QStringList warnings; // things that did not stop the command, on standard error ("warnings" in JSON)
+    bool showHelp = true; // a usage error is followed by the command's help unless the help cannot help
 
     static CommandResult failure(const QString& message, int exit = PrinterFailure) {
         CommandResult r;

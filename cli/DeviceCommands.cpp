@@ -62,7 +62,9 @@ QString quoted(const QString& name) { return '"' + name + '"'; }
 std::optional<CommandResult> checkCodePage(const QString& text, KeyProtocol::TextCoding coding = KeyProtocol::TextCoding::Ansi) {
     const QString error = codePageCheck(quoted(text), text, KeyProtocol::codePageOf(coding));
     if (error.isEmpty()) return std::nullopt;
-    return usage(error);
+    CommandResult refused = usage(error);
+    refused.showHelp = false; // the command line was right; the text is what cannot go
+    return refused;
 }
 // A text from the printer as people should see it (bytes that are no text as U+FFFD).
 QString shown(const QString& text) { return AnsiCodec::displayText(text); }

@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     }
     if (result.exit == CommandResult::Success) result = command.run(session);
     const int exit = printResult(command.name, result, g.json);
-    if (exit == CommandResult::UsageError) {
+    if (exit == CommandResult::UsageError && result.showHelp) {
         std::fputc('\n', stderr);
         printHelp(command.app);
     }
