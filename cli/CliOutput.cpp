@@ -9,6 +9,7 @@ int printResult(const QString& command, const CommandResult& result, bool json) 
         object.insert(QStringLiteral("command"), command);
         object.insert(QStringLiteral("ok"), result.exit == CommandResult::Success);
         if (!result.error.isEmpty()) object.insert(QStringLiteral("error"), result.error);
+        if (!result.detail.isEmpty()) object.insert(QStringLiteral("detail"), result.detail);
         std::fputs(QJsonDocument(object).toJson(QJsonDocument::Compact).constData(), stdout);
         std::fputc('\n', stdout);
     } else {
@@ -21,6 +22,10 @@ int printResult(const QString& command, const CommandResult& result, bool json) 
     if (!result.error.isEmpty()) {
         std::fputs(("prtutil: " + result.error).toLocal8Bit().constData(), stderr);
         std::fputc('\n', stderr);
+        if (!result.detail.isEmpty()) {
+            std::fputs(("prtutil: " + result.detail).toLocal8Bit().constData(), stderr);
+            std::fputc('\n', stderr);
+        }
     }
     return result.exit;
 }

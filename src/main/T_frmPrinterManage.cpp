@@ -10,6 +10,7 @@
 #include "device/PortEnumeration.h"
 #include "device/SharedConnection.h"
 #include "diag/AddressParse.h"
+#include "diag/MessageOps.h"
 #include "lang/CommonTexts.h"
 #include "lang/ui/ApplyLanguageFont.h"
 #include "main/PrinterList.h"
@@ -333,20 +334,18 @@ void T_frmPrinterManage::btnOKClick() {
     bool valid = false;
     const QString descriptor = buildDescriptor(true, &valid);
     if (!valid) {
-        app().prompts->message(LangText("_MSG_Title_Message"), LangText("FormWifiSetting_InvalidIP"),
-                               Prompts::Icon::Information);
+        ShowInfo(LangText("FormWifiSetting_InvalidIP"));
         return;
     }
     const PrinterRecord record{cmbPrinterName->currentText(), cmbPortType->currentText(), descriptor, txtNotes->text()};
     const QString path = PrinterList::filePath();
-    auto error = [](const QString& text) { app().prompts->message(LangText("_MSG_Title_Error"), text, Prompts::Icon::Error); };
     if (!QFile::exists(path)) {
-        error(QStringLiteral("PrinterList.txt") + LangText("_Err_FileNotExist"));
+        ShowError(QStringLiteral("PrinterList.txt") + LangText("_Err_FileNotExist"));
         return;
     }
     PrinterList list;
     if (list.read(path) != PrinterList::ReadStatus::Ok) {
-        error(LangText("FormMain_Mobile_MSGListUnreadable").replace("{0}", path));
+        ShowError(LangText("FormMain_Mobile_MSGListUnreadable").replace("{0}", path));
         return;
     }
     if (mode == QLatin1String("Modify")) {
@@ -356,7 +355,7 @@ void T_frmPrinterManage::btnOKClick() {
     }
     QString why;
     if (!list.write(path, false, &why)) {
-        error(LangText("FormMain_Mobile_MSGSaveFailed").replace("{0}", why));
+        ShowError(LangText("FormMain_Mobile_MSGSaveFailed").replace("{0}", why));
         return;
     }
     result = -1;
@@ -373,8 +372,7 @@ void T_frmPrinterManage::btnConnectTestClick() {
     SharedConnection probe;
     const int rc = probe.LibCreate(sdkModel);
     if (rc != 0) {
-        a.prompts->message(LangText("_MSG_Title_Error"), LangText("_Err_CreatePrinter") + ":" + QString::number(rc),
-                           Prompts::Icon::Error);
+        ShowError(LangText("_Err_CreatePrinter") + ":" + QString::number(rc));
         return;
     }
     ConnectionTest(probe, descriptor, cmbPortType->currentText(), false);
