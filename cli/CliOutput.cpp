@@ -11,6 +11,7 @@ int printResult(const QString& command, const CommandResult& result, bool json) 
         object.insert(QStringLiteral("ok"), result.exit == CommandResult::Success);
         if (!result.error.isEmpty()) object.insert(QStringLiteral("error"), result.error);
         if (!result.warnings.isEmpty()) object.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(result.warnings));
+        if (!result.detail.isEmpty()) object.insert(QStringLiteral("detail"), result.detail);
         std::fputs(QJsonDocument(object).toJson(QJsonDocument::Compact).constData(), stdout);
         std::fputc('\n', stdout);
     } else {
@@ -27,6 +28,10 @@ int printResult(const QString& command, const CommandResult& result, bool json) 
     if (!result.error.isEmpty()) {
         std::fputs(("prtutil: " + result.error).toLocal8Bit().constData(), stderr);
         std::fputc('\n', stderr);
+        if (!result.detail.isEmpty()) {
+            std::fputs(("prtutil: " + result.detail).toLocal8Bit().constData(), stderr);
+            std::fputc('\n', stderr);
+        }
     }
     return result.exit;
 }

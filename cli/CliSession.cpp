@@ -21,7 +21,7 @@ void CliSession::start() {
     o.exeDir = exeDir_;
     o.filesDirOption = options_.filesDir;
     o.buildToolType = 1;
-    runtime_ = std::make_unique<AppRuntime>(o, clock_, prompts_);
+    runtime_ = std::make_unique<AppRuntime>(o, clock_, prompts_, &reporter_);
     runtime_->moduleInit();
     runtime_->earlySwitches(); // a debug marker's questions are answered Cancel: no debug, customer area
     runtime_->createGlobals();
@@ -39,7 +39,7 @@ void CliSession::start() {
         a.g.area = options_.area;
         a.orva->area = options_.area;
     }
-    prompts_.boxes.clear();
+    reporter_.clear();
 }
 
 std::optional<CommandResult> CliSession::filesProblem() const {
@@ -94,15 +94,3 @@ std::optional<CommandResult> CliSession::selectPrinter() {
 }
 
 TDevNewPrt& CliSession::link() { return *app().orva->printer; }
-
-std::vector<ScriptedPrompts::Box> CliSession::takeBoxes() {
-    std::vector<ScriptedPrompts::Box> boxes;
-    boxes.swap(prompts_.boxes);
-    return boxes;
-}
-
-QString CliSession::firstProblem(const std::vector<ScriptedPrompts::Box>& boxes) {
-    for (const ScriptedPrompts::Box& box : boxes)
-        if (box.icon == Prompts::Icon::Error || box.icon == Prompts::Icon::Warning) return box.text;
-    return QString();
-}

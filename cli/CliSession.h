@@ -1,10 +1,10 @@
 #pragma once
 #include "CliOutput.h"
+#include "CliReporter.h"
 
 #include "app/AppRuntime.h"
 #include "app/Clock.h"
 #include "app/PrinterSelection.h"
-#include "diag/Prompts.h"
 #include "main/PrinterList.h"
 
 #include <QString>
@@ -26,8 +26,8 @@ struct GlobalOptions {
 };
 
 // One run of the command line: the desktop program's start-up without its windows, then the selection
-// of one printer. Boxes of the core never wait: they are recorded (questions answer Cancel) and the
-// commands turn them into output. Single-threaded.
+// of one printer. Nothing waits for a person: questions answer Cancel and what the core reports is kept
+// (CliReporter) for the commands to print. Single-threaded.
 class CliSession {
 public:
     CliSession(QStringList arguments, QString exeDir, GlobalOptions options);
@@ -54,16 +54,16 @@ public:
     TDevNewPrt& link();
     const GlobalOptions& options() const { return options_; }
 
-    // The boxes recorded since the last call, and the first error or warning text among them.
-    std::vector<ScriptedPrompts::Box> takeBoxes();
-    static QString firstProblem(const std::vector<ScriptedPrompts::Box>& boxes);
+    // The first failure the core reported since the last call (a success when none); forgets the rest.
+    Status takeReportedFailure() { return reporter_.takeFirstError(); }
 
 private:
     GlobalOptions options_;
     QStringList arguments_;
     QString exeDir_;
     RealClock clock_;
-    ScriptedPrompts prompts_;
+    CliReporter reporter_;
+    CliPrompts prompts_{reporter_};
     std::unique_ptr<AppRuntime> runtime_;
     QStringList warnings_;
 };

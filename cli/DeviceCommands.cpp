@@ -50,10 +50,10 @@ CommandResult done(const QString& line, QJsonObject fields = {}) {
     return r;
 }
 
-// The failure a core call reported in a box, else `fallback`.
+// The failure a core call reported, else `fallback`.
 CommandResult failedWith(CliSession& session, const QString& fallback) {
-    const QString shown = CliSession::firstProblem(session.takeBoxes());
-    return CommandResult::failure(shown.isEmpty() ? fallback : shown);
+    const Status reported = session.takeReportedFailure();
+    return reported ? CommandResult::failure(fallback) : CommandResult::failure(reported);
 }
 
 QString quoted(const QString& name) { return '"' + name + '"'; }
@@ -77,20 +77,19 @@ std::optional<CommandResult> checkName(const QString& name) {
 }
 
 
-// Opens the printer link without a box; closes it when the scope ends.
+// Opens the printer link without reporting; closes it when the scope ends.
 class LinkScope {
 public:
-    explicit LinkScope(TDevNewPrt& link) : link_(link) { open_ = link_.Open(false, &failure_); }
+    explicit LinkScope(TDevNewPrt& link) : link_(link), opened_(link_.TryOpen()) {}
     ~LinkScope() { link_.Close(); }
     LinkScope(const LinkScope&) = delete;
     LinkScope& operator=(const LinkScope&) = delete;
-    bool open() const { return open_; }
-    const QString& failure() const { return failure_; }
+    bool open() const { return opened_.ok; }
+    const Status& failure() const { return opened_; }
 
 private:
     TDevNewPrt& link_;
-    bool open_ = false;
-    QString failure_;
+    Status opened_;
 };
 
 BlockExchange::Variant blockVariant() {
@@ -113,9 +112,8 @@ bool numberFits(qint64 v, int length) {
 } // namespace
 
 CommandResult connectionTest(CliSession& session) {
-    const bool ok = ConnectionTest(sharedConnection(), app().g.current.port, session.link().PortKind, true);
-    const auto boxes = session.takeBoxes();
-    if (!ok) return CommandResult::failure(CliSession::firstProblem(boxes));
+    const Status tested = TryConnectionTest(sharedConnection(), app().g.current.port, session.link().PortKind, true);
+    if (!tested) return CommandResult::failure(tested);
     return done(text("_ConnectOK"), {{"port", app().g.current.port}});
 }
 
@@ -235,9 +233,10 @@ CommandResult keySet(CliSession& session, int key, int length, const QString& va
 }
 
 CommandResult getVal(CliSession& session, const QString& name) {
+    Q_UNUSED(session);
     if (auto bad = checkName(name)) return *bad;
     SharedConnection& shared = sharedConnection();
-    if (!shared.LibOpenOrReport()) return failedWith(session, text("_Err_OpenPort"));
+    if (const Status opened = shared.LibTryOpen(); !opened) return CommandResult::failure(opened);
     const QString value = CmdGetVal(quoted(name));
     shared.LibRelease();
     if (value.isEmpty()) return CommandResult::failure(text("_Err_ReadData"));
@@ -245,12 +244,13 @@ CommandResult getVal(CliSession& session, const QString& name) {
 }
 
 CommandResult setVal(CliSession& session, const QString& name, const QString& value, bool asIs) {
+    Q_UNUSED(session);
     if (auto bad = checkName(name)) return *bad;
     if (value.contains('"') || value.contains('\r') || value.contains('\n'))
         return usage("VALUE must not hold a double quote or a line break");
     if (auto refused = checkCodePage(value)) return *refused;
     SharedConnection& shared = sharedConnection();
-    if (!shared.LibOpenOrReport()) return failedWith(session, text("_Err_OpenPort"));
+    if (const Status opened = shared.LibTryOpen(); !opened) return CommandResult::failure(opened);
     const int rc = asIs ? CmdSetValAsIs(quoted(name), value) : CmdSetVal(quoted(name), value);
     shared.LibRelease();
     if (rc != 0) return CommandResult::failure(text("_Err_WriteData"));
@@ -306,7 +306,7 @@ CommandResult send(CliSession& session, const SendArgs& args) {
     int rc = shared.LibCreate(esc, kConsoleEscModel);
     if (rc != 0) return CommandResult::failure(text("_Err_CreatePrinter") + ":" + QString::number(rc));
     rc = shared.LibOpen(esc, app().g.current.port);
-    if (rc != 0 && rc != SdkResult::AlreadyOpen) return CommandResult::failure(OpenFailureText(rc));
+    if (rc != 0 && rc != SdkResult::AlreadyOpen) return CommandResult::failure(shared.openFailure(esc, rc));
     // Counts, not copies: a file of any size costs one piece of memory.
     qint64 sent = 0;
     while (!piece.isEmpty()) {
@@ -355,7 +355,7 @@ CommandResult selfTest(CliSession& session) {
 CommandResult configPrint(CliSession& session) {
     ReadPrtBasicInfo(session.link());
     const ActionResult r = PrintConfigInfo(session.link(), sharedConnection());
-    if (!r.ok) return CommandResult::failure(r.error);
+    if (!r.ok()) return CommandResult::failure(r.status);
     return done(QString(), {{"sent", !r.sent.isEmpty()}, {"bytes", hex(r.sent)}});
 }
 
@@ -363,7 +363,6 @@ CommandResult printLength(CliSession& session) {
     ReadPrtBasicInfo(session.link());
     QString length, error;
     if (!ReadPrintLength(true, &length, &error)) return failedWith(session, error.isEmpty() ? text("_Err_ReadData") : error);
-    session.takeBoxes();
     return done(text("FormMain_Mobile_Button1MSG").replace("{1}", length), {{"length", length}});
 }
 
@@ -377,9 +376,9 @@ CommandResult blockRead(CliSession& session, const QString& outFile) {
     BlockExchange::ReadOptions options;
     options.size = app().g.current.paraLength;
     QByteArray block;
-    int openResult = 0;
-    const auto status = BlockExchange::readBlock(sharedConnection(), blockVariant(), options, &block, &openResult);
-    if (status == BlockExchange::ReadStatus::OpenFailed) return CommandResult::failure(OpenFailureText(openResult));
+    Status openFailure;
+    const auto status = BlockExchange::readBlock(sharedConnection(), blockVariant(), options, &block, &openFailure);
+    if (status == BlockExchange::ReadStatus::OpenFailed) return CommandResult::failure(openFailure);
     if (status != BlockExchange::ReadStatus::Ok) return CommandResult::failure(BlockExchange::resultText(status));
     QStringList rows;
     for (int i = 0; i < block.size(); i += 16) rows << hex(block.mid(i, 16));
@@ -423,9 +422,11 @@ CommandResult blockWrite(CliSession& session, const QString& inFile) {
         return usage(QStringLiteral("%1: %2 bytes, the printer's block has %3").arg(inFile).arg(block.size()).arg(size));
     if (static_cast<unsigned char>(block.at(0)) != BlockExchange::kFirstByte)
         return usage(QStringLiteral("%1: the first byte must be 78 (hex)").arg(inFile));
-    int openResult = 0;
-    const auto status = BlockExchange::writeBlock(sharedConnection(), blockVariant(), &block, false, &openResult);
-    if (status == BlockExchange::WriteStatus::OpenFailed) return CommandResult::failure(OpenFailureText(openResult));
+    // The command line states the open failure as the readers do: text, ":", code.
+    Status openFailure;
+    const auto status = BlockExchange::writeBlock(sharedConnection(), blockVariant(), &block, false, &openFailure);
+    openFailure.form = Status::Form::TextColonCode;
+    if (status == BlockExchange::WriteStatus::OpenFailed) return CommandResult::failure(openFailure);
     if (status != BlockExchange::WriteStatus::Ok) return CommandResult::failure(text("_Err_WriteData"));
     return done(text("_ParaSet_OK"), {{"size", size}});
 }
@@ -440,9 +441,10 @@ CommandResult arabicGet(CliSession& session) {
 }
 
 CommandResult arabicSet(CliSession& session, int mode) {
+    Q_UNUSED(session);
     if (mode < 0 || mode > 3) return usage("N: 0 (off) to 3");
     SharedConnection& shared = sharedConnection();
-    if (!shared.LibOpenOrReport()) return failedWith(session, text("_Err_OpenPort"));
+    if (const Status opened = shared.LibTryOpen(); !opened) return CommandResult::failure(opened);
     const int rc = CmdSetVal(kArabicName, QString::number(mode));
     shared.LibRelease();
     if (rc != 0) return CommandResult::failure(text("_Err_WriteData"));
@@ -455,7 +457,7 @@ CommandResult codepageSet(CliSession& session, const QString& name) {
         return usage("NAME: a code page of the printers' lists, e.g. PC437 or WPC1252 (see prtutil codepage set --help)");
     const ActionResult r =
         WriteToCurrentPort(CodepageCommand(item, app().g.current.model), session.link(), sharedConnection());
-    if (!r.ok) return CommandResult::failure(r.error);
+    if (!r.ok()) return CommandResult::failure(r.status);
     return done(text("_ParaSet_OK"), {{"codepage", item}, {"bytes", hex(r.sent)}});
 }
 

@@ -5,6 +5,7 @@
 
 class Clock;
 class Prompts;
+class Reporter;
 class TConstVar;
 class TConstLangV;
 class TGlobalVar;
@@ -12,7 +13,7 @@ class TOrvaVar;
 class CompanionLibraries;
 
 // What the whole program reaches through one accessor: the run-time globals, the clock, the prompts, the
-// companion libraries and the four global objects. The objects are owned by whoever built the context
+// reporter, the companion libraries and the four global objects. The objects are owned by whoever built the context
 // (the start-up sequence in the program, a fixture in tests); the context only points at them and is
 // never re-pointed while the program runs. Not thread-safe: the GUI thread owns it.
 class AppContext {
@@ -20,6 +21,7 @@ public:
     RunGlobals g;
     Clock* clock = nullptr;
     Prompts* prompts = nullptr;
+    Reporter* reporter = nullptr; // where failures and notices go (Reporter.h); none: through the prompts
     CompanionLibraries* companion = nullptr;
     TConstVar* constVar = nullptr;
     TConstLangV* constLang = nullptr;

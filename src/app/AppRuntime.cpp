@@ -30,9 +30,11 @@ int ansiCodePage(const QString& filesDir, int systemLanguageId) {
 }
 } // namespace
 
-AppRuntime::AppRuntime(Options options, Clock& clock, Prompts& prompts) : options_(std::move(options)) {
+AppRuntime::AppRuntime(Options options, Clock& clock, Prompts& prompts, Reporter* reporter)
+    : options_(std::move(options)) {
     ctx_.clock = &clock;
     ctx_.prompts = &prompts;
+    ctx_.reporter = reporter ? reporter : &promptsReporter_;
     ctx_.companion = &companion_;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/AppContext.h"
 #include "app/CompanionLibraries.h"
+#include "diag/Reporter.h"
 
 #include <QStringList>
 #include <functional>
@@ -23,7 +24,8 @@ public:
         int systemLanguageId = 0; // 0: from the OS locale (language and ANSI code page)
     };
 
-    AppRuntime(Options options, Clock& clock, Prompts& prompts);
+    // Failures and notices go to `reporter`; without one, to boxes through `prompts` (PromptsReporter).
+    AppRuntime(Options options, Clock& clock, Prompts& prompts, Reporter* reporter = nullptr);
     ~AppRuntime();
     AppRuntime(const AppRuntime&) = delete;
     AppRuntime& operator=(const AppRuntime&) = delete;
@@ -63,6 +65,7 @@ private:
 
     Options options_;
     AppContext ctx_;
+    PromptsReporter promptsReporter_;
     CompanionLibraries companion_;
     std::unique_ptr<TConstVar> constVar_;
     std::unique_ptr<TConstLangV> constLang_;

@@ -5,6 +5,8 @@
 #include "app/PrinterSelection.h"
 #include "app/TOrvaVar.h"
 #include "device/CommandHelpers.h"
+#include "device/OpenFailure.h"
+#include "device/SdkResult.h"
 #include "device/SharedConnection.h"
 #include "device/TDevNewPrt.h"
 #include "diag/Prompts.h"
@@ -13,15 +15,15 @@
 #include <exception>
 
 namespace {
-ActionResult failure(const QString& error, bool silent = false) { return {false, silent, error, {}}; }
+ActionResult failure(const Status& status, bool silent = false) { return {status, silent, {}}; }
+ActionResult failure(const QString& text, bool silent = false) { return failure(Status::failureText(text), silent); }
 
-// Opens CurrentPort on the shared connection; the port error text when it fails.
-bool openCurrentPort(SharedConnection& shared, const TDevNewPrt& link, QString* error) {
+// Opens CurrentPort on the shared connection; the open failure ("Lang_Word_cannotFindUSBPrinter" for USB).
+Status openCurrentPort(SharedConnection& shared, const TDevNewPrt& link) {
     const int rc = shared.LibOpen(app().g.current.port);
     shared.LastResult = rc;
-    if (rc == 0) return true;
-    *error = TOrvaVar::PortErrorText(rc, link.PortTypeNo);
-    return false;
+    if (rc == 0) return Status::success();
+    return OpenFailureOnPort(rc, link.PortTypeNo, rc == ToolResult::NoPrinter ? QString() : shared.LibLastError());
 }
 } // namespace
 
@@ -61,10 +63,10 @@ ActionResult PrintConfigInfo(TDevNewPrt& link, SharedConnection& shared) {
         return failure(error, !openFailed);
     }
     case Plan::ConfigPageCommand:
-        if (!openCurrentPort(shared, link, &error)) return failure(error);
+        if (const Status opened = openCurrentPort(shared, link); !opened) return failure(opened);
         shared.LibClose();
         // CmdDo opens, sends and releases by itself.
-        if (CmdDo(QStringLiteral("\"configguration_page\"")) != 0) return failure(LangText(QStringLiteral("_Err_WriteData")), true);
+        if (CmdDo(QStringLiteral("\"configguration_page\"")) != 0) return failure(Status::failure(QStringLiteral("_Err_WriteData")), true);
         return {};
     case Plan::WriteBytes:
         break;
@@ -73,12 +75,12 @@ ActionResult PrintConfigInfo(TDevNewPrt& link, SharedConnection& shared) {
 }
 
 ActionResult WriteToCurrentPort(const QByteArray& bytes, const TDevNewPrt& link, SharedConnection& shared) {
-    QString error;
-    if (!openCurrentPort(shared, link, &error)) return failure(error);
+    if (const Status opened = openCurrentPort(shared, link); !opened) return failure(opened);
     const int rc = bytes.isEmpty()
                        ? 0
                        : shared.LibWrite(reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()));
+    const QString reason = rc != 0 ? shared.LibLastError() : QString();
     shared.LibClose();
-    if (rc != 0) return failure(LangText(QStringLiteral("_Err_WriteData")) + ":" + QString::number(rc));
-    return {true, false, QString(), bytes};
+    if (rc != 0) return failure(Status::failureWithCode(QStringLiteral("_Err_WriteData"), rc).withDetail(reason));
+    return {Status::success(), false, bytes};
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "diag/Status.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -8,13 +10,13 @@ class TDevNewPrt;
 // The one-command actions of the main window that need no window, shared with the command line.
 // GUI thread (or the command line's only thread); app() installed and a printer selected.
 
-// What an action did. `error` is the language text of a failure; `silent` marks the failures the main
-// window does not show (the command line still reports them).
+// What an action did. `status` is the failure with the operating system's reason; `silent` marks the
+// failures the main window does not show (the command line still reports them). Nothing is shown here.
 struct ActionResult {
-    bool ok = true;
+    Status status;
     bool silent = false;
-    QString error;
     QByteArray sent; // the bytes written, where the action writes a fixed command
+    bool ok() const { return status.ok; }
 };
 
 // The read-basic-info step run before most functions: in debug mode the question
@@ -23,8 +25,8 @@ struct ActionResult {
 // value of 0 or 1 becomes the driver's ProtocolType; the link is closed. Every failure is silent.
 void ReadPrtBasicInfo(TDevNewPrt& link);
 
-// Opens CurrentPort on the shared connection, writes `bytes` and closes the port. Failures: the port
-// error text of the open, or "_Err_WriteData:<n>".
+// Opens CurrentPort on the shared connection, writes `bytes` and closes the port. Failures: the open
+// failure ("Lang_Word_cannotFindUSBPrinter" for a USB port), or "_Err_WriteData:<n>".
 ActionResult WriteToCurrentPort(const QByteArray& bytes, const TDevNewPrt& link, SharedConnection& shared);
 
 // The configuration print (after the read-basic-info step): the companion library may take it over;

@@ -4,6 +4,7 @@
 #include "app/TConstVar.h"
 #include "catalogue/ConsistencyCheck.h"
 #include "catalogue/ModelList.h"
+#include "device/OpenFailure.h"
 #include "lang/IniFile.h"
 
 namespace {
@@ -134,11 +135,7 @@ bool TOrvaVar::KeyHex(char16_t c) {
 bool TOrvaVar::KeyIpv4(char16_t c) { return KeyDigit(c) || c == u'.'; }
 bool TOrvaVar::KeyPrintableNoComma(char16_t c) { return KeyPrintable(c) && c != u','; }
 
-QString TOrvaVar::PortErrorText(int result, int portType) {
-    constexpr int kPortUsb = 1;
-    if (portType == kPortUsb) return text("Lang_Word_cannotFindUSBPrinter");
-    return text("_Err_OpenPort") + QLatin1Char(':') + QString::number(result);
-}
+QString TOrvaVar::PortErrorText(int result, int portType) { return OpenFailureOnPort(result, portType).text(); }
 
 void TOrvaVar::resetGrid() { gridCounter_ = gridRows_ = gridLastColumn_ = 0; }
 

@@ -4,7 +4,7 @@
 #include "catalogue/Editions.h"
 #include "catalogue/ModelNames.h"
 #include "catalogue/TFTNVar.h"
-#include "diag/Prompts.h"
+#include "diag/Reporter.h"
 
 namespace {
 QString message(const char* whatKey, const char* errno_) {
@@ -26,6 +26,5 @@ QStringList MarloConsistencyMessages(const QString& toolType, const QString& oem
 }
 
 void RunMarloConsistencyCheck(const QString& toolType, const QString& oemCo, const TFTNVar& ftn) {
-    for (const QString& m : MarloConsistencyMessages(toolType, oemCo, ftn))
-        app().prompts->messageForm(LangText(QStringLiteral("_MSG_Title_Message")), m);
+    for (const QString& m : MarloConsistencyMessages(toolType, oemCo, ftn)) ReportNotice(m);
 }

@@ -8,5 +8,5 @@ class TFTNVar;
 // "VN15_ParameterSetting" exactly ",KV-VN16,". Returns one message per difference, in that order; empty
 // for any other edition. Start-up goes on whatever the result.
 QStringList MarloConsistencyMessages(const QString& toolType, const QString& oemCo, const TFTNVar& ftn);
-// The check above; each message is shown in the message form titled "_MSG_Title_Message".
+// The check above; each message is reported as a notice (the message form titled "_MSG_Title_Message").
 void RunMarloConsistencyCheck(const QString& toolType, const QString& oemCo, const TFTNVar& ftn);

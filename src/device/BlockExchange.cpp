@@ -5,7 +5,7 @@
 #include "device/SdkResult.h"
 #include "device/SharedConnection.h"
 #include "diag/Checksums.h"
-#include "diag/MessageOps.h"
+#include "diag/Reporter.h"
 
 #include <algorithm>
 #include <vector>
@@ -24,6 +24,7 @@ int openPort(SharedConnection& c, Variant v) {
     const int rc = c.LibOpen(libOf(v), app().g.current.port);
     return v == Variant::Tspl && rc == SdkResult::AlreadyOpen ? SdkResult::Ok : rc;
 }
+
 
 int send(SharedConnection& c, Variant v, const QByteArray& bytes) {
     return c.LibWrite(libOf(v), reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()));
@@ -72,10 +73,10 @@ void storeChecksum(QByteArray& block) {
 }
 
 ReadStatus readBlock(SharedConnection& connection, Variant variant, const ReadOptions& options, QByteArray* block,
-                     int* openResult) {
+                     Status* openFailure) {
     const int open = openPort(connection, variant);
     if (open != SdkResult::Ok) {
-        if (openResult) *openResult = open;
+        if (openFailure) *openFailure = connection.openFailure(libOf(variant), open);
         return ReadStatus::OpenFailed;
     }
     const Variant v = variant;
@@ -130,11 +131,12 @@ QString resultText(ReadStatus status) {
 }
 
 WriteStatus writeBlock(SharedConnection& connection, Variant variant, QByteArray* block, bool report,
-                       int* openResult) {
+                       Status* openFailure) {
     const int open = openPort(connection, variant);
     if (open != SdkResult::Ok) {
-        if (openResult) *openResult = open;
-        if (report) ShowError(QString::number(open) + ":" + LangText("_Err_OpenPort"));
+        const Status failed = connection.openFailure(libOf(variant), open, Status::Form::CodeColonText);
+        if (openFailure) *openFailure = failed;
+        if (report) Report(failed);
         return WriteStatus::OpenFailed;
     }
     storeChecksum(*block);

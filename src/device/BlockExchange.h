@@ -1,4 +1,6 @@
 #pragma once
+#include "diag/Status.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -41,18 +43,20 @@ void storeChecksum(QByteArray& block);
 
 // Reads a block: open, request, 200 ms, up to 2 reads 100 ms apart (Cpcl 5), 50 ms (Esc 150), one more
 // series when still short, checks, close. *block receives the block only when the status is Ok (its size
-// is the size read); *openResult the open result when the open failed.
+// is the size read); *openFailure the open failure ("_Err_OpenPort:<n>", the library's reason) when the
+// open failed. Shows nothing.
 ReadStatus readBlock(SharedConnection& connection, Variant variant, const ReadOptions& options, QByteArray* block,
-                     int* openResult = nullptr);
+                     Status* openFailure = nullptr);
 // "OK" for Ok, else the language text of the status's key.
 QString resultText(ReadStatus status);
 // The language key of a failed status ("" for Ok).
 QString resultKey(ReadStatus status);
 
 enum class WriteStatus { Ok, OpenFailed, SendFailed };
-// Writes the block: open (failure: "<code>:" + "_Err_OpenPort" in the error box when report is set),
-// store the checksum in *block, request, 20 ms, the whole block, close.
+// Writes the block: open, store the checksum in *block, request, 20 ms, the whole block, close. An open
+// failure ("<code>:" + "_Err_OpenPort", the library's reason) goes to *openFailure, and is reported
+// (Report) when report is set.
 WriteStatus writeBlock(SharedConnection& connection, Variant variant, QByteArray* block, bool report = true,
-                       int* openResult = nullptr);
+                       Status* openFailure = nullptr);
 
 } // namespace BlockExchange

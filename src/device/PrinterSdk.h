@@ -37,6 +37,9 @@ public:
     // bytes placed from buffer[offset]; reserved is ignored (callers pass 0).
     virtual int ReadDataEOF(SdkHandle handle, unsigned char* buffer, int offset, int capacity,
                             unsigned char reserved, unsigned char endByte, int* count) = 0;
+    // The operating system's reason for the object's last failure, in English ("connect to 127.0.0.1:1:
+    // Connection refused"); empty when the library keeps none.
+    virtual QString lastErrorOf(SdkHandle handle) const;
 
     // ESC library only (NotSupported elsewhere). Pictures are BMP, PNG or JPEG files read as 1-bit
     // raster (dark pixels print; transparent ones are white).

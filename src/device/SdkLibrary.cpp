@@ -22,6 +22,7 @@ int PrinterSdk::PrintNVImage(SdkHandle, std::uint16_t, std::uint8_t, int, int) {
 int PrinterSdk::DefineNVImageCompatible(SdkHandle, const QStringList&, std::uint8_t) { return SdkResult::NotSupported; }
 int PrinterSdk::PrintNVImageCompatible(SdkHandle, int, int) { return SdkResult::NotSupported; }
 int PrinterSdk::PrintTextS(SdkHandle, const QString&) { return SdkResult::NotSupported; }
+QString PrinterSdk::lastErrorOf(SdkHandle) const { return {}; }
 
 SdkLibrary::~SdkLibrary() = default;
 

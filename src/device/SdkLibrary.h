@@ -30,8 +30,8 @@ public:
 
     // The SDK model name an object was created with; empty for an unknown handle.
     QString modelOf(SdkHandle handle) const;
-    // Explanation of the object's last failure (English, for logs and tests).
-    QString lastErrorOf(SdkHandle handle) const;
+    // The transport's explanation of the object's last failure; "unknown printer object" for a bad handle.
+    QString lastErrorOf(SdkHandle handle) const override;
     // Number of live printer objects.
     int objectCount() const;
 

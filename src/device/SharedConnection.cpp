@@ -4,8 +4,9 @@
 #include "app/Clock.h"
 #include "device/PortDescriptor.h"
 #include "device/SdkResult.h"
+#include "device/OpenFailure.h"
 #include "device/TDevNewPrt.h"
-#include "diag/Prompts.h"
+#include "diag/Reporter.h"
 
 #include <algorithm>
 #include <vector>
@@ -113,11 +114,20 @@ int SharedConnection::LibReadRetry(Lib lib, unsigned char* buffer, int count, in
     return rc;
 }
 
-bool SharedConnection::LibOpenOrReport() {
+Status SharedConnection::openFailure(Lib lib, int rc, Status::Form form) const {
+    return OpenFailure(rc, rc == ToolResult::NoPrinter ? QString() : LibLastError(lib), form);
+}
+
+Status SharedConnection::LibTryOpen() {
     LastResult = LibOpen(app().g.current.port);
-    if (LastResult == 0 || LastResult == SdkResult::AlreadyOpen) return true;
-    ShowErrorBox(OpenFailureText(LastResult));
-    return false;
+    if (LastResult == 0 || LastResult == SdkResult::AlreadyOpen) return Status::success();
+    return openFailure(current(), LastResult);
+}
+
+bool SharedConnection::LibOpenOrReport() {
+    const Status opened = LibTryOpen();
+    if (!opened) Report(opened);
+    return opened.ok;
 }
 
 void SharedConnection::LibRelease() {
@@ -125,15 +135,18 @@ void SharedConnection::LibRelease() {
     LibDestroy();
 }
 
-bool SharedConnection::LibHoldOpen() {
-    if (HeldOpen) return true;
+Status SharedConnection::LibTryHoldOpen() {
+    if (HeldOpen) return Status::success();
     LastResult = LibOpen(app().g.current.port);
-    if (LastResult != 0) {
-        ShowErrorBox(OpenFailureText(LastResult));
-        return false;
-    }
+    if (LastResult != 0) return openFailure(current(), LastResult);
     HeldOpen = -1;
-    return true;
+    return Status::success();
+}
+
+bool SharedConnection::LibHoldOpen() {
+    const Status held = LibTryHoldOpen();
+    if (!held) Report(held);
+    return held.ok;
 }
 
 void SharedConnection::LibEndHold() {
@@ -168,16 +181,21 @@ int BindSelectedPrinter(TDevNewPrt& link, SharedConnection& shared, const QStrin
     return rc;
 }
 
-bool ConnectionTest(SharedConnection& shared, const QString& descriptor, const QString& portKind, bool usbHint) {
+Status TryConnectionTest(SharedConnection& shared, const QString& descriptor, const QString& portKind, bool usbHint) {
     const int rc = shared.LibOpen(descriptor);
     shared.LastResult = rc;
     if (rc == 0 || rc == SdkResult::AlreadyOpen) {
         if (rc == 0) shared.LibClose(); // leave the port as we found it
-        app().prompts->message(LangText(QStringLiteral("_MSG_Title_Message")), LangText(QStringLiteral("_ConnectOK")),
-                               Prompts::Icon::Information);
-        return true;
+        return Status::success();
     }
-    ShowErrorBox(usbHint && portKind == QLatin1String("USB") ? LangText(QStringLiteral("Lang_Word_cannotFindUSBPrinter"))
-                                                             : OpenFailureText(rc));
-    return false;
+    const Status failed = shared.openFailure(SharedConnection::libFor(app().g.current.language), rc);
+    const bool usb = usbHint && portKind == QLatin1String("USB");
+    return usb ? OpenFailureOnPort(rc, TDevNewPrt::PortTypeOf(portKind), failed.detail) : failed;
+}
+
+bool ConnectionTest(SharedConnection& shared, const QString& descriptor, const QString& portKind, bool usbHint) {
+    const Status tested = TryConnectionTest(shared, descriptor, portKind, usbHint);
+    if (tested) ReportInfo(LangText(QStringLiteral("_ConnectOK")));
+    else Report(tested);
+    return tested.ok;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "device/SdkLibrary.h"
+#include "diag/Status.h"
 
 #include <QString>
 
@@ -56,13 +57,16 @@ public:
         return LibReadRetry(current(), buffer, count, received, pauseMs, attempts);
     }
 
-    // Composite operations over app().g.current.port.
-    // LibOpen into LastResult; 0 or 5 is success, else the open-failure text in the error box.
+    // Composite operations over app().g.current.port. The Try… forms show nothing: a failure comes back
+    // as the open failure (OpenFailure) with the library's reason; the others report it (Report).
+    // LibOpen into LastResult; 0 or 5 is success.
+    Status LibTryOpen();
     bool LibOpenOrReport();
     // LibClose then LibDestroy.
     void LibRelease();
-    // True at once while HeldOpen; else LibOpen into LastResult, only 0 succeeds (HeldOpen set), a
-    // failure shows the open-failure text and leaves HeldOpen clear.
+    // Success at once while HeldOpen; else LibOpen into LastResult, only 0 succeeds (HeldOpen set), a
+    // failure leaves HeldOpen clear.
+    Status LibTryHoldOpen();
     bool LibHoldOpen();
     // LibClose and clear HeldOpen when it is set.
     void LibEndHold();
@@ -71,6 +75,11 @@ public:
     SdkHandle handleForOpen(Lib lib);
     QString lastSdkModel(Lib lib) const { return models_[lib]; }
     PrinterSdk* sdk(Lib lib) const;
+    // The library's reason for the last failure on its printer object (English; empty without one).
+    QString LibLastError(Lib lib) const { return handles_[lib] ? sdk(lib)->lastErrorOf(handles_[lib]) : QString(); }
+    QString LibLastError() const { return LibLastError(current()); }
+    // The open failure of result rc on the library (OpenFailure), with the library's reason (none for -6).
+    Status openFailure(Lib lib, int rc, Status::Form form = Status::Form::TextColonCode) const;
 
     int LastResult = -1;
     int HeldOpen = 0;    // -1 while LibHoldOpen keeps the port open
@@ -95,6 +104,8 @@ SharedConnection* installSharedConnection(SharedConnection* connection);
 int BindSelectedPrinter(TDevNewPrt& link, SharedConnection& shared, const QString& portKind);
 
 // Connection test of the printer manager and the main window: opens the descriptor with the current
-// library and closes it again. Success shows "_ConnectOK"; failure the open-failure text, or
-// "Lang_Word_cannotFindUSBPrinter" for a USB port when usbHint is set (the main window). True on success.
+// library and closes it again. A failure is the open failure, told with "Lang_Word_cannotFindUSBPrinter"
+// for a USB port when usbHint is set (the main window). Shows nothing.
+Status TryConnectionTest(SharedConnection& shared, const QString& descriptor, const QString& portKind, bool usbHint);
+// TryConnectionTest, then "_ConnectOK" in the information box or the failure reported. True on success.
 bool ConnectionTest(SharedConnection& shared, const QString& descriptor, const QString& portKind, bool usbHint);

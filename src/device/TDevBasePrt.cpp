@@ -9,6 +9,8 @@ QByteArray TDevBasePrt::UtilityBlock(const QByteArray& utilityName) const {
 
 QByteArray TDevBasePrt::SelfTestBytes() const { return KeyProtocol::hexCommandBytes(SelfTestHex); }
 
+QString TDevBasePrt::LastError() const { return sdk_ && Handle ? sdk_->lastErrorOf(Handle) : QString(); }
+
 // The base class has no library: its slots do nothing and report success, as an abstract driver would.
 int TDevBasePrt::OpenPort(const QString&) { return 0; }
 int TDevBasePrt::WriteBytes(const unsigned char*, int) { return 0; }

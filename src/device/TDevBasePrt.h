@@ -82,6 +82,9 @@ public:
     const std::uint16_t KeySleepTime = 400;         // 4
     const std::uint16_t KeyPowerOffTime = 401;      // 4
 
+    // The library's reason for the last failure on Handle (empty without a library or a handle).
+    QString LastError() const;
+
     // The CPCL utility block of a utility name (UtilSelfPrint, UtilResetWifi, UtilResetBt).
     QByteArray UtilityBlock(const QByteArray& utilityName) const;
     // The self-test request GS ( A as its hex text and as bytes.

@@ -1,14 +1,7 @@
 #include "device/TDevNewPrt.h"
 
-#include "app/AppContext.h"
 #include "device/SdkResult.h"
-#include "diag/Prompts.h"
-
-QString OpenFailureText(int result) { return LangText(QStringLiteral("_Err_OpenPort")) + ":" + QString::number(result); }
-
-void ShowErrorBox(const QString& text) {
-    app().prompts->message(LangText(QStringLiteral("_MSG_Title_Error")), text, Prompts::Icon::Error);
-}
+#include "diag/Reporter.h"
 
 void TDevNewPrt::CreateDriver(int commandLanguage) {
     Driver.reset();
@@ -17,17 +10,22 @@ void TDevNewPrt::CreateDriver(int commandLanguage) {
     else Driver = std::make_unique<TDevBaseTsplTscPrt>(sdks_.tspl);
 }
 
-bool TDevNewPrt::Open(bool showError, QString* failureText) {
-    if (IsOpen) return true;
+Status TDevNewPrt::TryOpen() {
+    if (IsOpen) return Status::success();
     if (Driver && handleSource_) Driver->SetHandle(handleSource_());
     LastOpenResult = Driver ? Driver->OpenPort(PortDescriptor) : ToolResult::NoPrinter;
     if (LastOpenResult == 0) {
         IsOpen = -1;
-        return true;
+        return Status::success();
     }
-    const QString text = OpenFailureText(LastOpenResult);
-    if (failureText) *failureText = text;
-    if (showError) ShowErrorBox(text);
+    return OpenFailure(LastOpenResult, Driver && LastOpenResult != ToolResult::NoPrinter ? Driver->LastError() : QString());
+}
+
+bool TDevNewPrt::Open(bool showError, QString* failureText) {
+    const Status opened = TryOpen();
+    if (opened) return true;
+    if (failureText) *failureText = opened.text();
+    if (showError) Report(opened);
     return false;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
+#include "device/OpenFailure.h"
 #include "device/SdkLibrary.h"
 #include "device/TDevBasePrt.h"
+#include "diag/Status.h"
 
 #include <QString>
 #include <cstdint>
@@ -15,9 +17,11 @@ public:
 
     // Frees the driver and creates the one of the command language: 0 ESC, 3 CPCL, anything else TSPL.
     void CreateDriver(int commandLanguage);
-    // True at once when IsOpen is set. Otherwise OpenPort(PortDescriptor) into LastOpenResult: 0 sets
-    // IsOpen and gives true; anything else gives false with the open-failure text ("_Err_OpenPort:<n>")
-    // in *failureText, shown in the error box when showError is set. No driver counts as -6.
+    // Success at once when IsOpen is set. Otherwise OpenPort(PortDescriptor) into LastOpenResult: 0 sets
+    // IsOpen; anything else is the open failure (OpenFailure: "_Err_OpenPort:<n>" with the library's
+    // reason). No driver counts as -6. Shows nothing.
+    Status TryOpen();
+    // TryOpen; a failure's text in *failureText, and reported (Report) when showError is set.
     bool Open(bool showError, QString* failureText = nullptr);
     bool OpenOrReport() { return Open(true); }
     // ClosePort and clear IsOpen when IsOpen is set; nothing otherwise.
@@ -132,8 +136,3 @@ private:
     template <typename Op> auto aroundOpen(bool openClose, Op op, decltype(op()) failed);
     void trace(const QByteArray& frame, std::uint16_t key, const QString& value);
 };
-
-// "_Err_OpenPort" text, ":" and the result in decimal.
-QString OpenFailureText(int result);
-// The error box: captioned with "_MSG_Title_Error", error icon.
-void ShowErrorBox(const QString& text);

@@ -2,18 +2,15 @@
 
 #include "app/AppContext.h"
 #include "diag/Prompts.h"
+#include "diag/Reporter.h"
 
-void ShowInfo(const QString& text) {
-    app().prompts->message(LangText(QStringLiteral("_MSG_Title_Message")), text, Prompts::Icon::Information);
-}
+void ShowInfo(const QString& text) { ReportInfo(text); }
 
 bool AskOkCancel(const QString& text) {
     return app().prompts->askOkCancel(LangText(QStringLiteral("_MSG_Title_Warn")), text);
 }
 
-void ShowError(const QString& text) {
-    app().prompts->message(LangText(QStringLiteral("_MSG_Title_Error")), text, Prompts::Icon::Error);
-}
+void ShowError(const QString& text) { Report(Status::failureText(text)); }
 
 QString exceptionText(const QString& message, const QString& stamp) {
     return LangText(QStringLiteral("Lang_Word_BreakDown")) + QLatin1Char(' ') + message +

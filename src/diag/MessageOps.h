@@ -1,13 +1,15 @@
 #pragma once
 #include <QString>
 
-// Module-level message boxes, all through app().prompts with titles from the language file (GUI thread).
+// The message boxes of the whole program, with titles from the language file (GUI thread). The error and
+// information boxes go through the reporter (Reporter.h), the question through app().prompts.
 
 // Information box titled "_MSG_Title_Message", OK button.
 void ShowInfo(const QString& text);
 // OK/Cancel question titled "_MSG_Title_Warn" (Cancel default, question icon, topmost); true for OK.
 bool AskOkCancel(const QString& text);
-// Error box titled "_MSG_Title_Error", OK button.
+// Error box titled "_MSG_Title_Error", OK button, recorded in the debug log. A failure with the
+// operating system's reason is reported with Report(Status) instead.
 void ShowError(const QString& text);
 
 // The text of a caught exception: "Lang_Word_BreakDown" text + " " + message + " (ERRNO:" + stamp + ")".

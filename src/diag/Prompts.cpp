@@ -1,11 +1,11 @@
 #include "diag/Prompts.h"
 
-void ScriptedPrompts::message(const QString& title, const QString& text, Icon icon) {
-    boxes.push_back({"message", title, text, icon});
+void ScriptedPrompts::message(const QString& title, const QString& text, Icon icon, const QString& detail) {
+    boxes.push_back({"message", title, text, icon, detail});
 }
 
 bool ScriptedPrompts::askOkCancel(const QString& title, const QString& text) {
-    boxes.push_back({"ask", title, text, Icon::Question});
+    boxes.push_back({"ask", title, text, Icon::Question, {}});
     if (answers.empty()) return false;
     bool a = answers.front();
     answers.pop_front();
@@ -13,7 +13,7 @@ bool ScriptedPrompts::askOkCancel(const QString& title, const QString& text) {
 }
 
 QString ScriptedPrompts::input(const QString& caption, const QString& prompt, const QString& defaultText) {
-    boxes.push_back({"input", caption, prompt, Icon::None});
+    boxes.push_back({"input", caption, prompt, Icon::None, {}});
     if (inputs.empty()) return defaultText;
     QString s = inputs.front();
     inputs.pop_front();
@@ -21,7 +21,7 @@ QString ScriptedPrompts::input(const QString& caption, const QString& prompt, co
 }
 
 QString ScriptedPrompts::openFile(const QString& title, const QString& filter) {
-    boxes.push_back({"file", title, filter, Icon::None});
+    boxes.push_back({"file", title, filter, Icon::None, {}});
     if (files.empty()) return {};
     QString s = files.front();
     files.pop_front();
@@ -29,7 +29,7 @@ QString ScriptedPrompts::openFile(const QString& title, const QString& filter) {
 }
 
 void ScriptedPrompts::messageForm(const QString& title, const QString& text) {
-    boxes.push_back({"form", title, text, Icon::None});
+    boxes.push_back({"form", title, text, Icon::None, {}});
 }
 
 QStringList ScriptedPrompts::texts() const {

@@ -10,8 +10,9 @@ class Prompts {
 public:
     enum class Icon { None, Information, Warning, Error, Question };
     virtual ~Prompts() = default;
-    // A box with one OK button.
-    virtual void message(const QString& title, const QString& text, Icon icon) = 0;
+    // A box with one OK button; a non-empty detail (the operating system's reason for a failure) is
+    // offered below the text, which stays as given.
+    virtual void message(const QString& title, const QString& text, Icon icon, const QString& detail = QString()) = 0;
     // OK and Cancel, Cancel the default, topmost; true for OK.
     virtual bool askOkCancel(const QString& title, const QString& text) = 0;
     // Input box; returns the default unchanged when cancelled, as the platform input box does.
@@ -31,8 +32,9 @@ public:
         QString title;
         QString text;
         Icon icon = Icon::None;
+        QString detail;
     };
-    void message(const QString& title, const QString& text, Icon icon) override;
+    void message(const QString& title, const QString& text, Icon icon, const QString& detail = QString()) override;
     bool askOkCancel(const QString& title, const QString& text) override;
     QString input(const QString& caption, const QString& prompt, const QString& defaultText) override;
     QString openFile(const QString& title, const QString& filter) override;

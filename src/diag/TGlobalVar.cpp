@@ -5,6 +5,7 @@
 #include "app/DebugMode.h"
 #include "diag/MessageOps.h"
 #include "diag/Prompts.h"
+#include "diag/Reporter.h"
 
 TGlobalVar::TGlobalVar(DebugLog::Now now) : log_(now) {
     const RunGlobals& g = app().g;
@@ -37,7 +38,7 @@ void TGlobalVar::information(const QString& text) {
 }
 
 void TGlobalVar::messageForm(const QString& text) {
-    app().prompts->messageForm(LangText(QStringLiteral("_MSG_Title_Message")), text);
+    ReportNotice(text);
 }
 
 QString TGlobalVar::input(const QString& caption, const QString& prompt, const QString& defaultText) {

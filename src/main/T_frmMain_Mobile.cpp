@@ -14,6 +14,8 @@
 #include "device/CommandHelpers.h"
 #include "device/SharedConnection.h"
 #include "device/TDevNewPrt.h"
+#include "diag/MessageOps.h"
+#include "diag/Reporter.h"
 #include "diag/TGlobalVar.h"
 #include "lang/CommonTexts.h"
 #include "lang/ui/ApplyLanguageFont.h"
@@ -43,11 +45,7 @@ void setKeyText(QWidget* w, const QString& text) {
     else if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(text);
 }
 
-QString msgTitle() { return LangText(QStringLiteral("_MSG_Title_Message")); }
-QString errTitle() { return LangText(QStringLiteral("_MSG_Title_Error")); }
 
-void errorBox(const QString& text) { app().prompts->message(errTitle(), text, Prompts::Icon::Error); }
-void infoBox(const QString& text) { app().prompts->message(msgTitle(), text, Prompts::Icon::Information); }
 
 // Disables a window for the scope of an exchange and enables it again on every way out.
 class DisabledWhile {
@@ -331,17 +329,17 @@ void T_frmMain_Mobile::LoadPrinterList(int row) {
     const PrinterList::ReadStatus status = list_.read(path);
     if (status == PrinterList::ReadStatus::Unreadable) {
         // Never replace a list we could not read with the default record.
-        errorBox(LangText("FormMain_Mobile_MSGListUnreadable").replace("{0}", path));
+        ShowError(LangText("FormMain_Mobile_MSGListUnreadable").replace("{0}", path));
     } else if (list_.recordCount() == 0) {
         const QStringList& models = app().g.modelNames;
         if (models.isEmpty()) {
-            errorBox(LangText("FormMain_Mobile_MSGNoModelNames"));
+            ShowError(LangText("FormMain_Mobile_MSGNoModelNames"));
         } else {
             const PrinterRecord fallback = PrinterList::defaultRecord(models);
             const auto saved = PrinterList::change(path, [&](PrinterList& l) { return PrinterList::addDefaultIfEmpty(l, fallback); },
                                                    false, &list_);
             if (!saved.saved() && saved.status != PrinterList::ChangeStatus::Unchanged) {
-                errorBox(PrinterList::changeMessage(saved));
+                ShowError(PrinterList::changeMessage(saved));
                 // Shown although it could not be stored: the program still works with it.
                 if (list_.recordCount() == 0) list_.append(fallback);
             }
@@ -372,7 +370,7 @@ void T_frmMain_Mobile::lvPrinterListClick() {
     lastIndex_ = row;
     // 2.–10.
     const SelectionResult selected = SelectPrinter(list_.records().value(row), printerLink(), sharedConnection());
-    if (!selected.created()) errorBox(selected.createError);
+    if (!selected.created()) ShowError(selected.createError);
     // 11.
     InitCtlRight();
 }
@@ -436,7 +434,7 @@ void T_frmMain_Mobile::btnDeletePrinterClick() {
     restoreSelection();
     const int row = selectedRow();
     if (row < 0) return;
-    if (!app().prompts->askOkCancel(LangText("_MSG_Title_Warn"), LangText("FormMain_Mobile_MSGDeletePrinter"))) return;
+    if (!AskOkCancel(LangText("FormMain_Mobile_MSGDeletePrinter"))) return;
     // The file as it is now, less the printer shown in this row: a printer another window or prtutil
     // added meanwhile stays.
     const PrinterRecord shown = list_.records().value(row);
@@ -450,7 +448,7 @@ void T_frmMain_Mobile::btnDeletePrinterClick() {
         },
         true, &list_);
     if (!removed.saved() && removed.status != PrinterList::ChangeStatus::Unchanged)
-        errorBox(PrinterList::changeMessage(removed));
+        ShowError(PrinterList::changeMessage(removed));
     fillListView();
     skipRestore_ = true;
     selectRow(std::min(row, lvPrinterList->topLevelItemCount() - 1));
@@ -480,13 +478,13 @@ void T_frmMain_Mobile::simpleFormClick(const QString& className, bool readBasicI
     openForm(className);
 }
 
-void T_frmMain_Mobile::showNotAvailable() { infoBox(LangText("FormMain_Mobile_FunctionNotAvailable")); }
+void T_frmMain_Mobile::showNotAvailable() { ShowInfo(LangText("FormMain_Mobile_FunctionNotAvailable")); }
 
 void T_frmMain_Mobile::debugShowDispatch(int type, const QString& matchedList, const QString& caption,
                                          const QString& prompt) {
     if (!app().g.debugMode) return;
     const QString shown = matchedList.isEmpty() ? QStringLiteral("Other Prt...(") + QStringLiteral(")") : matchedList;
-    infoBox(KeyTable::text("Lang_Pos_00010030_11").replace("{0}", shown));
+    ShowInfo(KeyTable::text("Lang_Pos_00010030_11").replace("{0}", shown));
     const QString entered = app().prompts->input(caption, prompt, QString::number(type));
     if (app().globalVar) app().globalVar->trace(caption + entered);
 }
@@ -519,16 +517,16 @@ void T_frmMain_Mobile::btnPrintTextClick() {
 void T_frmMain_Mobile::btnPrintConfigInfoClick() {
     ReadPrtBasicInfo();
     const ActionResult r = PrintConfigInfo(printerLink(), sharedConnection());
-    if (!r.ok && !r.silent) errorBox(r.error);
+    if (!r.ok() && !r.silent) Report(r.status);
 }
 
 void T_frmMain_Mobile::Button1Click() {
     ReadPrtBasicInfo();
     QString length, error;
     if (ReadPrintLength(true, &length, &error))
-        infoBox(LangText("FormMain_Mobile_Button1MSG").replace("{1}", length));
+        ShowInfo(LangText("FormMain_Mobile_Button1MSG").replace("{1}", length));
     else if (!error.isEmpty())
-        errorBox(error);
+        ShowError(error);
 }
 
 void T_frmMain_Mobile::btnLabelAutoLearnClick() { CmdDo(QStringLiteral("\"paper_learn\"")); }
@@ -544,17 +542,17 @@ void T_frmMain_Mobile::btnDFUClick() {
     const QString tool = FunctionDispatch::dfuToolPath(app().g.exeDir);
     const QFileInfo info(tool);
     if (!info.isFile() || !info.isExecutable()) {
-        errorBox(LangText("FormMain_Mobile_MSGDfuToolMissing").replace("{0}", QDir::toNativeSeparators(tool)));
+        ShowError(LangText("FormMain_Mobile_MSGDfuToolMissing").replace("{0}", QDir::toNativeSeparators(tool)));
         return;
     }
     const ActionResult sent = WriteToCurrentPort(FunctionDispatch::dfuBytes(), printerLink(), sharedConnection());
-    if (!sent.ok) {
-        errorBox(sent.error);
+    if (!sent.ok()) {
+        Report(sent.status);
         return;
     }
     // Started directly (no shell), without arguments; the program does not wait for it.
     if (!QProcess::startDetached(tool, {}, info.absolutePath()))
-        errorBox(LangText("FormMain_Mobile_MSGDfuToolFailed").replace("{0}", QDir::toNativeSeparators(tool)));
+        ShowError(LangText("FormMain_Mobile_MSGDfuToolFailed").replace("{0}", QDir::toNativeSeparators(tool)));
 }
 
 void T_frmMain_Mobile::btnQuitClick() { close(); }
@@ -569,5 +567,5 @@ void T_frmMain_Mobile::mitemFrmTestMainClick() {
 void T_frmMain_Mobile::mitemGetPrtBasNameClick() {
     if (!app().g.debugMode) return;
     const CurrentPrinter& cur = app().g.current;
-    infoBox("Test - PrtDefName:" + cur.displayName + ",PrtBasName:" + cur.model);
+    ShowInfo("Test - PrtDefName:" + cur.displayName + ",PrtBasName:" + cur.model);
 }

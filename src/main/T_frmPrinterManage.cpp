@@ -10,6 +10,7 @@
 #include "device/PortEnumeration.h"
 #include "device/SharedConnection.h"
 #include "diag/AddressParse.h"
+#include "diag/MessageOps.h"
 #include "lang/CommonTexts.h"
 #include "lang/ui/ApplyLanguageFont.h"
 #include "main/PrinterList.h"
@@ -50,7 +51,6 @@ void selectIgnoringCase(QComboBox* combo, const QString& text) {
     combo->setCurrentIndex(i >= 0 ? i : (combo->count() > 0 ? 0 : -1));
 }
 QString withoutColons(QString text) { return text.remove(QLatin1Char(':')); }
-void showError(const QString& text) { app().prompts->message(LangText("_MSG_Title_Error"), text, Prompts::Icon::Error); }
 } // namespace
 
 bool IsNetAddress(const QString& text) {
@@ -342,15 +342,14 @@ void T_frmPrinterManage::btnOKClick() {
     bool valid = false;
     const QString descriptor = buildDescriptor(true, &valid);
     if (!valid) {
-        app().prompts->message(LangText("_MSG_Title_Message"), LangText("FormWifiSetting_InvalidIP"),
-                               Prompts::Icon::Information);
+        ShowInfo(LangText("FormWifiSetting_InvalidIP"));
         return;
     }
     const PrinterRecord record{cmbPrinterName->currentText(), cmbPortType->currentText(), descriptor, txtNotes->text(),
                                original.rest};
     // Refused before the file is touched: a character the code page cannot store would be lost.
     if (!PrinterList::fitsCodePage(record.line())) {
-        showError(PrinterList::changeMessage({PrinterList::ChangeStatus::NotEncodable, {}}));
+        ShowError(PrinterList::changeMessage({PrinterList::ChangeStatus::NotEncodable, {}}));
         txtNotes->setFocus();
         return;
     }
@@ -367,7 +366,7 @@ void T_frmPrinterManage::btnOKClick() {
         },
         false);
     if (!saved.saved()) {
-        showError(PrinterList::changeMessage(saved));
+        ShowError(PrinterList::changeMessage(saved));
         return;
     }
     result = -1;
@@ -384,8 +383,7 @@ void T_frmPrinterManage::btnConnectTestClick() {
     SharedConnection probe;
     const int rc = probe.LibCreate(sdkModel);
     if (rc != 0) {
-        a.prompts->message(LangText("_MSG_Title_Error"), LangText("_Err_CreatePrinter") + ":" + QString::number(rc),
-                           Prompts::Icon::Error);
+        ShowError(LangText("_Err_CreatePrinter") + ":" + QString::number(rc));
         return;
     }
     ConnectionTest(probe, descriptor, cmbPortType->currentText(), false);

@@ -9,6 +9,7 @@
 #include "device/BlockExchange.h"
 #include "device/SharedConnection.h"
 #include "diag/MessageOps.h"
+#include "diag/Reporter.h"
 #include "diag/ui/ControlLooks.h"
 #include "lang/CommonTexts.h"
 #include "lang/ui/ApplyLanguageFont.h"
@@ -283,7 +284,7 @@ void T_frmParaSet_PX40::FormShow() {
     }
     const int opened = shared.LibOpen(SharedConnection::Tspl, app().g.current.port);
     if (opened != 0) {
-        ShowError(LangText("_Err_OpenPort") + ":" + QString::number(opened));
+        Report(shared.openFailure(SharedConnection::Tspl, opened));
         return;
     }
     setEnabled(false);

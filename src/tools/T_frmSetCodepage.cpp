@@ -5,8 +5,10 @@
 #include "app/AppContext.h"
 #include "app/TOrvaVar.h"
 #include "catalogue/Catalogue.h"
+#include "device/OpenFailure.h"
 #include "device/SharedConnection.h"
 #include "diag/MessageOps.h"
+#include "diag/Reporter.h"
 #include "lang/ui/ApplyLanguageFont.h"
 #include "tools/CodepageCombo.h"
 #include "tools/CodepageCommand.h"
@@ -77,7 +79,7 @@ void T_frmSetCodepage::FormShow() {
     shared.LastResult = rc;
     if (rc != 0) {
         const int portType = app().orva && app().orva->printer ? app().orva->printer->PortTypeNo : 0;
-        ShowError(TOrvaVar::PortErrorText(rc, portType));
+        Report(OpenFailureOnPort(rc, portType, shared.LibLastError()));
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 using ::testing::_;
@@ -243,6 +244,42 @@ TEST_F(SharedSimTest, ConnectionTestReportsAndLeavesThePortClosed) {
         EXPECT_FALSE(ConnectionTest(shared, "USB", f.kind, f.usbHint));
         EXPECT_EQ(env.prompts.boxes.back().text, f.text);
         EXPECT_EQ(env.prompts.boxes.back().icon, Prompts::Icon::Error);
+        EXPECT_EQ(env.prompts.boxes.back().detail, "the virtual printer's port is busy");
+    }
+}
+
+// The Try forms give the failure back with the transport's reason and show nothing; the …OrReport forms
+// show the same text with the reason as the box's detail.
+TEST_F(SharedSimTest, OpenFailuresComeBackAsValuesWithTheReason) {
+    env.ctx.g.current.port = "USB";
+    env.printer.setFault(VirtualPrinter::Fault::BusyPort);
+    const QString busy = "the virtual printer's port is busy";
+    const QString text = "Open failed:" + QString::number(SdkResult::OpenFailed);
+    const struct {
+        const char* name;
+        std::function<Status()> tryForm;
+        std::function<bool()> reportingForm;
+    } cases[] = {
+        {"link", [&] { return link.TryOpen(); }, [&] { return link.OpenOrReport(); }},
+        {"shared open", [&] { return shared.LibTryOpen(); }, [&] { return shared.LibOpenOrReport(); }},
+        {"shared hold", [&] { return shared.LibTryHoldOpen(); }, [&] { return shared.LibHoldOpen(); }},
+        {"connection test", [&] { return TryConnectionTest(shared, "USB", "NET", true); },
+         [&] { return ConnectionTest(shared, "USB", "NET", true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.prompts.boxes.clear();
+        const Status failed = c.tryForm();
+        EXPECT_FALSE(failed.ok);
+        EXPECT_EQ(failed.code, SdkResult::OpenFailed);
+        EXPECT_EQ(failed.text(), text);
+        EXPECT_EQ(failed.detail, busy);
+        EXPECT_TRUE(env.prompts.boxes.empty());
+
+        EXPECT_FALSE(c.reportingForm());
+        ASSERT_EQ(env.prompts.boxes.size(), 1u);
+        EXPECT_EQ(env.prompts.boxes[0].text, text);
+        EXPECT_EQ(env.prompts.boxes[0].detail, busy);
     }
 }
 

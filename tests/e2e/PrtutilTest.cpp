@@ -264,6 +264,24 @@ TEST(Prtutil, PortFailuresGiveStatusOneAndTheLanguageText) {
     }
 }
 
+// The operating system's reason comes with the message: on the line below it, and as "detail" in JSON.
+TEST(Prtutil, AnOpenFailureCarriesTheSystemsReason) {
+    FilesDir files;
+    const QStringList port{"--model", "KV-PX40", "--port", "NET,127.0.0.1:1"};
+    const Outcome plain = prtutil(files, port + QStringList{"test"});
+    EXPECT_EQ(plain.exit, 1);
+    EXPECT_EQ(QString::fromLocal8Bit(plain.err).split('\n'),
+              QStringList({"prtutil: The port could not be opened:3",
+                           "prtutil: connect to 127.0.0.1:1: Connection refused", ""}));
+
+    const Outcome json = prtutil(files, QStringList{"--json"} + port + QStringList{"test"});
+    EXPECT_EQ(json.exit, 1);
+    const QJsonObject object = QJsonDocument::fromJson(json.out).object();
+    EXPECT_FALSE(object.value("ok").toBool());
+    EXPECT_EQ(object.value("error").toString(), "The port could not be opened:3");
+    EXPECT_EQ(object.value("detail").toString(), "connect to 127.0.0.1:1: Connection refused");
+}
+
 TEST(Prtutil, ChineseMessagesWithLang2052) {
     FilesDir files;
     QProcess p;

@@ -1,6 +1,7 @@
 #include "BlockHandler.h"
 #include "device/BlockExchange.h"
 #include "device/DeviceTestSupport.h"
+#include "device/SdkResult.h"
 #include "device/SharedConnection.h"
 
 #include <gtest/gtest.h>
@@ -141,9 +142,10 @@ TEST(BlockExchange, OpenFailures) {
     SharedConnection fresh; // no printer object ever created: -6
     QByteArray block(256, '\0');
     block[0] = 0x78;
-    int code = 0;
-    EXPECT_EQ(readBlock(fresh, Variant::Tspl, {}, &block, &code), ReadStatus::OpenFailed);
-    EXPECT_EQ(code, -6);
+    Status failure;
+    EXPECT_EQ(readBlock(fresh, Variant::Tspl, {}, &block, &failure), ReadStatus::OpenFailed);
+    EXPECT_EQ(failure.code, -6);
+    EXPECT_EQ(failure.text(), LangText("_Err_OpenPort") + ":-6");
     EXPECT_EQ(resultText(ReadStatus::OpenFailed), LangText("_Err_OpenPort"));
     EXPECT_TRUE(sim.prompts.boxes.empty()); // the reader reports nothing itself
 
@@ -154,8 +156,11 @@ TEST(BlockExchange, OpenFailures) {
     EXPECT_TRUE(sim.printer.received().isEmpty());
 
     sim.printer.setFault(VirtualPrinter::Fault::BusyPort);
-    EXPECT_EQ(readBlock(sim.shared, Variant::Tspl, {}, &block, &code), ReadStatus::OpenFailed);
-    EXPECT_EQ(writeBlock(sim.shared, Variant::Tspl, &block, false), WriteStatus::OpenFailed);
+    EXPECT_EQ(readBlock(sim.shared, Variant::Tspl, {}, &block, &failure), ReadStatus::OpenFailed);
+    EXPECT_EQ(failure.detail, "the virtual printer's port is busy"); // the transport's reason comes along
+    EXPECT_EQ(writeBlock(sim.shared, Variant::Tspl, &block, false, &failure), WriteStatus::OpenFailed);
+    EXPECT_EQ(failure.text(), QString::number(SdkResult::OpenFailed) + ":" + LangText("_Err_OpenPort")); // code first
+    EXPECT_EQ(failure.detail, "the virtual printer's port is busy");
     EXPECT_EQ(sim.prompts.boxes.size(), 1u);
 }
 

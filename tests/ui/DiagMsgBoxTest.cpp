@@ -1,11 +1,15 @@
+#include "diag/Reporter.h"
 #include "diag/ui/ControlLooks.h"
+#include "diag/ui/QtPrompts.h"
 #include "diag/ui/TfrmFormMsgBox.h"
 #include "support/TestApp.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,6 +34,38 @@ TEST(DiagMsgBoxLayout, ButtonsCentredWithIntegerDivision) {
         EXPECT_EQ(l.ok, c.ok) << c.clientWidth << " " << c.okWidth;
         EXPECT_EQ(l.cancel, c.cancel) << c.clientWidth << " " << c.okWidth;
     }
+}
+
+// The desktop program's error box: the message as given, the operating system's reason as the box's
+// detailed text (none when there is no reason).
+TEST(DiagMsgBoxError, TheReasonIsTheDetailedText) {
+    TestApp t;
+    t.writeFile("UtilityForMobileLanguage.ini", "[1033]\n_MSG_Title_Error=Error\n_Err_OpenPort=Open failed\n");
+    QtPrompts prompts;
+    t.ctx.prompts = &prompts;
+    const struct {
+        QString detail;
+    } cases[] = {{"connect to 127.0.0.1:1: Connection refused"}, {""}};
+    for (const auto& c : cases) {
+        QString title, text, detail;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        // The box is modal: look at it once it is up, then close it.
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            title = box->windowTitle();
+            text = box->text();
+            detail = box->detailedText();
+            icon = box->icon();
+            box->accept();
+        });
+        Report(Status::failureWithCode("_Err_OpenPort", 3).withDetail(c.detail));
+        EXPECT_EQ(title, "Error");
+        EXPECT_EQ(text, "Open failed:3");
+        EXPECT_EQ(detail, c.detail);
+        EXPECT_EQ(icon, QMessageBox::Critical);
+    }
+    t.ctx.prompts = &t.prompts;
 }
 
 TEST(DiagMsgBoxForm, TextsAndButtonsFollowResize) {

@@ -25,8 +25,9 @@ QMessageBox::Icon toQt(Prompts::Icon icon) {
 }
 } // namespace
 
-void QtPrompts::message(const QString& title, const QString& text, Icon icon) {
+void QtPrompts::message(const QString& title, const QString& text, Icon icon, const QString& detail) {
     QMessageBox box(toQt(icon), title, text, QMessageBox::Ok, QApplication::activeWindow());
+    if (!detail.isEmpty()) box.setDetailedText(detail);
     box.exec();
 }
 
