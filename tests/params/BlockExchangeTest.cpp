@@ -1,7 +1,7 @@
 #include "BlockHandler.h"
 #include "device/BlockExchange.h"
-#include "device/DeviceTestSupport.h"
 #include "device/SharedConnection.h"
+#include "support/SimApp.h"
 
 #include <gtest/gtest.h>
 
