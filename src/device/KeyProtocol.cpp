@@ -46,9 +46,9 @@ QByteArray setKeyFrame(std::uint8_t area, std::uint16_t key, QByteArrayView valu
 }
 
 QByteArray littleEndian(std::uint32_t value, int width) {
-    QByteArray bytes;
-    for (int i = 0; i < width; ++i) bytes += char((value >> (8 * i)) & 0xFF);
-    return bytes;
+    char le[4];
+    qToLittleEndian(value, le);
+    return QByteArray(le, std::clamp(width, 0, 4));
 }
 
 QByteArray asciiLower(QByteArray bytes) {
