@@ -1,6 +1,7 @@
 #include "BlockHandler.h"
 
 #include <QByteArrayView>
+#include <QtEndian>
 
 namespace {
 const QByteArray kReadLetters("ZZZCR\n");
@@ -15,13 +16,12 @@ quint16 sum16(QByteArrayView bytes) {
 }
 void seal(QByteArray& block) {
     const quint16 s = sum16(QByteArrayView(block).first(block.size() - 2));
-    block[block.size() - 2] = char(s & 0xFF);
-    block[block.size() - 1] = char(s >> 8);
+    qToLittleEndian(s, block.data() + block.size() - 2);
 }
 bool sealed(const QByteArray& block) {
-    const quint16 stored = quint16(static_cast<unsigned char>(block[block.size() - 2]) |
-                                   static_cast<unsigned char>(block[block.size() - 1]) << 8);
-    return block.size() > 2 && sum16(QByteArrayView(block).first(block.size() - 2)) == stored;
+    if (block.size() <= 2) return false;
+    const quint16 stored = qFromLittleEndian<quint16>(block.constData() + block.size() - 2);
+    return sum16(QByteArrayView(block).first(block.size() - 2)) == stored;
 }
 // Whether `in` begins with `word`, may still become it (NeedMore) or cannot.
 ProtocolHandler::Match prefixMatch(QByteArrayView in, const QByteArray& word) {

@@ -1,10 +1,13 @@
 #include "EscPosHandler.h"
 
+#include <QtEndian>
+
 namespace {
 using Result = ProtocolHandler::Result;
 using Match = ProtocolHandler::Match;
 
 unsigned at(QByteArrayView in, qsizetype i) { return static_cast<unsigned char>(in[i]); }
+unsigned u16At(QByteArrayView in, qsizetype i) { return qFromLittleEndian<quint16>(in.data() + i); }
 Result need() { return {Match::NeedMore, 0, {}}; }
 Result done(qsizetype n, const QString& kind) { return {Match::Done, n, kind}; }
 
@@ -16,8 +19,8 @@ Result fsq(QByteArrayView in, SimState& state) {
     std::vector<SimRaster> images;
     for (unsigned i = 0; i < n; ++i) {
         if (in.size() < pos + 4) return need();
-        const int x = int(at(in, pos) | at(in, pos + 1) << 8);
-        const int y = int(at(in, pos + 2) | at(in, pos + 3) << 8);
+        const int x = int(u16At(in, pos));
+        const int y = int(u16At(in, pos + 2));
         pos += 4;
         const qsizetype k = qsizetype(x) * y * 8;
         if (in.size() < pos + k) return need();
@@ -42,15 +45,14 @@ Result fsq(QByteArrayView in, SimState& state) {
 Result graphics(QByteArrayView in, SimState& state, bool longForm) {
     const qsizetype header = longForm ? 7 : 5;
     if (in.size() < header) return need();
-    const qsizetype p = longForm ? qsizetype(at(in, 3) | at(in, 4) << 8 | at(in, 5) << 16 | qsizetype(at(in, 6)) << 24)
-                                 : qsizetype(at(in, 3) | at(in, 4) << 8);
+    const qsizetype p = longForm ? qsizetype(qFromLittleEndian<quint32>(in.data() + 3)) : qsizetype(u16At(in, 3));
     if (in.size() < header + p) return need();
     const QByteArrayView params = in.sliced(header, p);
     const QString kind = longForm ? QStringLiteral("GS 8 L") : QStringLiteral("GS ( L");
     if (p >= 2 && at(params, 1) == 67 && p >= 11) { // define NV graphics, raster format
         const QByteArray key = params.sliced(3, 2).toByteArray();
-        const int w = int(at(params, 6) | at(params, 7) << 8);
-        const int h = int(at(params, 8) | at(params, 9) << 8);
+        const int w = int(u16At(params, 6));
+        const int h = int(u16At(params, 8));
         const int rowBytes = (w + 7) / 8;
         if (p - 11 >= qsizetype(rowBytes) * h) {
             SimRaster r;
@@ -112,7 +114,7 @@ ProtocolHandler::Result EscPosHandler::handle(QByteArrayView in, SimState& state
         if (at(in, 1) == 0x28) {
             if (at(in, 2) == 0x4C) return graphics(in, state, false);
             if (in.size() < 5) return need();
-            const qsizetype p = qsizetype(at(in, 3) | at(in, 4) << 8);
+            const qsizetype p = qsizetype(u16At(in, 3));
             if (in.size() < 5 + p) return need();
             return done(5 + p, QStringLiteral("GS ( ") + QChar(char16_t(at(in, 2))));
         }

@@ -1,5 +1,6 @@
 #include "KeyHandler.h"
 
+#include <QtEndian>
 #include <algorithm>
 
 namespace {
@@ -12,6 +13,7 @@ const QByteArrayView kPrint("PRINT\r\n");
 constexpr qsizetype kMaxLine = 1024; // a text line longer than this is not one of ours
 
 unsigned at(QByteArrayView in, qsizetype i) { return static_cast<unsigned char>(in[i]); }
+unsigned u16At(QByteArrayView in, qsizetype i) { return qFromLittleEndian<quint16>(in.data() + i); }
 Result need() { return {Match::NeedMore, 0, {}}; }
 Result done(qsizetype n, const QString& kind) { return {Match::Done, n, kind}; }
 
@@ -25,15 +27,15 @@ Match startsWith(QByteArrayView in, qsizetype offset, QByteArrayView word) {
 }
 
 QByteArray littleEndian(std::uint32_t v, int width) {
-    QByteArray b;
-    for (int i = 0; i < width; ++i) b += char((v >> (8 * i)) & 0xFF);
-    return b;
+    char le[4];
+    qToLittleEndian(v, le);
+    return QByteArray(le, width);
 }
 
 Result getKey(QByteArrayView in, SimState& state) {
     constexpr qsizetype size = 19;
     if (in.size() < size) return need();
-    const int key = int(at(in, 16) | at(in, 17) << 8);
+    const int key = int(u16At(in, 16));
     const int length = int(at(in, 18));
     const auto stored = state.keys.find(key);
     const auto factory = state.keyZone.defaults.find(key);
@@ -48,7 +50,7 @@ Result getKey(QByteArrayView in, SimState& state) {
 Result setKey(QByteArrayView in, SimState& state) {
     if (in.size() < 19) return need();
     const int area = int(at(in, 15));
-    const int key = int(at(in, 16) | at(in, 17) << 8);
+    const int key = int(u16At(in, 16));
     const qsizetype size = 19 + qsizetype(at(in, 18));
     if (in.size() < size) return need();
     const QByteArray value = in.sliced(19, size - 19).toByteArray();
@@ -133,7 +135,7 @@ Result gsCommand(QByteArrayView in, SimState& state) {
     }
     if (at(in, 1) == 0x28 && at(in, 2) == 0x41) { // GS ( A pL pH n m: execute test print
         if (in.size() < 5) return need();
-        const qsizetype size = 5 + qsizetype(at(in, 3) | at(in, 4) << 8);
+        const qsizetype size = 5 + qsizetype(u16At(in, 3));
         if (in.size() < size) return need();
         ++state.keyZone.selfTests;
         return done(size, QStringLiteral("GS ( A self-test"));

@@ -113,10 +113,10 @@ void AppRuntime::formCreate() {
 
 void AppRuntime::loadConfiguration() {
     RunGlobals& g = ctx_.g;
-    // 1. Fixed file names.
+    // The fixed file names.
     g.languageFile = "UtilityForMobileLanguage.ini";
     step("fileNames");
-    // 2. InitConfigPaths: folders, Option.ini, traces, language id, common texts.
+    // InitConfigPaths: folders, Option.ini, traces, language id, common texts.
     g.toolType = ctx_.readFilesIni("Option.ini", "Option", "ToolType");
     if (g.toolType.isEmpty()) g.toolType = "Label";
     g.oemCo = ctx_.readFilesIni("Option.ini", "Option", "OemCo");
@@ -129,21 +129,21 @@ void AppRuntime::loadConfiguration() {
     g.uiLanguageId = LanguageId::resolve(g.uiLanguageId, systemLanguageId(), g.filesDir + g.languageFile);
     CommonTexts::load();
     step("initConfigPaths");
-    // 3. Feature lists from the catalogue.
+    // The feature lists from the catalogue.
     orva_->loadFeatureLists();
     step("featureLists");
-    // 4. Edition.
+    // The edition object for the tool type and edition key.
     orva_->CreateEdition(g.toolType, g.oemCo);
     step("createEdition");
-    // 5. Companion language library.
+    // The companion language library's language id and language file.
     companion_.langSetLanguageId(g.uiLanguageId);
     if (QFileInfo::exists(g.filesDir + g.languageFile))
         companion_.langSetLanguageFileFullName(g.filesDir + g.languageFile);
     step("languageLibrary");
-    // 6. Key table.
+    // The language key table.
     KeyTable::load();
     step("keyTable");
-    // 7. Model names.
+    // The model names of the edition.
     FillModelNameList(orva_->edition());
     step("modelNames");
 }

@@ -30,21 +30,23 @@ public:
     AppRuntime(const AppRuntime&) = delete;
     AppRuntime& operator=(const AppRuntime&) = delete;
 
-    // 1. Module initialisation; installs the context as app() and decides the ANSI code page.
+    // Module initialisation, the first step of the run: installs the context as app() and decides the
+    // ANSI code page.
     void moduleInit();
-    // 3. Early switches: the debug and factory prompts (first marker only) and the role switches.
+    // Early switches: the debug and factory prompts (first marker only) and the role switches.
     void earlySwitches();
-    // 4. TConstVar, TConstLangV, TGlobalVar, TOrvaVar, in this order.
+    // Creates the global objects TConstVar, TConstLangV, TGlobalVar, TOrvaVar, in this order.
     void createGlobals();
-    // 6. The main window's FormCreate: the companion libraries, then the language switch.
+    // The main window's FormCreate: the companion libraries, then the language switch.
     void formCreate();
-    // 7.1–7.7 of the configuration load (before the main window's own window steps).
+    // The configuration load up to the model names: file names, paths and Option.ini, feature lists,
+    // edition, language library, key table, model names. The main window's own steps follow it.
     void loadConfiguration();
-    // 7.10: the companion command library's settings and ready flag.
+    // The companion command library's settings and ready flag (after the main window's texts).
     void initCompanionLibrary();
-    // 7.13: the five I/O callbacks of the shared connection.
+    // The five I/O callbacks of the shared connection (the last step of the configuration load).
     void registerIoCallbacks();
-    // 7.14 (debug mode only): the hex parser and companion self-test, traced.
+    // Debug mode only, after the configuration load: the hex parser and companion self-test, traced.
     void debugSelfTest();
     // The shutdown order; runs once (also from the destructor).
     void shutdown();

@@ -18,25 +18,24 @@ constexpr int kProtocolTypePauseMs = 100;
 SelectionResult SelectPrinter(const PrinterRecord& record, TDevNewPrt& link, SharedConnection& shared) {
     AppContext& a = app();
     CurrentPrinter& cur = a.g.current;
-    // 2.
+    // The names: shown as listed, the model through the companion library's name transform.
     cur.displayName = record.name;
     cur.model = a.companion ? a.companion->transformPrtName(record.name) : QString();
-    // 3.
+    // The companion library learns both names.
     if (a.companion) {
         a.companion->cmdsSetPrinterDefName(cur.displayName);
         a.companion->cmdsSetPrinterBasName(cur.model);
     }
-    // 4.
+    // The SDK model through the printer map.
     cur.sdkModel = MapPrinterModel(cur.model, QStringLiteral("GB5-II"), a.orva->edition());
-    // 5. Capabilities, permissions (with "Cmds_DoAfterInitPara_SetPermission"), option tables.
+    // Capabilities, permissions (with "Cmds_DoAfterInitPara_SetPermission"), option tables.
     a.orva->refreshForSelection();
-    // 6.
+    // The command language; kept when the model is in no list.
     cur.language = a.orva->languageOf(cur.model, cur.language);
-    // 7.
     cur.port = record.descriptor;
-    // 9.
     cur.paraLength = a.orva->catalogue.paraBlockLength(cur.model);
-    // 7 (port kind), 8 (printer object) and 10 (driver). The creation failure comes back to the caller.
+    // Bind the printer object, the link's port kind and its driver. The creation failure comes back to the
+    // caller.
     SelectionResult result;
     const int rc = BindSelectedPrinter(link, shared, record.portType);
     if (rc != 0) result.createError = LangText(QStringLiteral("_Err_CreatePrinter")) + ":" + QString::number(rc);

@@ -81,7 +81,7 @@ const char kUsage[] =
 } // namespace
 
 int main(int argc, char** argv) {
-    // 2. The build's tool type comes first; the GUI follows.
+    // The build's tool type comes first; the GUI follows.
     constexpr int kBuildToolType = 1;
     QApplication qapp(argc, argv);
     QApplication::setApplicationName("printer-utility");
@@ -107,11 +107,11 @@ int main(int argc, char** argv) {
     options.filesDirOption = own.filesDir;
     options.buildToolType = kBuildToolType;
     AppRuntime runtime(options, clock, *prompts);
-    runtime.moduleInit();    // 1
-    runtime.earlySwitches(); // 3
-    runtime.createGlobals(); // 4
+    runtime.moduleInit();
+    runtime.earlySwitches();
+    runtime.createGlobals();
 
-    // 5. The main window first (its FormCreate runs now), then the printer manager, kept for the whole run.
+    // The main window first (its FormCreate runs now), then the printer manager, kept for the whole run.
     auto* mainWindow = new T_frmMain_Mobile(runtime);
     mainWindow->setAttribute(Qt::WA_DeleteOnClose);
     auto* printerManage = new T_frmPrinterManage(mainWindow);
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
         });
         QObject::connect(mainWindow, &T_frmMain_Mobile::configurationLoaded, firstFrame, &FirstFrameWatch::loaded);
     }
-    // 7. The message loop; the first show runs FormShow (the configuration load).
+    // The message loop; the first show runs FormShow (the configuration load).
     mainWindow->show();
     return qapp.exec();
 }

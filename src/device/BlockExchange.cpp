@@ -7,6 +7,7 @@
 #include "diag/Checksums.h"
 #include "diag/Reporter.h"
 
+#include <QtEndian>
 #include <algorithm>
 #include <vector>
 
@@ -59,8 +60,7 @@ bool checksumMatches(const QByteArray& block) {
     const qsizetype n = block.size();
     if (n < 3) return false;
     const std::uint16_t sum = byteSum16(QByteArrayView(block).first(n - 2));
-    const std::uint16_t stored = std::uint16_t(static_cast<unsigned char>(block[n - 2]) |
-                                               static_cast<unsigned char>(block[n - 1]) << 8);
+    const std::uint16_t stored = qFromLittleEndian<std::uint16_t>(block.constData() + n - 2);
     return sum == stored;
 }
 
@@ -68,8 +68,7 @@ void storeChecksum(QByteArray& block) {
     const qsizetype n = block.size();
     if (n < 3) return;
     const std::uint16_t sum = byteSum16(QByteArrayView(block).first(n - 2));
-    block[n - 2] = char(sum & 0xFF);
-    block[n - 1] = char(sum >> 8);
+    qToLittleEndian(sum, block.data() + n - 2);
 }
 
 ReadStatus readBlock(SharedConnection& connection, Variant variant, const ReadOptions& options, QByteArray* block,

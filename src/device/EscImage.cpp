@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QImageReader>
+#include <QtEndian>
 
 bool loadMonoRaster(const QString& file, MonoRaster* out, QString* error) {
     QImageReader reader(file);
@@ -33,8 +34,14 @@ bool dot(const MonoRaster& r, int x, int y) {
     return x < r.width && y < r.height && r.dots[static_cast<std::size_t>(y) * r.width + x];
 }
 void put16(QByteArray& b, int v) {
-    b.append(char(v & 0xFF));
-    b.append(char((v >> 8) & 0xFF));
+    char le[2];
+    qToLittleEndian(std::uint16_t(v), le);
+    b.append(le, 2);
+}
+void put32(QByteArray& b, qsizetype v) {
+    char le[4];
+    qToLittleEndian(std::uint32_t(v), le);
+    b.append(le, 4);
 }
 bool isKey(int k) { return k >= 32 && k <= 126; }
 } // namespace
@@ -65,8 +72,7 @@ QByteArray defineNvGraphics(int key1, int key2, const MonoRaster& r) {
         put16(out, int(size));
     } else {
         out = QByteArray("\x1D\x38\x4C", 3);
-        put16(out, int(size & 0xFFFF));
-        put16(out, int(size >> 16));
+        put32(out, size);
     }
     return out + params + data;
 }

@@ -3,6 +3,7 @@
 #include "lang/AnsiCodec.h"
 
 #include <QStringList>
+#include <QtEndian>
 #include <algorithm>
 
 namespace KeyProtocol {
@@ -20,8 +21,9 @@ QByteArray frame(const char* word, std::uint8_t area, std::uint16_t key, std::ui
     f += word;
     f += lineEnd();
     f += char(area);
-    f += char(key & 0xFF);
-    f += char(key >> 8);
+    char le[2];
+    qToLittleEndian(key, le);
+    f.append(le, 2);
     f += char(length);
     return f;
 }
@@ -44,9 +46,9 @@ QByteArray setKeyFrame(std::uint8_t area, std::uint16_t key, QByteArrayView valu
 }
 
 QByteArray littleEndian(std::uint32_t value, int width) {
-    QByteArray bytes;
-    for (int i = 0; i < width; ++i) bytes += char((value >> (8 * i)) & 0xFF);
-    return bytes;
+    char le[4];
+    qToLittleEndian(value, le);
+    return QByteArray(le, std::clamp(width, 0, 4));
 }
 
 QByteArray asciiLower(QByteArray bytes) {
@@ -120,7 +122,7 @@ QByteArray hexCommandBytes(const QString& hexText) {
 bool ackAccepted(QByteArrayView reply, std::uint16_t key, std::uint8_t* status) {
     if (reply.size() >= 3 && status) *status = std::uint8_t(reply[2]);
     if (reply.size() != 3) return false;
-    const unsigned echoed = unsigned(std::uint8_t(reply[0])) | unsigned(std::uint8_t(reply[1])) << 8;
+    const unsigned echoed = qFromLittleEndian<std::uint16_t>(reply.data());
     const unsigned s = std::uint8_t(reply[2]);
     return echoed == key && (s == 0 || s == 4);
 }

@@ -12,6 +12,7 @@
 #include "diag/TGlobalVar.h"
 #include "lang/AnsiCodec.h"
 
+#include <QtEndian>
 #include <algorithm>
 #include <exception>
 #include <vector>
@@ -34,12 +35,6 @@ void sleepMs(int ms) { app().clock->sleep(ms); }
 
 void logException(const char* what, const char* stamp) {
     if (app().globalVar) app().globalVar->log(exceptionText(QString::fromLocal8Bit(what), QLatin1String(stamp)));
-}
-
-template <typename T> T fromLittleEndian(const QByteArray& bytes) {
-    std::uint32_t v = 0;
-    for (int i = 0; i < int(sizeof(T)); ++i) v |= std::uint32_t(std::uint8_t(bytes[i])) << (8 * i);
-    return static_cast<T>(v);
 }
 } // namespace
 
@@ -69,7 +64,7 @@ template <typename T> int TDevNewPrt::getKeyNumber(std::uint8_t area, std::uint1
     const int n = read(sizeof(T), &reply);
     if (n < 0) return -1;
     if (n < int(sizeof(T))) return 0; // a short reply is no value
-    *value = fromLittleEndian<T>(reply);
+    *value = qFromLittleEndian<T>(reply.constData());
     return n;
 }
 

@@ -3,6 +3,9 @@
 #include <QWidget>
 #include <initializer_list>
 
+class QComboBox;
+class QLabel;
+
 // Builders every dialog uses: controls carry their control name as objectName, so tests and screenshots
 // find them by name; button rows keep the dialog buttons together on the right.
 
@@ -13,21 +16,16 @@ template <typename W> W* named(QWidget* parent, const char* name) {
     return w;
 }
 
+// A named pick-only list as wide as its longest item, also when the items are filled after the layout
+// is built.
+QComboBox* fittedList(QWidget* parent, const char* name);
+
 // A row with `left` at the left edge and `right` pushed to the right edge.
-inline QHBoxLayout* buttonRow(std::initializer_list<QWidget*> right, std::initializer_list<QWidget*> left = {}) {
-    auto* row = new QHBoxLayout;
-    for (QWidget* w : left) row->addWidget(w);
-    row->addStretch(1);
-    for (QWidget* w : right) row->addWidget(w);
-    return row;
-}
+QHBoxLayout* buttonRow(std::initializer_list<QWidget*> right, std::initializer_list<QWidget*> left = {});
+
+// A row with `control` and its unit or range note right beside it, both at the left.
+QHBoxLayout* withNote(QWidget* control, QLabel* note);
 
 // Places a top-level window over the middle of its parent's window (a dialog whose size changed after
 // Qt placed it). Does nothing without a parent.
-inline void centreOnParent(QWidget* w) {
-    QWidget* parent = w->parentWidget();
-    if (!parent) return;
-    const QRect frame = w->frameGeometry();
-    w->move(parent->window()->frameGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2) +
-            (w->pos() - frame.topLeft()));
-}
+void centreOnParent(QWidget* w);

@@ -205,24 +205,20 @@ void T_frmMain_Mobile::FormShow() {
     QElapsedTimer timer;
     timer.start();
     runtime_.loadConfiguration();
-    // 8. Icon, width; the Bluetooth, RFID and label-learning buttons already live in the function group.
+    // The window's icon and width; the Bluetooth, RFID and label-learning buttons already live in the
+    // function group.
     setWindowIcon(QIcon(runtime_.context().g.exeDir + "icons/icon.ico"));
     setFixedWidth(kWidth);
-    // 9.
     InitLanguage();
-    // 10.
     runtime_.initCompanionLibrary();
     // Debug mode: a sizeable border. The window grows freely but never below its normal size (the fixed
     // width and the layout's height), so the function buttons are never cut.
     if (runtime_.context().g.debugMode) setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    // 11.
     LoadPrinterList();
-    // 12. The language font, kept in the tool state for the other forms.
+    // The language font, kept in the tool state for the other forms.
     ApplyLanguageFont(this);
-    // 13.
     runtime_.registerIoCallbacks();
     runtime_.addConfigurationTime(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    // 14.
     runtime_.debugSelfTest();
     emit configurationLoaded();
 }
@@ -361,17 +357,16 @@ void T_frmMain_Mobile::LoadPrinterList(int row) {
 
 void T_frmMain_Mobile::lvPrinterListClick() {
     const int row = selectedRow();
-    // 1.
+    // No row selected: the last selected row comes back, unless a delete just asked to skip that once.
     if (row < 0) {
         if (skipRestore_) skipRestore_ = false;
         else restoreSelection();
         return;
     }
     lastIndex_ = row;
-    // 2.–10.
+    // Make the row the current printer and bind the printer object for its port kind.
     const SelectionResult selected = SelectPrinter(list_.records().value(row), printerLink(), sharedConnection());
     if (!selected.created()) ShowError(selected.createError);
-    // 11.
     InitCtlRight();
 }
 

@@ -35,7 +35,6 @@ public:
     // Shows, hides and places the function buttons for CurrentModel.
     void InitCtlRight();
 
-    // The printer link of the selected printer.
     // The printer link of the selected printer (owned by the tool state).
     TDevNewPrt& printerLink();
     int lastSelectedIndex() const { return lastIndex_; }
@@ -90,7 +89,6 @@ private:
     void showNotAvailable();
     // Debug mode: the matched list in an information box, then the type input box (only traced).
     void debugShowDispatch(int type, const QString& matchedList, const QString& caption, const QString& prompt);
-    // LibOpen of CurrentPort; false after the open-failure (or USB) box.
 
     AppRuntime& runtime_;
     bool shown_ = false;

@@ -35,16 +35,6 @@ const char* const kStopBits[] = {"1", "2"};
 const char kParityCodes[] = {'n', 'o', 'e'};
 const char kFlowCodes[] = {'n', 'p', 'x'};
 
-QComboBox* makeCombo(QWidget* parent, const char* name) {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(name);
-    return c;
-}
-QLabel* makeLabel(QWidget* parent, const char* name) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    return l;
-}
 // Selects the entry equal to `text` ignoring case; item 0 when none is.
 void selectIgnoringCase(QComboBox* combo, const QString& text) {
     const int i = combo->findText(text, Qt::MatchFixedString);
@@ -71,98 +61,12 @@ T_frmPrinterManage::T_frmPrinterManage(QWidget* parent) : QDialog(parent) {
 void T_frmPrinterManage::buildControls() {
     auto* root = new QVBoxLayout(this);
     auto* top = new QGridLayout;
-    lblPrinterName = makeLabel(this, "lblPrinterName");
-    cmbPrinterName = makeCombo(this, "cmbPrinterName");
+    lblPrinterName = named<QLabel>(this, "lblPrinterName");
+    cmbPrinterName = named<QComboBox>(this, "cmbPrinterName");
     top->addWidget(lblPrinterName, 0, 0);
     top->addWidget(cmbPrinterName, 0, 1);
     root->addLayout(top);
-
-    gpbPortInformation = new QGroupBox(this);
-    gpbPortInformation->setObjectName("gpbPortInformation");
-    auto* group = new QGridLayout(gpbPortInformation);
-    lblPortType = makeLabel(gpbPortInformation, "lblPortType");
-    cmbPortType = makeCombo(gpbPortInformation, "cmbPortType");
-    for (const char* t : kPortTypes) cmbPortType->addItem(QString::fromLatin1(t));
-    group->addWidget(lblPortType, 0, 0);
-    group->addWidget(cmbPortType, 0, 1);
-
-    // The four port panels share one place; exactly one is visible.
-    auto* panels = new QStackedWidget(gpbPortInformation);
-    panels->setObjectName("stkPorts");
-    pnlUSB = new QWidget(panels);
-    pnlUSB->setObjectName("pnlUSB");
-    lblUSB = makeLabel(pnlUSB, "lblUSB");
-    lblUSB->setWordWrap(true);
-    (new QVBoxLayout(pnlUSB))->addWidget(lblUSB);
-
-    pnlSerial = new QWidget(panels);
-    pnlSerial->setObjectName("pnlSerial");
-    auto* serial = new QGridLayout(pnlSerial);
-    serial->setContentsMargins(0, 0, 0, 0);
-    lblSerial = makeLabel(pnlSerial, "lblSerial");
-    cmbSerial = makeCombo(pnlSerial, "cmbSerial");
-    lblBaudrate = makeLabel(pnlSerial, "lblBaudrate");
-    cmbBaudrate = makeCombo(pnlSerial, "cmbBaudrate");
-    lblDataBits = makeLabel(pnlSerial, "lblDataBits");
-    cmbDataBits = makeCombo(pnlSerial, "cmbDataBits");
-    lblParity = makeLabel(pnlSerial, "lblParity");
-    cmbParity = makeCombo(pnlSerial, "cmbParity");
-    lblStopBits = makeLabel(pnlSerial, "lblStopBits");
-    cmbStopBits = makeCombo(pnlSerial, "cmbStopBits");
-    lblFlowControl = makeLabel(pnlSerial, "lblFlowControl");
-    cmbFlowControl = makeCombo(pnlSerial, "cmbFlowControl");
-    for (const char* b : kBaudRates) cmbBaudrate->addItem(QString::fromLatin1(b));
-    for (const char* b : kDataBits) cmbDataBits->addItem(QString::fromLatin1(b));
-    for (const char* b : kStopBits) cmbStopBits->addItem(QString::fromLatin1(b));
-    for (int i = 0; i < 3; ++i) cmbParity->addItem(QString()), cmbFlowControl->addItem(QString());
-    const struct {
-        QLabel* label;
-        QComboBox* combo;
-    } serialRows[] = {{lblSerial, cmbSerial},   {lblBaudrate, cmbBaudrate},   {lblDataBits, cmbDataBits},
-                      {lblParity, cmbParity},   {lblStopBits, cmbStopBits},   {lblFlowControl, cmbFlowControl}};
-    int r = 0;
-    for (const auto& row : serialRows) {
-        serial->addWidget(row.label, r, 0);
-        serial->addWidget(row.combo, r++, 1);
-    }
-    cmbSerial->setMinimumWidth(160);
-
-    pnlParallel = new QWidget(panels);
-    pnlParallel->setObjectName("pnlParallel");
-    auto* parallel = new QGridLayout(pnlParallel);
-    parallel->setContentsMargins(0, 0, 0, 0);
-    lblParallelList = makeLabel(pnlParallel, "lblParallelList");
-    cmbParallel = makeCombo(pnlParallel, "cmbParallel");
-    parallel->addWidget(lblParallelList, 0, 0);
-    parallel->addWidget(cmbParallel, 0, 1);
-    parallel->setRowStretch(1, 1);
-
-    pnlNet = new QWidget(panels);
-    pnlNet->setObjectName("pnlNet");
-    auto* net = new QGridLayout(pnlNet);
-    net->setContentsMargins(0, 0, 0, 0);
-    lblIPAddress = makeLabel(pnlNet, "lblIPAddress");
-    txtIPAddress = new QLineEdit(pnlNet);
-    txtIPAddress->setObjectName("txtIPAddress");
-    net->addWidget(lblIPAddress, 0, 0);
-    net->addWidget(txtIPAddress, 0, 1);
-    net->setRowStretch(1, 1);
-
-    for (QWidget* p : {pnlUSB, pnlSerial, pnlParallel, pnlNet}) panels->addWidget(p);
-    group->addWidget(panels, 1, 0, 1, 2);
-
-    lblNotes = makeLabel(gpbPortInformation, "lblNotes");
-    txtNotes = new QLineEdit(gpbPortInformation);
-    txtNotes->setObjectName("txtNotes");
-    txtNotes->setMaxLength(PrinterList::kNotesMaxLength);
-    // "|" separates the fields of a record: the notes box does not take it (typed or pasted).
-    txtNotes->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^|\\r\\n]*")), txtNotes));
-    auto* notesRow = new QHBoxLayout;
-    notesRow->addWidget(lblNotes);
-    notesRow->addWidget(txtNotes, 1);
-    group->addLayout(notesRow, 2, 0, 1, 2);
-    group->setColumnStretch(1, 1);
-    root->addWidget(gpbPortInformation);
+    root->addWidget(buildPortGroup());
 
     btnConnectTest = named<QPushButton>(this, "btnConnectTest");
     btnOK = named<QPushButton>(this, "btnOK");
@@ -180,6 +84,102 @@ void T_frmPrinterManage::buildControls() {
     connect(btnOK, &QPushButton::clicked, this, &T_frmPrinterManage::btnOKClick);
     connect(btnConnectTest, &QPushButton::clicked, this, &T_frmPrinterManage::btnConnectTestClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QGroupBox* T_frmPrinterManage::buildPortGroup() {
+    gpbPortInformation = named<QGroupBox>(this, "gpbPortInformation");
+    auto* group = new QGridLayout(gpbPortInformation);
+    lblPortType = named<QLabel>(gpbPortInformation, "lblPortType");
+    cmbPortType = named<QComboBox>(gpbPortInformation, "cmbPortType");
+    for (const char* t : kPortTypes) cmbPortType->addItem(QString::fromLatin1(t));
+    group->addWidget(lblPortType, 0, 0);
+    group->addWidget(cmbPortType, 0, 1);
+
+    // The four port panels share one place; exactly one is visible.
+    auto* panels = named<QStackedWidget>(gpbPortInformation, "stkPorts");
+    panels->addWidget(buildUsbPanel(panels));
+    panels->addWidget(buildSerialPanel(panels));
+    panels->addWidget(buildParallelPanel(panels));
+    panels->addWidget(buildNetPanel(panels));
+    group->addWidget(panels, 1, 0, 1, 2);
+
+    lblNotes = named<QLabel>(gpbPortInformation, "lblNotes");
+    txtNotes = named<QLineEdit>(gpbPortInformation, "txtNotes");
+    txtNotes->setMaxLength(PrinterList::kNotesMaxLength);
+    // "|" separates the fields of a record: the notes box does not take it (typed or pasted).
+    txtNotes->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^|\\r\\n]*")), txtNotes));
+    auto* notesRow = new QHBoxLayout;
+    notesRow->addWidget(lblNotes);
+    notesRow->addWidget(txtNotes, 1);
+    group->addLayout(notesRow, 2, 0, 1, 2);
+    group->setColumnStretch(1, 1);
+    return gpbPortInformation;
+}
+
+QWidget* T_frmPrinterManage::buildUsbPanel(QWidget* stack) {
+    pnlUSB = named<QWidget>(stack, "pnlUSB");
+    lblUSB = named<QLabel>(pnlUSB, "lblUSB");
+    lblUSB->setWordWrap(true);
+    (new QVBoxLayout(pnlUSB))->addWidget(lblUSB);
+    return pnlUSB;
+}
+
+QWidget* T_frmPrinterManage::buildSerialPanel(QWidget* stack) {
+    pnlSerial = named<QWidget>(stack, "pnlSerial");
+    auto* serial = new QGridLayout(pnlSerial);
+    serial->setContentsMargins(0, 0, 0, 0);
+    lblSerial = named<QLabel>(pnlSerial, "lblSerial");
+    cmbSerial = named<QComboBox>(pnlSerial, "cmbSerial");
+    lblBaudrate = named<QLabel>(pnlSerial, "lblBaudrate");
+    cmbBaudrate = named<QComboBox>(pnlSerial, "cmbBaudrate");
+    lblDataBits = named<QLabel>(pnlSerial, "lblDataBits");
+    cmbDataBits = named<QComboBox>(pnlSerial, "cmbDataBits");
+    lblParity = named<QLabel>(pnlSerial, "lblParity");
+    cmbParity = named<QComboBox>(pnlSerial, "cmbParity");
+    lblStopBits = named<QLabel>(pnlSerial, "lblStopBits");
+    cmbStopBits = named<QComboBox>(pnlSerial, "cmbStopBits");
+    lblFlowControl = named<QLabel>(pnlSerial, "lblFlowControl");
+    cmbFlowControl = named<QComboBox>(pnlSerial, "cmbFlowControl");
+    for (const char* b : kBaudRates) cmbBaudrate->addItem(QString::fromLatin1(b));
+    for (const char* b : kDataBits) cmbDataBits->addItem(QString::fromLatin1(b));
+    for (const char* b : kStopBits) cmbStopBits->addItem(QString::fromLatin1(b));
+    for (int i = 0; i < 3; ++i) cmbParity->addItem(QString()), cmbFlowControl->addItem(QString());
+    const struct {
+        QLabel* label;
+        QComboBox* combo;
+    } serialRows[] = {{lblSerial, cmbSerial},   {lblBaudrate, cmbBaudrate},   {lblDataBits, cmbDataBits},
+                      {lblParity, cmbParity},   {lblStopBits, cmbStopBits},   {lblFlowControl, cmbFlowControl}};
+    int r = 0;
+    for (const auto& row : serialRows) {
+        serial->addWidget(row.label, r, 0);
+        serial->addWidget(row.combo, r++, 1);
+    }
+    cmbSerial->setMinimumWidth(160);
+    return pnlSerial;
+}
+
+QWidget* T_frmPrinterManage::buildParallelPanel(QWidget* stack) {
+    pnlParallel = named<QWidget>(stack, "pnlParallel");
+    auto* parallel = new QGridLayout(pnlParallel);
+    parallel->setContentsMargins(0, 0, 0, 0);
+    lblParallelList = named<QLabel>(pnlParallel, "lblParallelList");
+    cmbParallel = named<QComboBox>(pnlParallel, "cmbParallel");
+    parallel->addWidget(lblParallelList, 0, 0);
+    parallel->addWidget(cmbParallel, 0, 1);
+    parallel->setRowStretch(1, 1);
+    return pnlParallel;
+}
+
+QWidget* T_frmPrinterManage::buildNetPanel(QWidget* stack) {
+    pnlNet = named<QWidget>(stack, "pnlNet");
+    auto* net = new QGridLayout(pnlNet);
+    net->setContentsMargins(0, 0, 0, 0);
+    lblIPAddress = named<QLabel>(pnlNet, "lblIPAddress");
+    txtIPAddress = named<QLineEdit>(pnlNet, "txtIPAddress");
+    net->addWidget(lblIPAddress, 0, 0);
+    net->addWidget(txtIPAddress, 0, 1);
+    net->setRowStretch(1, 1);
+    return pnlNet;
 }
 
 void T_frmPrinterManage::InitLanguage() {

@@ -48,6 +48,12 @@ public slots:
 
 private:
     void buildControls();
+    // The port group box: the port kind, one panel per kind (one visible at a time) and the notes.
+    QGroupBox* buildPortGroup();
+    QWidget* buildUsbPanel(QWidget* stack);
+    QWidget* buildSerialPanel(QWidget* stack);
+    QWidget* buildParallelPanel(QWidget* stack);
+    QWidget* buildNetPanel(QWidget* stack);
     void InitLanguage();
     void initControls();
     void showPanel(QWidget* panel);

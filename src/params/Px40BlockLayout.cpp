@@ -1,5 +1,7 @@
 #include "params/Px40BlockLayout.h"
 
+#include <QtEndian>
+
 namespace {
 unsigned char byteAt(const QByteArray& block, int at) {
     return at < block.size() ? static_cast<unsigned char>(block[at]) : 0;
@@ -24,11 +26,14 @@ void Px40BlockLayout::writeText(QByteArray& block, int at, int width, const QStr
         block[at + i] = i < text.size() ? char(text[i].unicode() & 0xFF) : '\0';
 }
 
-int Px40BlockLayout::readU16(const QByteArray& block, int at) { return byteAt(block, at) | byteAt(block, at + 1) << 8; }
+// A short block reads as if zero-filled.
+int Px40BlockLayout::readU16(const QByteArray& block, int at) {
+    const char le[2] = {char(byteAt(block, at)), char(byteAt(block, at + 1))};
+    return qFromLittleEndian<std::uint16_t>(le);
+}
 
 void Px40BlockLayout::writeU16(QByteArray& block, int at, int value) {
-    block[at] = char(value & 0xFF);
-    block[at + 1] = char((value >> 8) & 0xFF);
+    qToLittleEndian(std::uint16_t(value), block.data() + at);
 }
 
 Px40BlockLayout::Values Px40BlockLayout::read(const QByteArray& block) {

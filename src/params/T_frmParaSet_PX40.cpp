@@ -24,7 +24,6 @@
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,33 +45,7 @@ QString keyText(const QString& key) {
     return t.isEmpty() ? LangText(key) : t;
 }
 
-QLabel* label(QWidget* parent, const char* name) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    return l;
-}
-// A pick-only list as wide as its longest item (items are filled after the layout is built).
-QComboBox* combo(QWidget* parent, const char* name) {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(name);
-    c->setEditable(false);
-    c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    return c;
-}
-QLineEdit* edit(QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    return e;
-}
 void filter(QLineEdit* e, CharValidator::Accept accept) { e->setValidator(new CharValidator(std::move(accept), e)); }
-// A control with its unit or range note right beside it.
-QHBoxLayout* withNote(QWidget* control, QLabel* note) {
-    auto* row = new QHBoxLayout;
-    row->addWidget(control);
-    row->addWidget(note);
-    row->addStretch(1);
-    return row;
-}
 } // namespace
 
 T_frmParaSet_PX40::T_frmParaSet_PX40(QWidget* parent) : QDialog(parent) {
@@ -89,24 +62,32 @@ T_frmParaSet_PX40::T_frmParaSet_PX40(QWidget* parent) : QDialog(parent) {
 }
 
 void T_frmParaSet_PX40::buildControls() {
-    gpbBT = new QGroupBox(this);
-    gpbBT->setObjectName("gpbBT");
-    lblBTName = label(gpbBT, "lblBTName");
-    lblBTPWD = label(gpbBT, "lblBTPWD");
-    txtBTName = edit(gpbBT, "txtBTName");
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(buildBluetoothGroup());
+    main->addWidget(buildOtherGroup());
+    main->addWidget(buildLanguageGroup());
+    btnSet = named<QPushButton>(this, "btnSet");
+    btnClose = named<QPushButton>(this, "btnClose");
+    main->addLayout(buttonRow({btnSet, btnClose}));
+}
+
+QGroupBox* T_frmParaSet_PX40::buildBluetoothGroup() {
+    gpbBT = named<QGroupBox>(this, "gpbBT");
+    lblBTName = named<QLabel>(gpbBT, "lblBTName");
+    lblBTPWD = named<QLabel>(gpbBT, "lblBTPWD");
+    txtBTName = named<QLineEdit>(gpbBT, "txtBTName");
     txtBTName->setMaxLength(kNameMaxLength);
     txtBTName->setMinimumWidth(150);
-    txtBTPWD = edit(gpbBT, "txtBTPWD");
+    txtBTPWD = named<QLineEdit>(gpbBT, "txtBTPWD");
     txtBTPWD->setMaxLength(4);
-    txtSupport_BTName = edit(gpbBT, "txtSupport_BTName");
-    txtSupport_BTPWD = edit(gpbBT, "txtSupport_BTPWD");
-    txtSupport_SimplePairing = edit(gpbBT, "txtSupport_SimplePairing");
+    txtSupport_BTName = named<QLineEdit>(gpbBT, "txtSupport_BTName");
+    txtSupport_BTPWD = named<QLineEdit>(gpbBT, "txtSupport_BTPWD");
+    txtSupport_SimplePairing = named<QLineEdit>(gpbBT, "txtSupport_SimplePairing");
     for (QLineEdit* note : {txtSupport_BTName, txtSupport_BTPWD, txtSupport_SimplePairing}) {
         setReadOnlyLook(note);
         note->setMinimumWidth(260);
     }
-    chkSimplePairing = new QCheckBox(gpbBT);
-    chkSimplePairing->setObjectName("chkSimplePairing");
+    chkSimplePairing = named<QCheckBox>(gpbBT, "chkSimplePairing");
     filter(txtBTName, BlockFormChecks::CheckImportBTN);
     filter(txtBTPWD, BlockFormChecks::CheckImportBTP);
     auto* bt = new QGridLayout(gpbBT);
@@ -119,31 +100,35 @@ void T_frmParaSet_PX40::buildControls() {
     bt->addWidget(chkSimplePairing, 2, 0, 1, 2);
     bt->addWidget(txtSupport_SimplePairing, 2, 2);
     bt->setColumnStretch(2, 1);
+    return gpbBT;
+}
 
-    gpbOther = new QGroupBox(this);
-    gpbOther->setObjectName("gpbOther");
-    lblDensity = label(gpbOther, "lblDensity");
-    lblPaperType = label(gpbOther, "lblPaperType");
-    lblPhotoelectric = label(gpbOther, "lblPhotoelectric");
-    lblFeedType = label(gpbOther, "lblFeedType");
-    lblStandBy = label(gpbOther, "lblStandBy");
-    lblStandByUnit = label(gpbOther, "lblStandByUnit");
-    lblPowerDown = label(gpbOther, "lblPowerDown");
-    lblPowerDownUnit = label(gpbOther, "lblPowerDownUnit");
-    lblFirstPageFeed = label(gpbOther, "lblFirstPageFeed");
-    lblFirstPageFeedUnit = label(gpbOther, "lblFirstPageFeedUnit");
-    lblFeedAfterLocation = label(gpbOther, "lblFeedAfterLocation");
-    lblFeedAfterLocationUnit = label(gpbOther, "lblFeedAfterLocationUnit");
-    cmbDensity = combo(gpbOther, "cmbDensity");
-    cmbPaperType = combo(gpbOther, "cmbPaperType");
-    ComboBox2 = combo(gpbOther, "ComboBox2");
-    ComboBox1 = combo(gpbOther, "ComboBox1");
-    cmbStandBy = combo(gpbOther, "cmbStandBy");
+QGroupBox* T_frmParaSet_PX40::buildOtherGroup() {
+    gpbOther = named<QGroupBox>(this, "gpbOther");
+    lblDensity = named<QLabel>(gpbOther, "lblDensity");
+    lblPaperType = named<QLabel>(gpbOther, "lblPaperType");
+    lblPhotoelectric = named<QLabel>(gpbOther, "lblPhotoelectric");
+    lblFeedType = named<QLabel>(gpbOther, "lblFeedType");
+    lblStandBy = named<QLabel>(gpbOther, "lblStandBy");
+    lblStandByUnit = named<QLabel>(gpbOther, "lblStandByUnit");
+    lblPowerDown = named<QLabel>(gpbOther, "lblPowerDown");
+    lblPowerDownUnit = named<QLabel>(gpbOther, "lblPowerDownUnit");
+    lblFirstPageFeed = named<QLabel>(gpbOther, "lblFirstPageFeed");
+    lblFirstPageFeedUnit = named<QLabel>(gpbOther, "lblFirstPageFeedUnit");
+    lblFeedAfterLocation = named<QLabel>(gpbOther, "lblFeedAfterLocation");
+    lblFeedAfterLocationUnit = named<QLabel>(gpbOther, "lblFeedAfterLocationUnit");
+    cmbDensity = fittedList(gpbOther, "cmbDensity");
+    cmbPaperType = fittedList(gpbOther, "cmbPaperType");
+    ComboBox2 = fittedList(gpbOther, "ComboBox2");
+    ComboBox1 = fittedList(gpbOther, "ComboBox1");
+    cmbStandBy = fittedList(gpbOther, "cmbStandBy");
     cmbStandBy->addItems(L::sleepItems());
-    ComboBox3 = combo(gpbOther, "ComboBox3");
+    ComboBox3 = fittedList(gpbOther, "ComboBox3");
     for (int h = 0; h < L::kPowerOffItems; ++h) ComboBox3->addItem(QString::number(h));
-    txtFirstPageFeed = edit(gpbOther, "txtFirstPageFeed");
-    txtFeedAfterLocation = edit(gpbOther, "txtFeedAfterLocation");
+    // The lists start with no item selected; the block read at showing selects one.
+    for (QComboBox* c : {cmbStandBy, ComboBox3}) c->setCurrentIndex(-1);
+    txtFirstPageFeed = named<QLineEdit>(gpbOther, "txtFirstPageFeed");
+    txtFeedAfterLocation = named<QLineEdit>(gpbOther, "txtFeedAfterLocation");
     for (QLineEdit* e : {txtFirstPageFeed, txtFeedAfterLocation}) {
         e->setMaxLength(2);
         e->setMaximumWidth(80);
@@ -168,30 +153,24 @@ void T_frmParaSet_PX40::buildControls() {
         ++r;
     }
     other->setColumnStretch(1, 1);
+    return gpbOther;
+}
 
-    gpbLanguage = new QGroupBox(this);
-    gpbLanguage->setObjectName("gpbLanguage");
-    lblInternationalCharacter = label(gpbLanguage, "lblInternationalCharacter");
-    lblCodepage = label(gpbLanguage, "lblCodepage");
-    cmbInternationalCharacter = combo(gpbLanguage, "cmbInternationalCharacter");
+QGroupBox* T_frmParaSet_PX40::buildLanguageGroup() {
+    gpbLanguage = named<QGroupBox>(this, "gpbLanguage");
+    lblInternationalCharacter = named<QLabel>(gpbLanguage, "lblInternationalCharacter");
+    lblCodepage = named<QLabel>(gpbLanguage, "lblCodepage");
+    cmbInternationalCharacter = fittedList(gpbLanguage, "cmbInternationalCharacter");
     cmbInternationalCharacter->addItems(Codepages::CharsetNames());
-    for (QComboBox* c : {cmbStandBy, ComboBox3, cmbInternationalCharacter}) c->setCurrentIndex(-1);
-    cmbCodepage = combo(gpbLanguage, "cmbCodepage");
+    cmbInternationalCharacter->setCurrentIndex(-1);
+    cmbCodepage = fittedList(gpbLanguage, "cmbCodepage");
     auto* lang = new QGridLayout(gpbLanguage);
     lang->addWidget(lblInternationalCharacter, 0, 0);
     lang->addWidget(cmbInternationalCharacter, 0, 1, Qt::AlignLeft);
     lang->addWidget(lblCodepage, 1, 0);
     lang->addWidget(cmbCodepage, 1, 1, Qt::AlignLeft);
     lang->setColumnStretch(1, 1);
-
-    btnSet = named<QPushButton>(this, "btnSet");
-    btnClose = named<QPushButton>(this, "btnClose");
-
-    auto* main = new QVBoxLayout(this);
-    main->addWidget(gpbBT);
-    main->addWidget(gpbOther);
-    main->addWidget(gpbLanguage);
-    main->addLayout(buttonRow({btnSet, btnClose}));
+    return gpbLanguage;
 }
 
 void T_frmParaSet_PX40::showEvent(QShowEvent* event) {

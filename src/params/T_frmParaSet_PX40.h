@@ -36,6 +36,10 @@ protected:
 
 private:
     void buildControls();
+    // One builder per group box; each creates the box and its controls and lays them out.
+    QGroupBox* buildBluetoothGroup();
+    QGroupBox* buildOtherGroup();
+    QGroupBox* buildLanguageGroup();
     void checkValue(QLineEdit* edit);
     bool checkEditedFields();
     void querySimplePairing();

@@ -1,4 +1,5 @@
 #include "DeviceTestSupport.h"
+#include "device/EscImage.h"
 #include "device/SdkLibrary.h"
 #include "device/SdkResult.h"
 
@@ -145,6 +146,30 @@ TEST_F(SdkLibraryTest, NvImagesFromPngAndJpegAreStoredBitForBit) {
     EXPECT_EQ(g.width, 384);
     EXPECT_EQ(g.height, 200);
     expectRasterMatches(g, picture);
+}
+
+// The graphics header counts the parameters and the data, low byte first: in two bytes (GS ( L) up to
+// 65535, in four (GS 8 L) above; width and height follow in two bytes each.
+TEST(EscPosGraphics, SizesAreLittleEndianInBothHeaderForms) {
+    const struct {
+        const char* name;
+        int width, height;
+        QByteArray head; // command, size, parameters up to the colour byte
+    } cases[] = {
+        {"short form", 8, 1, QByteArray("\x1D\x28\x4C\x0C\x00" "\x30\x43\x30" "AB\x01\x08\x00\x01\x00\x31", 16)},
+        {"long form", 2048, 264,
+         QByteArray("\x1D\x38\x4C\x0B\x08\x01\x00" "\x30\x43\x30" "AB\x01\x00\x08\x08\x01\x31", 18)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MonoRaster r;
+        r.width = c.width;
+        r.height = c.height;
+        r.dots.assign(std::size_t(c.width) * c.height, 1);
+        const QByteArray bytes = EscPos::defineNvGraphics('A', 'B', r);
+        EXPECT_EQ(bytes.left(c.head.size()), c.head);
+        EXPECT_EQ(bytes.size(), c.head.size() + (c.width + 7) / 8 * c.height);
+    }
 }
 
 TEST_F(SdkLibraryTest, ImageErrorsSendNothing) {

@@ -35,13 +35,14 @@ void exchange(Transport& t, VirtualPrinter& printer) {
     EXPECT_EQ(printer.received(), QByteArray("HELLO\r\n"));
 }
 
-struct ServedPrinter {
+// A virtual printer and its server, not yet on a line: each test opens the line it tests (TCP, a pty).
+struct PrinterWithServer {
     VirtualPrinter printer{*findProfile("KV-PX40")};
     SimServer server{printer};
 };
 
 TEST(Transports, TcpExchangesWithTheVirtualPrinterAndCloses) {
-    ServedPrinter s;
+    PrinterWithServer s;
     QString error;
     ASSERT_TRUE(s.server.listenTcp("127.0.0.1", 0, &error)) << error.toStdString();
     s.server.start();
@@ -96,7 +97,7 @@ TEST(Transports, SerialOnAPseudoTerminalExchangesBytes) {
     } cases[] = {{"115200,n,8,1,n", B115200, false}, {"9600,e,7,2,n", B9600, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.settings);
-        ServedPrinter s;
+        PrinterWithServer s;
         QString error;
         ASSERT_TRUE(s.server.openPty(&error)) << error.toStdString();
         s.server.start();
@@ -115,7 +116,7 @@ TEST(Transports, SerialOnAPseudoTerminalExchangesBytes) {
 }
 
 TEST(Transports, ParallelWritesToACharacterDeviceAndRefusesOtherFiles) {
-    ServedPrinter s;
+    PrinterWithServer s;
     QString error;
     ASSERT_TRUE(s.server.openPty(&error)) << error.toStdString();
     s.server.start();
@@ -190,7 +191,7 @@ TEST(Transports, AHostThatDoesNotAnswerEndsWithinTheConnectTimeout) {
 }
 
 TEST(Transports, PeerClosingMidReadAndWritingAfterwardsGiveErrors) {
-    ServedPrinter s;
+    PrinterWithServer s;
     QString error;
     ASSERT_TRUE(s.server.listenTcp("127.0.0.1", 0, &error));
     s.server.start();
@@ -226,7 +227,7 @@ TEST(Transports, WriteToAConnectionThePeerClosedFailsWithoutSigpipe) {
 }
 
 TEST(Transports, NoReplyEndsAfterTheReadTimeoutWithNothing) {
-    ServedPrinter s;
+    PrinterWithServer s;
     QString error;
     ASSERT_TRUE(s.server.listenTcp("127.0.0.1", 0, &error));
     s.server.start();

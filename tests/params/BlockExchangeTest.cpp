@@ -1,8 +1,8 @@
 #include "BlockHandler.h"
 #include "device/BlockExchange.h"
-#include "device/DeviceTestSupport.h"
 #include "device/SdkResult.h"
 #include "device/SharedConnection.h"
+#include "support/SimApp.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 #include "Screenshot.h"
 #include "app/TOrvaVar.h"
 #include "device/BlockExchange.h"
-#include "device/DeviceTestSupport.h"
 #include "device/SharedConnection.h"
 #include "params/Px40BlockLayout.h"
 #include "params/T_frmParaSet_PX40.h"
+#include "support/SimApp.h"
 #include "tools/T_frmSetArabic.h"
 #include "tools/T_frmSetCodepage.h"
 
