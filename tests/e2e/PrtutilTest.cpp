@@ -1,7 +1,4 @@
-#include "BlockHandler.h"
-#include "ModelProfile.h"
-#include "SimServer.h"
-#include "VirtualPrinter.h"
+#include "support/TcpServedPrinter.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -29,43 +26,6 @@
 // this process (so its record of received bytes can be checked) or is prtsim itself.
 namespace {
 const QByteArray kPrefix("\x1B\x1C\x26\x20\x56\x31\x20", 7);
-
-// A virtual printer served over TCP on its own thread.
-class ServedPrinter {
-public:
-    explicit ServedPrinter(const QString& model = QStringLiteral("KV-PX40"))
-        : printer(*findProfile(model)), server_(printer) {
-        printer.registerHandler(std::make_unique<BlockHandler>(*findProfile(model)));
-        QString error;
-        listening = server_.listenTcp("127.0.0.1", 0, &error);
-        server_.start();
-    }
-    ~ServedPrinter() { server_.stop(); }
-    // What the printer received, once the server thread has taken every byte the finished tool sent: the
-    // record has stayed the same for 100 ms (3 s at most).
-    QByteArray received() const {
-        QByteArray last = printer.received();
-        QElapsedTimer total, still;
-        total.start();
-        still.start();
-        while (total.elapsed() < 3000 && still.elapsed() < 100) {
-            QThread::msleep(10);
-            const QByteArray now = printer.received();
-            if (now != last) {
-                last = now;
-                still.restart();
-            }
-        }
-        return last;
-    }
-    QString descriptor() const { return QStringLiteral("NET,127.0.0.1:%1").arg(server_.port()); }
-
-    VirtualPrinter printer;
-    bool listening = false;
-
-private:
-    SimServer server_;
-};
 
 // The shipped configuration in a folder of its own, so list changes stay in the test.
 class FilesDir {
@@ -109,7 +69,7 @@ Outcome prtutil(const FilesDir& files, const QStringList& args) {
     return r;
 }
 
-QStringList on(const ServedPrinter& sim, QStringList args) {
+QStringList on(const TcpServedPrinter& sim, QStringList args) {
     return QStringList{"--model", "KV-PX40", "--port", sim.descriptor()} + args;
 }
 
@@ -162,7 +122,7 @@ class PrtutilWire : public testing::TestWithParam<WireCase> {};
 
 TEST_P(PrtutilWire, SendsTheBytesAndPrintsTheResult) {
     const WireCase& c = GetParam();
-    ServedPrinter sim;
+    TcpServedPrinter sim;
     ASSERT_TRUE(sim.listening);
     FilesDir files;
     const Outcome r = prtutil(files, on(sim, c.args));
@@ -176,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, PrtutilWire, testing::ValuesIn(kWireCases),
                          [](const testing::TestParamInfo<WireCase>& info) { return std::string(info.param.name); });
 
 TEST(Prtutil, BlockReadSavesTheCheckedBlockAndWriteStoresItWithANewChecksum) {
-    ServedPrinter sim;
+    TcpServedPrinter sim;
     FilesDir files;
     const QString hexFile = files.path() + "/block.hex";
     Outcome r = prtutil(files, on(sim, {"block", "read", "--out", hexFile}));
@@ -216,7 +176,7 @@ TEST(Prtutil, BlockReadSavesTheCheckedBlockAndWriteStoresItWithANewChecksum) {
 }
 
 TEST(Prtutil, JsonGivesOneObjectPerCommand) {
-    ServedPrinter sim;
+    TcpServedPrinter sim;
     FilesDir files;
     Outcome r = prtutil(files, on(sim, {"--json", "key", "get", "203", "1"}));
     ASSERT_EQ(r.exit, 0);
@@ -240,7 +200,7 @@ TEST(Prtutil, JsonGivesOneObjectPerCommand) {
 }
 
 TEST(Prtutil, AcknowledgedKeyWriteSucceeds) {
-    ServedPrinter sim(QStringLiteral("KV-PX60"));
+    TcpServedPrinter sim(QStringLiteral("KV-PX60"));
     FilesDir files;
     const Outcome r = prtutil(files, {"--json", "--model", "KV-PX60", "--port", sim.descriptor(), "key", "set", "203",
                                   "1", "4", "--ack"});
@@ -299,7 +259,7 @@ struct UsageCase {
 };
 
 TEST(Prtutil, UsageErrorsSendNothing) {
-    ServedPrinter sim;
+    TcpServedPrinter sim;
     FilesDir files;
     // Files that are no regular file or hold no block: a FIFO without a writer, an empty file and a block
     // file longer than any block's hex text.

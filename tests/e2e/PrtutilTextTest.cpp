@@ -1,8 +1,6 @@
 // prtutil as a separate process: non-ASCII texts on the wire and in messages, the code page it decides,
 // and messages without a usable language file or files folder.
-#include "ModelProfile.h"
-#include "SimServer.h"
-#include "VirtualPrinter.h"
+#include "support/TcpServedPrinter.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,28 +13,6 @@
 namespace {
 const QString kName = QString::fromUtf8("\xE6\x89\x93\xE5\x8D\xB0\xE6\x9C\xBA" "A"); // 打印机A
 const QByteArray kNameGbk("\xB4\xF2\xD3\xA1\xBB\xFA" "A");
-
-class ServedPrinter {
-public:
-    ServedPrinter() : printer(*findProfile(QStringLiteral("KV-PX40"))), server_(printer) {
-        QString error;
-        listening = server_.listenTcp("127.0.0.1", 0, &error);
-        server_.start();
-    }
-    ~ServedPrinter() { server_.stop(); }
-    QString descriptor() const { return QStringLiteral("NET,127.0.0.1:%1").arg(server_.port()); }
-    QByteArray key(int number) const {
-        const SimState s = printer.state();
-        const auto it = s.keys.find(number);
-        return it == s.keys.end() ? QByteArray() : it->second;
-    }
-
-    VirtualPrinter printer;
-    bool listening = false;
-
-private:
-    SimServer server_;
-};
 
 class FilesDir {
 public:
@@ -84,14 +60,14 @@ Outcome prtutil(const QString& filesDir, const QStringList& args, const QString&
     return r;
 }
 
-QStringList on(const ServedPrinter& sim, const QStringList& args) {
+QStringList on(const TcpServedPrinter& sim, const QStringList& args) {
     return QStringList{"--model", "KV-PX40", "--port", sim.descriptor()} + args;
 }
 
 // On a Chinese system a name is written in GBK, read back as the same text, and written back unchanged;
 // "--lang 1033" (the interface language) does not change the code page.
 TEST(PrtutilText, ChineseBluetoothNameSurvivesSetGetAndWriteBack) {
-    ServedPrinter sim;
+    TcpServedPrinter sim;
     ASSERT_TRUE(sim.listening);
     FilesDir files;
     Outcome r = prtutil(files.path(), on(sim, {"--lang", "1033", "key", "set", "104", "31", kName, "--text"}), "zh_CN.UTF-8");
@@ -112,7 +88,7 @@ TEST(PrtutilText, ChineseBluetoothNameSurvivesSetGetAndWriteBack) {
 
 // A text the code page cannot carry is refused whole, before anything is sent, with the new message.
 TEST(PrtutilText, TextTheCodePageCannotCarryIsRefusedWithStatusTwo) {
-    ServedPrinter sim;
+    TcpServedPrinter sim;
     FilesDir files;
     const QList<QStringList> commands{{"key", "set", "104", "31", kName, "--text"},
                                       {"setval", "bt_name", kName},
@@ -124,7 +100,7 @@ TEST(PrtutilText, TextTheCodePageCannotCarryIsRefusedWithStatusTwo) {
                                    QString::fromUtf8("\xE6\x89\x93\xE5\x8D\xB0\xE6\x9C\xBA")))
             << r.err.toStdString();
     }
-    EXPECT_EQ(sim.printer.received(), QByteArray());
+    EXPECT_EQ(sim.received(), QByteArray());
 }
 
 // A language file saved in GBK gives the same messages as the UTF-8 one on a Chinese system.
