@@ -1,7 +1,7 @@
 // The configuration load with a full-size language file (1,600 keys in each of two languages, 540 of them
 // key-table keys): the whole start-up without windows, and the key-table read alone on a warm cache.
 #include "app/AppRuntime.h"
-#include "app/Clock.h"
+#include "base/Clock.h"
 #include "diag/Prompts.h"
 #include "lang/CommonTexts.h"
 #include "lang/IniFile.h"

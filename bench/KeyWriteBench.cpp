@@ -1,8 +1,8 @@
 // Wall time of writing twenty acknowledged keys (SetKey1Ack: frame, 100 ms pause, 3-byte acknowledgement)
 // through the printer link to prtsim over TCP loopback, against the protocol's own pauses (20 x 100 ms).
 //   bench_keywrite [runs]
-#include "app/AppContext.h"
-#include "app/Clock.h"
+#include "base/AppContext.h"
+#include "base/Clock.h"
 #include "device/SdkLibrary.h"
 #include "device/TDevNewPrt.h"
 #include "diag/Prompts.h"

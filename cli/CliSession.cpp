@@ -1,6 +1,6 @@
 #include "CliSession.h"
 
-#include "app/AppPaths.h"
+#include "base/AppPaths.h"
 #include "app/TOrvaVar.h"
 #include "device/PortDescriptor.h"
 #include "device/SharedConnection.h"

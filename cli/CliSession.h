@@ -3,7 +3,7 @@
 #include "CliReporter.h"
 
 #include "app/AppRuntime.h"
-#include "app/Clock.h"
+#include "base/Clock.h"
 #include "app/PrinterSelection.h"
 #include "main/PrinterList.h"
 

@@ -1,7 +1,7 @@
 // codepage set: the code page as the code-page dialog sends it.
 #include "CommandGroups.h"
 #include "DeviceCommands.h"
-#include "tools/Codepages.h"
+#include "lang/Codepages.h"
 
 #include <CLI/CLI.hpp>
 #include <memory>

@@ -4,9 +4,9 @@
 #include "HexInput.h"
 #include "RegularFile.h"
 
-#include "app/AppContext.h"
-#include "app/Clock.h"
-#include "app/CompanionLibraries.h"
+#include "base/AppContext.h"
+#include "base/Clock.h"
+#include "base/CompanionLibraries.h"
 #include "app/PrinterSelection.h"
 #include "app/TOrvaVar.h"
 #include "device/BlockExchange.h"
@@ -20,7 +20,7 @@
 #include "lang/AnsiCodec.h"
 #include "app/PrinterActions.h"
 #include "tools/CodepageCommand.h"
-#include "tools/Codepages.h"
+#include "lang/Codepages.h"
 
 #include <QSaveFile>
 #include <limits>

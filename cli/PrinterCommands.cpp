@@ -2,7 +2,7 @@
 
 #include "CliSession.h"
 
-#include "app/AppContext.h"
+#include "base/AppContext.h"
 #include "device/PortDescriptor.h"
 #include "device/PortEnumeration.h"
 #include "diag/AddressParse.h"

@@ -1,8 +1,8 @@
 #pragma once
 // Helpers shared by the fuzz targets: reading the fuzzer's bytes, an application context with the
 // virtual clock, and a printer whose replies are the fuzzer's bytes.
-#include "app/AppContext.h"
-#include "app/Clock.h"
+#include "base/AppContext.h"
+#include "base/Clock.h"
 #include "device/LoopbackPeer.h"
 #include "diag/Prompts.h"
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Fails when a source includes a header of a layer above its own.
+# Fails when a source includes a header of a layer above its own, or sits in a folder of another layer.
 #
 # A file's layer is the library whose source list in src/*/CMakeLists.txt names it; the layers, lowest
-# first, are prt_base, prt_catalogue, prt_device, prt_app, prt_forms. The virtual printer (sim/) may see
+# first, are prt_base, prt_catalogue, prt_device, prt_app, prt_forms. Its folder must say the same:
+# src/base, src/lang and src/diag hold prt_base, src/catalogue prt_catalogue, src/device prt_device, the
+# function folders (app, main, params, wireless, downloads, tools) prt_app, and every ui/ folder prt_forms. The virtual printer (sim/) may see
 # the layers up to prt_device, prtutil (cli/) those up to prt_app. A header no list names is reported
 # too, so a new file cannot slip past the check. Core layers must not include Qt Widgets headers.
 set -euo pipefail
@@ -46,9 +48,21 @@ check_file() { # file, the highest rank it may include, its own description
     fi
 }
 
+folder_layer() { # "folder/.../File.ext" -> the library its folder stands for
+    case $1 in
+    */ui/*) echo prt_forms ;;
+    base/* | lang/* | diag/*) echo prt_base ;;
+    catalogue/*) echo prt_catalogue ;;
+    device/*) echo prt_device ;;
+    *) echo prt_app ;;
+    esac
+}
+
 for key in "${!layerOf[@]}"; do
     lib=${layerOf[$key]}
     check_file "src/$key" "${rank[$lib]}" "$lib"
+    expected=$(folder_layer "$key")
+    [[ "$lib" == "$expected" ]] || report "src/$key is in $lib, but its folder holds $expected"
 done
 while IFS= read -r f; do check_file "$f" "${rank[prt_device]}" "prt_sim"; done < <(ls sim/*.cpp sim/*.h)
 while IFS= read -r f; do check_file "$f" "${rank[prt_app]}" "prtutil"; done < <(ls cli/*.cpp cli/*.h)

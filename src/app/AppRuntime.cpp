@@ -1,8 +1,8 @@
 #include "app/AppRuntime.h"
 
-#include "app/AppPaths.h"
-#include "app/Clock.h"
-#include "app/DebugMode.h"
+#include "base/AppPaths.h"
+#include "base/Clock.h"
+#include "base/DebugMode.h"
 #include "app/TConstVar.h"
 #include "app/TOrvaVar.h"
 #include "catalogue/ModelNameList.h"

@@ -1,6 +1,6 @@
 #pragma once
-#include "app/AppContext.h"
-#include "app/CompanionLibraries.h"
+#include "base/AppContext.h"
+#include "base/CompanionLibraries.h"
 #include "diag/Reporter.h"
 
 #include <QStringList>

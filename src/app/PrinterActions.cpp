@@ -1,7 +1,7 @@
 #include "app/PrinterActions.h"
 
-#include "app/AppContext.h"
-#include "app/CompanionLibraries.h"
+#include "base/AppContext.h"
+#include "base/CompanionLibraries.h"
 #include "app/PrinterSelection.h"
 #include "app/TOrvaVar.h"
 #include "device/CommandHelpers.h"

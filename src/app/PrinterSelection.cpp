@@ -1,8 +1,8 @@
 #include "app/PrinterSelection.h"
 
-#include "app/AppContext.h"
-#include "app/Clock.h"
-#include "app/CompanionLibraries.h"
+#include "base/AppContext.h"
+#include "base/Clock.h"
+#include "base/CompanionLibraries.h"
 #include "app/TOrvaVar.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/PrinterMap.h"

@@ -1,6 +1,6 @@
 #include "app/TOrvaVar.h"
 
-#include "app/AppContext.h"
+#include "base/AppContext.h"
 #include "app/TConstVar.h"
 #include "catalogue/ConsistencyCheck.h"
 #include "catalogue/ModelList.h"

@@ -1,11 +1,11 @@
 // printer-utility: the desktop program. Start-up runs in a fixed order (see AppRuntime); options of our own
 // are taken out of the command line first so that the first remaining argument is the language switch.
 #include "app/AppRuntime.h"
-#include "app/Clock.h"
+#include "base/Clock.h"
 #include "diag/Prompts.h"
 #include "diag/ui/QtPrompts.h"
-#include "main/T_frmMain_Mobile.h"
-#include "main/T_frmPrinterManage.h"
+#include "main/ui/T_frmMain_Mobile.h"
+#include "main/ui/T_frmPrinterManage.h"
 
 #include <QApplication>
 #include <QDir>

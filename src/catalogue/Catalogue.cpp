@@ -1,6 +1,6 @@
 #include "catalogue/Catalogue.h"
 
-#include "app/AppContext.h"
+#include "base/AppContext.h"
 #include "catalogue/ModelList.h"
 
 QString CatalogueList(const QString& key) {

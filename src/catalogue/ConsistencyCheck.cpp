@@ -1,6 +1,6 @@
 #include "catalogue/ConsistencyCheck.h"
 
-#include "app/AppContext.h"
+#include "base/AppContext.h"
 #include "catalogue/Editions.h"
 #include "catalogue/ModelNames.h"
 #include "catalogue/TFTNVar.h"

@@ -1,6 +1,6 @@
 #include "catalogue/Editions.h"
 
-#include "app/AppContext.h"
+#include "base/AppContext.h"
 #include "catalogue/ModelNames.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "catalogue/ModelNameList.h"
 
-#include "app/AppContext.h"
+#include "base/AppContext.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Editions.h"
 #include "lang/AnsiCodec.h"

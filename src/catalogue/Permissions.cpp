@@ -1,7 +1,7 @@
 #include "catalogue/Permissions.h"
 
-#include "app/AppContext.h"
-#include "app/CompanionLibraries.h"
+#include "base/AppContext.h"
+#include "base/CompanionLibraries.h"
 
 const std::array<const char*, PermissionValues::kCount>& PermissionValues::numbers() {
     static const std::array<const char*, kCount> kNumbers = {

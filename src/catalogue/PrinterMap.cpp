@@ -1,7 +1,7 @@
 #include "catalogue/PrinterMap.h"
 
-#include "app/AppContext.h"
-#include "app/CompanionLibraries.h"
+#include "base/AppContext.h"
+#include "base/CompanionLibraries.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Editions.h"
 #include "catalogue/ModelNames.h"

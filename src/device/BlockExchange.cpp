@@ -1,7 +1,7 @@
 #include "device/BlockExchange.h"
 
-#include "app/AppContext.h"
-#include "app/Clock.h"
+#include "base/AppContext.h"
+#include "base/Clock.h"
 #include "device/SdkResult.h"
 #include "device/SharedConnection.h"
 #include "diag/Checksums.h"

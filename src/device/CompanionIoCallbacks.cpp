@@ -1,7 +1,7 @@
 #include "device/CompanionIoCallbacks.h"
 
-#include "app/AppContext.h"
-#include "app/CompanionLibraries.h"
+#include "base/AppContext.h"
+#include "base/CompanionLibraries.h"
 #include "device/SdkResult.h"
 #include "device/SharedConnection.h"
 

@@ -1,6 +1,6 @@
 #include "device/FdTransport.h"
 
-#include "app/Clock.h"
+#include "base/Clock.h"
 #include "device/SdkResult.h"
 
 #include <algorithm>

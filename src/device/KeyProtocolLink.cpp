@@ -1,8 +1,8 @@
 // The parameter key protocol over the printer link (TDevNewPrt's key operations).
-#include "app/AppContext.h"
-#include "app/Clock.h"
-#include "app/CompanionLibraries.h"
-#include "app/DebugMode.h"
+#include "base/AppContext.h"
+#include "base/Clock.h"
+#include "base/CompanionLibraries.h"
+#include "base/DebugMode.h"
 #include "catalogue/FixedLists.h"
 #include "catalogue/ModelList.h"
 #include "device/KeyProtocol.h"

@@ -1,7 +1,7 @@
 #include "device/KeyProtocolShared.h"
 
-#include "app/AppContext.h"
-#include "app/Clock.h"
+#include "base/AppContext.h"
+#include "base/Clock.h"
 #include "device/KeyProtocol.h"
 #include "device/SharedConnection.h"
 #include "lang/AnsiCodec.h"

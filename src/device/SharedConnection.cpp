@@ -1,7 +1,7 @@
 #include "device/SharedConnection.h"
 
-#include "app/AppContext.h"
-#include "app/Clock.h"
+#include "base/AppContext.h"
+#include "base/Clock.h"
 #include "device/PortDescriptor.h"
 #include "device/SdkResult.h"
 #include "device/OpenFailure.h"

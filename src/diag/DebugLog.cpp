@@ -1,7 +1,7 @@
 #include "diag/DebugLog.h"
 
-#include "app/AppContext.h"
-#include "app/DebugMode.h"
+#include "base/AppContext.h"
+#include "base/DebugMode.h"
 #include "lang/AnsiCodec.h"
 
 #include <QDir>

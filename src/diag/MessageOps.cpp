@@ -1,6 +1,6 @@
 #include "diag/MessageOps.h"
 
-#include "app/AppContext.h"
+#include "base/AppContext.h"
 #include "diag/Prompts.h"
 #include "diag/Reporter.h"
 

@@ -1,6 +1,6 @@
 #include "diag/Reporter.h"
 
-#include "app/AppContext.h"
+#include "base/AppContext.h"
 #include "diag/Prompts.h"
 #include "diag/TGlobalVar.h"
 

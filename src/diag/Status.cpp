@@ -1,6 +1,6 @@
 #include "diag/Status.h"
 
-#include "app/AppContext.h"
+#include "base/AppContext.h"
 
 Status Status::failure(const QString& key, const QStringList& args, int code) {
     Status s;

@@ -1,8 +1,8 @@
 #include "diag/TGlobalVar.h"
 
-#include "app/AppContext.h"
-#include "app/AppPaths.h"
-#include "app/DebugMode.h"
+#include "base/AppContext.h"
+#include "base/AppPaths.h"
+#include "base/DebugMode.h"
 #include "diag/MessageOps.h"
 #include "diag/Prompts.h"
 #include "diag/Reporter.h"

@@ -1,6 +1,6 @@
 #include "diag/TextHelpers.h"
 
-#include "app/AppContext.h"
+#include "base/AppContext.h"
 #include "lang/AnsiCodec.h"
 
 #include <QFile>

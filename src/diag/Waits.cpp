@@ -1,7 +1,7 @@
 #include "diag/Waits.h"
 
-#include "app/AppContext.h"
-#include "app/Clock.h"
+#include "base/AppContext.h"
+#include "base/Clock.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "lang/CommonTexts.h"
 
-#include "app/AppContext.h"
-#include "app/CompanionLibraries.h"
+#include "base/AppContext.h"
+#include "base/CompanionLibraries.h"
 #include "lang/IniFile.h"
 
 #include <QSet>

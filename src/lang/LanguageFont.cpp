@@ -1,6 +1,6 @@
 #include "lang/LanguageFont.h"
 
-#include "app/AppContext.h"
+#include "base/AppContext.h"
 
 std::optional<int> ParseFontNumber(const QString& text, int minimum) {
     bool ok = false;

@@ -1,6 +1,6 @@
 #include "main/PrinterList.h"
 
-#include "app/AppContext.h"
+#include "base/AppContext.h"
 #include "lang/AnsiCodec.h"
 
 #include <QDir>

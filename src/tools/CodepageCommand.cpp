@@ -1,8 +1,8 @@
 #include "tools/CodepageCommand.h"
 
-#include "app/AppContext.h"
+#include "base/AppContext.h"
 #include "catalogue/Catalogue.h"
-#include "tools/Codepages.h"
+#include "lang/Codepages.h"
 
 bool IsCpclModel(const QString& model) {
     // A plain substring test against the CPCL list, as the catalogue's users do.

@@ -1,5 +1,5 @@
 #include "app/AppRuntime.h"
-#include "app/Clock.h"
+#include "base/Clock.h"
 #include "app/PrinterSelection.h"
 #include "app/TOrvaVar.h"
 #include "device/LoopbackTransport.h"

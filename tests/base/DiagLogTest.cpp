@@ -1,4 +1,4 @@
-#include "app/DebugMarkers.h"
+#include "base/DebugMarkers.h"
 #include "diag/DebugLog.h"
 #include "diag/TGlobalVar.h"
 #include "lang/AnsiCodec.h"

@@ -1,4 +1,4 @@
-#include "app/CompanionLibraries.h"
+#include "base/CompanionLibraries.h"
 #include "lang/BuiltInTexts.h"
 #include "lang/CommonTexts.h"
 #include "lang/IniFile.h"

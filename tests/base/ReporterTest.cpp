@@ -1,5 +1,5 @@
 #include "diag/Reporter.h"
-#include "app/DebugMarkers.h"
+#include "base/DebugMarkers.h"
 #include "diag/DebugLog.h"
 #include "diag/MessageOps.h"
 #include "diag/TGlobalVar.h"

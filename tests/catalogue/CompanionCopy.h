@@ -1,5 +1,5 @@
 #pragma once
-#include "app/CompanionLibraries.h"
+#include "base/CompanionLibraries.h"
 #include "support/TestApp.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/CompanionLibraries.h"
+#include "base/CompanionLibraries.h"
 #include "app/TOrvaVar.h"
 #include "catalogue/FormChoice.h"
 #include "catalogue/PrinterMap.h"

@@ -1,6 +1,6 @@
 // The write side of the descriptor transports: how a write waits when the line is full, how it paces a
 // driver whose poll() never waits, and where it gives up.
-#include "app/Clock.h"
+#include "base/Clock.h"
 #include "device/FdTransport.h"
 #include "device/SdkResult.h"
 

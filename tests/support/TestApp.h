@@ -1,6 +1,6 @@
 #pragma once
-#include "app/AppContext.h"
-#include "app/Clock.h"
+#include "base/AppContext.h"
+#include "base/Clock.h"
 #include "diag/Prompts.h"
 
 #include <QByteArray>

@@ -2,14 +2,14 @@
 #include "ModelProfile.h"
 #include "VirtualPrinter.h"
 #include "app/AppRuntime.h"
-#include "app/Clock.h"
-#include "app/CompanionLibraries.h"
-#include "app/DebugMarkers.h"
+#include "base/Clock.h"
+#include "base/CompanionLibraries.h"
+#include "base/DebugMarkers.h"
 #include "device/LoopbackTransport.h"
 #include "device/TransportFactory.h"
 #include "diag/Prompts.h"
 #include "lang/IniFile.h"
-#include "main/T_frmMain_Mobile.h"
+#include "main/ui/T_frmMain_Mobile.h"
 #include "support/TestApp.h"
 
 #include <QApplication>

@@ -4,10 +4,10 @@
 #include "device/BlockExchange.h"
 #include "device/SharedConnection.h"
 #include "params/Px40BlockLayout.h"
-#include "params/T_frmParaSet_PX40.h"
+#include "params/ui/T_frmParaSet_PX40.h"
 #include "support/SimApp.h"
-#include "tools/T_frmSetArabic.h"
-#include "tools/T_frmSetCodepage.h"
+#include "tools/ui/T_frmSetArabic.h"
+#include "tools/ui/T_frmSetCodepage.h"
 
 #include <QCheckBox>
 #include <QComboBox>

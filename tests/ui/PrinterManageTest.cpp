@@ -2,7 +2,7 @@
 #include "lang/AnsiCodec.h"
 #include "lang/CommonTexts.h"
 #include "lang/IniFile.h"
-#include "main/T_frmPrinterManage.h"
+#include "main/ui/T_frmPrinterManage.h"
 #include "support/TestApp.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "diag/ui/TfrmFormMsgBox.h"
 
-#include "app/AppContext.h"
+#include "base/AppContext.h"
 
 #include <QPalette>
 #include <QPlainTextEdit>

@@ -2,7 +2,7 @@
 #include <QByteArray>
 #include <QDialog>
 
-#include "params/FormControls.h"
+#include "params/ui/FormControls.h"
 
 class QCheckBox;
 class QComboBox;

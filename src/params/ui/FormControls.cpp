@@ -1,4 +1,4 @@
-#include "params/FormControls.h"
+#include "params/ui/FormControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "main/FormWidgets.h"
+#include "main/ui/FormWidgets.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

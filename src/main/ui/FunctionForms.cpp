@@ -1,6 +1,6 @@
-#include "main/FunctionForms.h"
+#include "main/ui/FunctionForms.h"
 
-#include "params/ParameterForms.h"
+#include "params/ui/ParameterForms.h"
 
 #include <QHash>
 

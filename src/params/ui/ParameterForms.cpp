@@ -1,9 +1,9 @@
-#include "params/ParameterForms.h"
+#include "params/ui/ParameterForms.h"
 
-#include "main/FunctionForms.h"
-#include "params/T_frmParaSet_PX40.h"
-#include "tools/T_frmSetArabic.h"
-#include "tools/T_frmSetCodepage.h"
+#include "main/ui/FunctionForms.h"
+#include "params/ui/T_frmParaSet_PX40.h"
+#include "tools/ui/T_frmSetArabic.h"
+#include "tools/ui/T_frmSetCodepage.h"
 
 namespace {
 template <typename Form> void showModal(QWidget* parent) {

@@ -1,8 +1,8 @@
-#include "tools/T_frmSetArabic.h"
+#include "tools/ui/T_frmSetArabic.h"
 
-#include "main/FormWidgets.h"
+#include "main/ui/FormWidgets.h"
 
-#include "app/AppContext.h"
+#include "base/AppContext.h"
 #include "device/CommandHelpers.h"
 #include "device/SharedConnection.h"
 #include "diag/MessageOps.h"

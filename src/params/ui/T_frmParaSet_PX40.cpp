@@ -1,11 +1,11 @@
-#include "params/T_frmParaSet_PX40.h"
+#include "params/ui/T_frmParaSet_PX40.h"
 
-#include "main/FormWidgets.h"
+#include "main/ui/FormWidgets.h"
 
-#include "app/AppContext.h"
-#include "app/Clock.h"
+#include "base/AppContext.h"
+#include "base/Clock.h"
 #include "app/TOrvaVar.h"
-#include "app/CompanionLibraries.h"
+#include "base/CompanionLibraries.h"
 #include "device/BlockExchange.h"
 #include "device/SharedConnection.h"
 #include "diag/MessageOps.h"
@@ -14,10 +14,10 @@
 #include "lang/CommonTexts.h"
 #include "lang/ui/ApplyLanguageFont.h"
 #include "params/BlockFormChecks.h"
-#include "params/FormControls.h"
+#include "params/ui/FormControls.h"
 #include "params/Px40BlockLayout.h"
-#include "tools/Codepages.h"
-#include "tools/CodepageCombo.h"
+#include "lang/Codepages.h"
+#include "tools/ui/CodepageCombo.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "tools/CodepageCombo.h"
+#include "tools/ui/CodepageCombo.h"
 
-#include "tools/Codepages.h"
+#include "lang/Codepages.h"
 
 #include <QComboBox>
 

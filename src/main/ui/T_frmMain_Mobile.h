@@ -1,7 +1,7 @@
 #pragma once
 #include "main/FunctionDispatch.h"
-#include "main/FunctionForms.h"
-#include "main/FunctionGrid.h"
+#include "main/ui/FunctionForms.h"
+#include "main/ui/FunctionGrid.h"
 #include "main/PrinterList.h"
 
 #include <QWidget>

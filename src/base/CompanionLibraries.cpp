@@ -1,4 +1,4 @@
-#include "app/CompanionLibraries.h"
+#include "base/CompanionLibraries.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "app/AppContext.h"
+#include "base/AppContext.h"
 
 #include "lang/BuiltInTexts.h"
 #include "lang/IniFile.h"

@@ -1,12 +1,12 @@
-#include "main/T_frmMain_Mobile.h"
+#include "main/ui/T_frmMain_Mobile.h"
 
-#include "main/FormWidgets.h"
+#include "main/ui/FormWidgets.h"
 
 #include "app/AppRuntime.h"
-#include "app/Clock.h"
+#include "base/Clock.h"
 #include "app/PrinterActions.h"
 #include "app/PrinterSelection.h"
-#include "app/CompanionLibraries.h"
+#include "base/CompanionLibraries.h"
 #include "app/TOrvaVar.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/FormChoice.h"
@@ -19,7 +19,7 @@
 #include "diag/TGlobalVar.h"
 #include "lang/CommonTexts.h"
 #include "lang/ui/ApplyLanguageFont.h"
-#include "main/T_frmPrinterManage.h"
+#include "main/ui/T_frmPrinterManage.h"
 
 #include <QCursor>
 #include <QDir>

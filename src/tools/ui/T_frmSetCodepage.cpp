@@ -1,8 +1,8 @@
-#include "tools/T_frmSetCodepage.h"
+#include "tools/ui/T_frmSetCodepage.h"
 
-#include "main/FormWidgets.h"
+#include "main/ui/FormWidgets.h"
 
-#include "app/AppContext.h"
+#include "base/AppContext.h"
 #include "app/TOrvaVar.h"
 #include "catalogue/Catalogue.h"
 #include "device/OpenFailure.h"
@@ -10,9 +10,9 @@
 #include "diag/MessageOps.h"
 #include "diag/Reporter.h"
 #include "lang/ui/ApplyLanguageFont.h"
-#include "tools/CodepageCombo.h"
+#include "tools/ui/CodepageCombo.h"
 #include "tools/CodepageCommand.h"
-#include "tools/Codepages.h"
+#include "lang/Codepages.h"
 
 #include <QComboBox>
 #include <QFile>

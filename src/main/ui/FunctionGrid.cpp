@@ -1,4 +1,4 @@
-#include "main/FunctionGrid.h"
+#include "main/ui/FunctionGrid.h"
 
 QPoint FunctionGrid::next() {
     const int top = (counter / 2) * (buttonHeight + 19) + 27;

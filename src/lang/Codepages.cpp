@@ -1,4 +1,4 @@
-#include "tools/Codepages.h"
+#include "lang/Codepages.h"
 
 #include <array>
 

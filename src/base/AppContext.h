@@ -1,5 +1,5 @@
 #pragma once
-#include "app/RunGlobals.h"
+#include "base/RunGlobals.h"
 
 #include <QString>
 

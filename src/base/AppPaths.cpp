@@ -1,7 +1,7 @@
-#include "app/AppPaths.h"
+#include "base/AppPaths.h"
 
-#include "app/AppContext.h"
-#include "app/DebugMarkers.h"
+#include "base/AppContext.h"
+#include "base/DebugMarkers.h"
 
 #include <QCryptographicHash>
 #include <QDir>

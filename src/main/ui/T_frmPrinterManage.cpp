@@ -1,9 +1,9 @@
-#include "main/T_frmPrinterManage.h"
+#include "main/ui/T_frmPrinterManage.h"
 
-#include "main/FormWidgets.h"
+#include "main/ui/FormWidgets.h"
 
-#include "app/AppContext.h"
-#include "app/CompanionLibraries.h"
+#include "base/AppContext.h"
+#include "base/CompanionLibraries.h"
 #include "app/TOrvaVar.h"
 #include "catalogue/ModelNames.h"
 #include "catalogue/PrinterMap.h"

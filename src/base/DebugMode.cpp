@@ -1,7 +1,7 @@
-#include "app/DebugMode.h"
+#include "base/DebugMode.h"
 
-#include "app/AppContext.h"
-#include "app/AppPaths.h"
+#include "base/AppContext.h"
+#include "base/AppPaths.h"
 
 bool HasDebugMarker() { return AppPaths::hasDebugMarker(app().g.debugRoot); }
 
