@@ -1,5 +1,7 @@
 #include "device/PortTimeouts.h"
 
+#include <algorithm>
+
 PortTimeouts defaultTimeouts(PortDescriptor::Kind kind) {
     switch (kind) {
     case PortDescriptor::Kind::Net:
@@ -15,4 +17,8 @@ PortTimeouts defaultTimeouts(PortDescriptor::Kind kind) {
 
 ReadRequest blockingRead(const PortTimeouts& t, int endByte) { return {t.readMs, t.idleGapMs, endByte, -1}; }
 
-ReadRequest pollRead(const PortTimeouts& t, int endByte) { return {t.readMs, t.pollGapMs, endByte, 0}; }
+// Bytes that keep coming end the read after the drain's time bound at the latest, so a drain stays
+// within twice that bound.
+ReadRequest pollRead(const PortTimeouts& t, int endByte) {
+    return {std::min(t.readMs, kDrainLimitMs), t.pollGapMs, endByte, 0};
+}

@@ -19,13 +19,14 @@ struct PortTimeouts {
 // large data in packets, each one a write of its own.
 PortTimeouts defaultTimeouts(PortDescriptor::Kind kind);
 
-// The request of ReadData / ReadDataEOF (endByte -1: none) and of ReadDataNow.
-ReadRequest blockingRead(const PortTimeouts& t, int endByte);
-ReadRequest pollRead(const PortTimeouts& t, int endByte);
-
 // Discarding pending input (DrainInput, LibDrainInput, the rest of a reply after its end byte) reads in
-// pieces of kDrainPieceBytes with ReadDataNow until a read brings nothing, and never longer than
-// kDrainLimitMs or more than kDrainLimitBytes: a printer that keeps sending cannot hold the tool.
+// pieces of kDrainPieceBytes with ReadDataNow until a read brings nothing, stops reading once
+// kDrainLimitMs have passed (a ReadDataNow itself lasts at most that long, so a drain ends within twice
+// the bound) and after kDrainLimitBytes: a printer that keeps sending cannot hold the tool.
 inline constexpr int kDrainPieceBytes = 4096;
 inline constexpr int kDrainLimitBytes = 64 * 1024;
 inline constexpr int kDrainLimitMs = 300;
+
+// The request of ReadData / ReadDataEOF (endByte -1: none) and of ReadDataNow.
+ReadRequest blockingRead(const PortTimeouts& t, int endByte);
+ReadRequest pollRead(const PortTimeouts& t, int endByte);
