@@ -10,6 +10,7 @@
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -90,22 +91,48 @@ bool plainTransfer(int fd, bool socket, const std::vector<unsigned char>& data) 
     return poll(&pf, 1, 5000) == 1 && read(fd, &b, 1) == 1;
 }
 
+// libbenchmark 1.7 crashes (a call through a null pointer in ComputeStats) when every repetition of a
+// benchmark was skipped with SkipWithError, as happens when the printer is slow under load. A failure
+// is therefore counted, not skipped: the "failed" counter, a message and a non-zero exit.
+int g_failures = 0;
+void recordFailure(benchmark::State& state, const char* what) {
+    ++g_failures;
+    state.counters["failed"] += 1;
+    std::fprintf(stderr, "%s\n", what);
+}
+// Runs the remaining iterations idle after a failure (leaving the loop early is refused by the library).
+void idle(benchmark::State& state) {
+    for (auto _ : state) {}
+}
+
+// The status answer after a transfer: the printer answers once it has taken every byte, which under
+// load takes longer than one read's timeout; wait for it as long as the plain baseline does (5 s).
+bool sdkStatusAnswer(SdkLibrary& sdk, SdkHandle h) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    unsigned char b;
+    int n = 0;
+    while (std::chrono::steady_clock::now() < deadline)
+        if (sdk.ReadData(h, &b, 1, &n) != 0 || n == 1) return n == 1;
+    return false;
+}
+
 void sdkTransfer(benchmark::State& state, const std::string& descriptor) {
     const auto data = payload();
     SdkLibrary sdk(PrinterSdk::Family::Esc);
     SdkHandle h = nullptr;
     sdk.PrinterCreator(&h, "KV-VN10");
     if (sdk.PortOpen(h, QString::fromStdString(descriptor)) != 0) {
-        state.SkipWithError("open failed");
+        recordFailure(state, "open failed");
+        idle(state);
         return;
     }
+    bool failed = false;
     for (auto _ : state) {
-        unsigned char b;
-        int n = 0;
+        if (failed) continue;
         if (sdk.WriteData(h, data.data(), int(data.size())) != 0 || sdk.WriteData(h, kStatus, 3) != 0 ||
-            sdk.ReadData(h, &b, 1, &n) != 0 || n != 1) {
-            state.SkipWithError("transfer failed");
-            break;
+            !sdkStatusAnswer(sdk, h)) {
+            recordFailure(state, "transfer failed");
+            failed = true;
         }
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kPayload));
@@ -123,11 +150,19 @@ void BM_PlainSocket_Tcp(benchmark::State& state) {
     addr.sin_port = htons(std::uint16_t(std::stoi(g_tcp.where.substr(g_tcp.where.find(':') + 1))));
     inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
     if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        state.SkipWithError("connect failed");
+        recordFailure(state, "connect failed");
+        close(fd);
+        idle(state);
         return;
     }
-    for (auto _ : state)
-        if (!plainTransfer(fd, true, data)) state.SkipWithError("transfer failed");
+    bool failed = false;
+    for (auto _ : state) {
+        if (failed) continue;
+        if (!plainTransfer(fd, true, data)) {
+            recordFailure(state, "transfer failed");
+            failed = true;
+        }
+    }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kPayload));
     close(fd);
 }
@@ -135,12 +170,23 @@ void BM_PlainSocket_Tcp(benchmark::State& state) {
 void BM_PlainWrite_Pty(benchmark::State& state) {
     const auto data = payload();
     const int fd = open(g_pty.where.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        recordFailure(state, "open failed");
+        idle(state);
+        return;
+    }
     termios t{};
     tcgetattr(fd, &t);
     cfmakeraw(&t);
     tcsetattr(fd, TCSANOW, &t);
-    for (auto _ : state)
-        if (!plainTransfer(fd, false, data)) state.SkipWithError("transfer failed");
+    bool failed = false;
+    for (auto _ : state) {
+        if (failed) continue;
+        if (!plainTransfer(fd, false, data)) {
+            recordFailure(state, "transfer failed");
+            failed = true;
+        }
+    }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kPayload));
     close(fd);
 }
@@ -149,13 +195,13 @@ void roundTrip(benchmark::State& state, const QString& descriptor) {
     SdkLibrary sdk(PrinterSdk::Family::Esc);
     SdkHandle h = nullptr;
     sdk.PrinterCreator(&h, "KV-VN10");
+    bool failed = false;
     for (auto _ : state) {
-        unsigned char b;
-        int n = 0;
-        if (sdk.PortOpen(h, descriptor) != 0 || sdk.WriteData(h, kStatus, 3) != 0 || sdk.ReadData(h, &b, 1, &n) != 0 ||
-            n != 1 || sdk.PortClose(h) != 0) {
-            state.SkipWithError("round trip failed");
-            break;
+        if (failed) continue;
+        if (sdk.PortOpen(h, descriptor) != 0 || sdk.WriteData(h, kStatus, 3) != 0 || !sdkStatusAnswer(sdk, h) ||
+            sdk.PortClose(h) != 0) {
+            recordFailure(state, "round trip failed");
+            failed = true;
         }
     }
     sdk.PrinterDestroy(&h);
@@ -191,5 +237,6 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     stopSim(g_tcp);
     stopSim(g_pty);
-    return 0;
+    if (g_failures > 0) std::fprintf(stderr, "%d failed transfer(s)\n", g_failures);
+    return g_failures == 0 ? 0 : 1;
 }

@@ -69,18 +69,18 @@ bool KeyProtocolSelfTest(TDevNewPrt& link, QString* error, bool* openFailed) {
         return false;
     }
     std::uint8_t value = 0;
-    bool read = false;
-    for (int attempt = 0; attempt < kProtocolTypeReads && !read; ++attempt) {
+    int rc = -1;
+    for (int attempt = 0; attempt < kProtocolTypeReads && rc < 0; ++attempt) {
         if (attempt > 0) app().clock->sleep(kProtocolTypePauseMs);
-        // A read that brings no byte tells nothing about the protocol: it counts as failed.
-        read = link.GetKey1(std::uint8_t(app().g.area), link.Driver ? link.Driver->KeyProtocolType : 312, &value) > 0;
+        // Only a failed read is tried again; a printer that does not answer keeps its known protocol.
+        rc = link.GetKey1(std::uint8_t(app().g.area), link.Driver ? link.Driver->KeyProtocolType : 312, &value);
     }
     link.Close();
-    if (!read) {
+    if (rc < 0) {
         if (error) *error = LangText(QStringLiteral("_Err_ReadData"));
         return false;
     }
-    if (link.Driver && value <= 1) link.Driver->ProtocolType = value;
+    if (rc > 0 && link.Driver && value <= 1) link.Driver->ProtocolType = value;
     // The self-test opens the link again (without a box: the caller reports).
     if (!link.Open(false, &openFailure)) {
         if (error) *error = openFailure;

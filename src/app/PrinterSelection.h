@@ -30,9 +30,10 @@ SelectionResult SelectPrinter(const PrinterRecord& record, TDevNewPrt& link, Sha
 PrinterRecord RecordFor(const QString& model, const QString& descriptor);
 
 // The self-test of the key-protocol models: opens the link (false with the open-failure text in *error
-// when it fails), reads key 312 with GetKey1 up to four times 100 ms apart until a read does not fail,
-// takes 0 or 1 as the driver's ProtocolType, closes, then runs the link's SelfTest (which opens and
-// closes again). After four failed reads nothing is sent and *error says so ("_Err_ReadData" text).
+// when it fails), reads key 312 with GetKey1 up to four times 100 ms apart until a read does not fail
+// (only -1 fails: a read that brings nothing ends the loop and leaves ProtocolType as it is), takes 0 or
+// 1 as the driver's ProtocolType, closes, then runs the link's SelfTest (which opens and closes again).
+// After four failed reads nothing is sent and *error says so ("_Err_ReadData" text).
 // True when the self-test request was written. *openFailed tells that a port open failed (the failure the
 // main window shows; it says nothing when the printer did not tell its command style).
 bool KeyProtocolSelfTest(TDevNewPrt& link, QString* error, bool* openFailed = nullptr);

@@ -32,13 +32,14 @@ int send(SharedConnection& c, Variant v, const QByteArray& bytes) {
 }
 
 // One series of up to `attempts` reads 100 ms apart for the bytes still missing, appended at *received;
-// each read asks for at most maxPiece bytes.
+// each read asks for at most maxPiece bytes and takes what has come without waiting (the pauses of the
+// series are the printer's time to send).
 void readSeries(SharedConnection& c, Variant v, QByteArray& buffer, int* received, int attempts, int maxPiece) {
     for (int i = 0; i < attempts && *received < buffer.size(); ++i) {
         if (i > 0) app().clock->sleep(100);
         const int want = std::min(int(buffer.size()) - *received, maxPiece);
         int got = 0;
-        const int rc = c.LibRead(libOf(v), reinterpret_cast<unsigned char*>(buffer.data()) + *received, want, &got);
+        const int rc = c.LibReadNow(libOf(v), reinterpret_cast<unsigned char*>(buffer.data()) + *received, want, &got);
         *received += std::clamp(got, 0, want);
         if (rc != SdkResult::Ok) break;
     }

@@ -3,6 +3,7 @@
 #include "base/AppContext.h"
 #include "base/Clock.h"
 #include "device/KeyProtocol.h"
+#include "device/PendingInput.h"
 #include "device/SdkResult.h"
 #include "device/SharedConnection.h"
 #include "device/TDevNewPrt.h"
@@ -31,10 +32,12 @@ int send(const QByteArray& bytes) {
     return shared().LastResult == 0 ? 0 : -1;
 }
 
-int receive(int capacity, QByteArray* reply) {
+// Every read here follows the operation's own pause, which is the printer's time to answer: it takes
+// what has come (up to endByte when given) without waiting again.
+int receive(int capacity, QByteArray* reply, int endByte = -1) {
     std::vector<unsigned char> buffer(std::size_t(std::max(capacity, 1)));
     int count = 0;
-    shared().LastResult = shared().LibRead(buffer.data(), capacity, &count);
+    shared().LastResult = shared().LibReadNow(buffer.data(), capacity, &count, endByte);
     *reply = QByteArray(reinterpret_cast<const char*>(buffer.data()), std::clamp(count, 0, capacity));
     return shared().LastResult;
 }
@@ -94,13 +97,18 @@ int CmdSetValAsIsRead(const QString& quotedName, const QString& value) {
 
 QString CmdGetVal(const QString& quotedName) { return CmdGetValPause(quotedName, kGetValPauseMs); }
 
-// The whole reply is read until the printer pauses, not only up to its first zero byte: zero bytes
-// left unread would be taken as the answer to the next request.
+// The reply is read up to its end byte 0; what came behind it is taken without waiting (and without
+// touching LastResult), so its padding is not taken as the answer to the next request.
 QString CmdGetValPause(const QString& quotedName, int pauseMs) {
     if (!quotedName.isEmpty() && send(getValText(quotedName)) != 0) return {};
     app().clock->sleep(pauseMs);
     QByteArray reply;
-    if (receive(kGetValCapacity, &reply) != 0) return {};
+    if (receive(kGetValCapacity, &reply, 0) != 0) return {};
+    if (!reply.isEmpty()) {
+        TakeRestOfReply([](unsigned char* buffer, int capacity, int* count) {
+            return shared().LibReadNow(buffer, capacity, count);
+        }, &reply, kGetValCapacity);
+    }
     return KeyProtocol::nonZeroText(reply);
 }
 

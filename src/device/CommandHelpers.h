@@ -31,8 +31,9 @@ int CmdSetValRead(const QString& quotedName, const QString& value);
 int CmdSetValAsIsRead(const QString& quotedName, const QString& value);
 
 // getval with the name (an empty name sends nothing), 50 ms (CmdGetValPause: pauseMs), then the reply
-// read until the printer pauses (at most 512 bytes). The reply's non-zero bytes as text in the ANSI code
-// page (as the commands are written); empty when the write or the read failed.
+// read up to its end byte 0 without a further wait, then what has already come behind it (at most 512
+// bytes in all; more is discarded). The reply's non-zero bytes as text in the ANSI code page (as the
+// commands are written); empty when the write or the read failed.
 QString CmdGetVal(const QString& quotedName);
 QString CmdGetValPause(const QString& quotedName, int pauseMs);
 // Open; getval; 50 ms; one read of `count` bytes into buffer (room for count); release. The number of

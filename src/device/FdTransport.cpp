@@ -107,9 +107,12 @@ int FdTransport::read(unsigned char* buffer, std::size_t capacity, const ReadReq
                       std::size_t* received) {
     *received = 0;
     if (fd_ < 0) return fail(SdkResult::NotOpen, QStringLiteral("port is not open"));
-    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(request.timeoutMs);
+    const auto start = SteadyClock::now();
+    const auto deadline = start + std::chrono::milliseconds(request.timeoutMs);
+    const auto firstByteDeadline =
+        request.firstByteMs >= 0 ? std::min(deadline, start + std::chrono::milliseconds(request.firstByteMs)) : deadline;
     while (*received < capacity) {
-        int wait = msLeft(deadline);
+        int wait = msLeft(*received > 0 ? deadline : firstByteDeadline);
         if (*received > 0) wait = std::min(wait, request.idleGapMs);
         pollfd p{fd_, POLLIN, 0};
         const int r = ::poll(&p, 1, wait);

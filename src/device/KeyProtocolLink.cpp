@@ -6,6 +6,7 @@
 #include "catalogue/FixedLists.h"
 #include "catalogue/ModelList.h"
 #include "device/KeyProtocol.h"
+#include "device/PendingInput.h"
 #include "device/TDevNewPrt.h"
 #include "diag/HexText.h"
 #include "diag/MessageOps.h"
@@ -44,13 +45,15 @@ int TDevNewPrt::write(const QByteArray& bytes) {
     return rc == 0 ? 0 : -1;
 }
 
-// One read of up to `capacity` bytes into *reply: the count, or -1 when the read failed.
-int TDevNewPrt::read(int capacity, QByteArray* reply) {
+// One read of up to `capacity` bytes into *reply (up to endByte when given): the count, or -1 when the
+// read failed. It does not wait for a first byte: every read of the protocol follows its own pause or
+// belongs to a read series, which is the printer's time to answer.
+int TDevNewPrt::read(int capacity, QByteArray* reply, int endByte) {
     reply->clear();
     if (!Driver) return -1;
     std::vector<unsigned char> buffer(std::size_t(std::max(capacity, 1)));
     int count = 0;
-    const int rc = Driver->ReadBytes(buffer.data(), capacity, &count);
+    const int rc = Driver->ReadBytesNow(buffer.data(), capacity, &count, endByte);
     count = std::clamp(count, 0, capacity);
     reply->append(reinterpret_cast<const char*>(buffer.data()), count);
     return rc == 0 ? count : -1;
@@ -85,12 +88,17 @@ int TDevNewPrt::GetKey4(std::uint8_t area, std::uint16_t key, std::int32_t* valu
     return getKeyNumber(area, key, value, &frame);
 }
 
-// The whole reply is read (until the printer pauses), not only up to the first zero byte: the zero
-// padding left unread would otherwise be taken as the answer to the next request.
+// The reply is read up to its zero byte; what came behind it is taken without waiting, so its padding is
+// not taken as the answer to the next request.
 int TDevNewPrt::getKeyText(std::uint8_t area, std::uint16_t key, int fieldLength, QByteArray* reply) {
     if (write(KeyProtocol::getKeyFrame(area, key, std::uint8_t(std::clamp(fieldLength, 0, 255)))) != 0) return -1;
     sleepMs(kLongPauseMs);
-    const int n = read(kTextCapacity, reply);
+    const int n = read(kTextCapacity, reply, 0);
+    if (n > 0) {
+        TakeRestOfReply([this](unsigned char* buffer, int capacity, int* count) {
+            return Driver->ReadBytesNow(buffer, capacity, count);
+        }, reply, kTextCapacity);
+    }
     return n < 0 ? -1 : n > 0 ? 1 : 0;
 }
 

@@ -3,6 +3,7 @@
 #include "base/AppContext.h"
 #include "base/Clock.h"
 #include "device/KeyProtocol.h"
+#include "device/PendingInput.h"
 #include "device/SharedConnection.h"
 #include "lang/AnsiCodec.h"
 
@@ -14,7 +15,6 @@ constexpr int kPauseMs = 50;
 constexpr int kTextCapacity = 128;
 constexpr int kSplitCapacity = 256;
 constexpr int kWaitReads = 6;
-constexpr int kDrainLimit = 64 * 1024;
 
 int send(const QByteArray& bytes) {
     if (bytes.isEmpty()) return -1;
@@ -22,14 +22,17 @@ int send(const QByteArray& bytes) {
     return rc == 0 ? 0 : -1;
 }
 
-// One read of up to capacity bytes into *reply; the library's result.
-int receive(int capacity, QByteArray* reply) {
+// One read of up to capacity bytes into *reply, up to endByte when given, without a first-byte wait: the
+// pause before it is the printer's time to answer. The library's result.
+int receive(int capacity, QByteArray* reply, int endByte = -1) {
     std::vector<unsigned char> buffer(std::size_t(std::max(capacity, 1)));
     int count = 0;
-    const int rc = sharedConnection().LibRead(buffer.data(), capacity, &count);
+    const int rc = sharedConnection().LibReadNow(buffer.data(), capacity, &count, endByte);
     *reply = QByteArray(reinterpret_cast<const char*>(buffer.data()), std::clamp(count, 0, capacity));
     return rc;
 }
+
+int readNow(unsigned char* buffer, int capacity, int* count) { return sharedConnection().LibReadNow(buffer, capacity, count); }
 
 template <typename T> int getKey(std::uint8_t area, std::uint16_t key, T* value) {
     SharedConnection& shared = sharedConnection();
@@ -86,7 +89,8 @@ QString LibGetKeyText(std::uint8_t area, std::uint16_t key, int length) {
     if (send(KeyProtocol::getKeyFrame(area, key, std::uint8_t(std::clamp(length, 0, 255)))) != 0) return {};
     app().clock->sleep(kPauseMs);
     QByteArray reply;
-    if (receive(kTextCapacity, &reply) != 0) return {};
+    if (receive(kTextCapacity, &reply, 0) != 0) return {};
+    if (!reply.isEmpty()) TakeRestOfReply(readNow, &reply, kTextCapacity);
     return KeyProtocol::nonZeroText(reply);
 }
 
@@ -130,12 +134,7 @@ bool LibWaitStatus(int mode, bool openRelease, std::uint8_t* status) {
 void LibDrainInput(int mode, bool openRelease) {
     if (mode != 2) return;
     aroundOpen(openRelease, [] {
-        unsigned char byte = 0;
-        for (int drained = 0; drained < kDrainLimit; ++drained) {
-            int count = 0;
-            if (sharedConnection().LibRead(&byte, 1, &count) != 0 || count <= 0) break;
-        }
-        return 0;
+        return DrainPendingInput(readNow);
     }, 0);
 }
 

@@ -57,8 +57,9 @@ int LibGetKey1(std::uint8_t area, std::uint16_t key, std::uint8_t* value);
 int LibGetKey2(std::uint8_t area, std::uint16_t key, std::int16_t* value);
 int LibGetKey4(std::uint8_t area, std::uint16_t key, std::int32_t* value);
 
-// Over the open port: getkey of `length` bytes; 50 ms; the reply (at most 128 bytes). Its non-zero
-// bytes as text in the ANSI code page; empty when the write or the read failed.
+// Over the open port: getkey of `length` bytes; 50 ms; the reply up to its zero byte, then what has
+// already come behind it, without waiting (at most 128 bytes in all). Its non-zero bytes as text in the
+// ANSI code page; empty when the write or the read failed.
 QString LibGetKeyText(std::uint8_t area, std::uint16_t key, int length);
 
 // A text getkey in two halves so a form can do other work between them: `send` writes the frame;
@@ -78,7 +79,7 @@ KeyTextReply LibGetKeyTextSplit(bool send, bool read, std::uint8_t area, std::ui
 // and report failure. With openRelease they run between LibOpenOrReport and LibRelease.
 // Up to six reads of up to 3 bytes, 50 ms apart, until a byte came: true when exactly one came.
 bool LibWaitStatus(int mode, bool openRelease, std::uint8_t* status = nullptr);
-// Reads and discards one byte at a time until a read fails or brings nothing (at most 64 KiB).
+// Reads and discards pending input without waiting for it (DrainPendingInput): bounded in time and size.
 void LibDrainInput(int mode, bool openRelease);
 // do with the quoted name: 0 written, -1 not (also for a failed open); *done tells the same.
 int LibDoCommand(int mode, const QString& quotedName, bool openRelease, bool* done = nullptr);

@@ -41,6 +41,12 @@ public:
     // Connection refused"); empty when the library keeps none.
     virtual QString lastErrorOf(SdkHandle handle) const;
 
+    // What has already arrived, without waiting for a first byte: up to capacity bytes, and once bytes
+    // came, more while they follow without a pause (the port kind's poll gap); stops after endByte when it
+    // is 0..255. The protocols' own pauses and read series decide how long a reply may take, so their
+    // reads must not wait again. A library without it answers with ReadData / ReadDataEOF.
+    virtual int ReadDataNow(SdkHandle handle, unsigned char* buffer, int capacity, int endByte, int* count);
+
     // ESC library only (NotSupported elsewhere). Pictures are BMP, PNG or JPEG files read as 1-bit
     // raster (dark pixels print; transparent ones are white).
     // ESC a n: 0 left, 1 centre, 2 right; BadArgument otherwise.

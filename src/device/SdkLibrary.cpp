@@ -24,6 +24,11 @@ int PrinterSdk::PrintNVImageCompatible(SdkHandle, int, int) { return SdkResult::
 int PrinterSdk::PrintTextS(SdkHandle, const QString&) { return SdkResult::NotSupported; }
 QString PrinterSdk::lastErrorOf(SdkHandle) const { return {}; }
 
+int PrinterSdk::ReadDataNow(SdkHandle handle, unsigned char* buffer, int capacity, int endByte, int* count) {
+    if (endByte < 0 || endByte > 255) return ReadData(handle, buffer, capacity, count);
+    return ReadDataEOF(handle, buffer, 0, capacity, 0, static_cast<unsigned char>(endByte), count);
+}
+
 SdkLibrary::~SdkLibrary() = default;
 
 std::shared_ptr<SdkPrinterObject> SdkLibrary::find(SdkHandle handle) const {
@@ -100,7 +105,7 @@ int SdkLibrary::WriteData(SdkHandle handle, const unsigned char* data, int count
     return rc;
 }
 
-int SdkLibrary::read(SdkHandle handle, unsigned char* buffer, int capacity, int endByte, int* count) {
+int SdkLibrary::read(SdkHandle handle, unsigned char* buffer, int capacity, int endByte, bool poll, int* count) {
     if (!count) return SdkResult::BadArgument;
     *count = 0;
     const auto object = find(handle);
@@ -109,7 +114,7 @@ int SdkLibrary::read(SdkHandle handle, unsigned char* buffer, int capacity, int 
     std::lock_guard io(object->io);
     if (!object->transport || !object->transport->isOpen()) return SdkResult::NotOpen;
     if (capacity == 0) return SdkResult::Ok;
-    ReadRequest request{object->timeouts.readMs, object->timeouts.idleGapMs, endByte};
+    const ReadRequest request = poll ? pollRead(object->timeouts, endByte) : blockingRead(object->timeouts, endByte);
     std::size_t got = 0;
     const int rc = object->transport->read(buffer, static_cast<std::size_t>(capacity), request, &got);
     *count = static_cast<int>(got);
@@ -118,13 +123,17 @@ int SdkLibrary::read(SdkHandle handle, unsigned char* buffer, int capacity, int 
 }
 
 int SdkLibrary::ReadData(SdkHandle handle, unsigned char* buffer, int capacity, int* count) {
-    return read(handle, buffer, capacity, -1, count);
+    return read(handle, buffer, capacity, -1, false, count);
+}
+
+int SdkLibrary::ReadDataNow(SdkHandle handle, unsigned char* buffer, int capacity, int endByte, int* count) {
+    return read(handle, buffer, capacity, endByte >= 0 && endByte <= 255 ? endByte : -1, true, count);
 }
 
 int SdkLibrary::ReadDataEOF(SdkHandle handle, unsigned char* buffer, int offset, int capacity, unsigned char,
                             unsigned char endByte, int* count) {
     if (offset < 0) return SdkResult::BadArgument;
-    return read(handle, buffer ? buffer + offset : nullptr, capacity, endByte, count);
+    return read(handle, buffer ? buffer + offset : nullptr, capacity, endByte, false, count);
 }
 
 int SdkLibrary::writeBytes(SdkHandle handle, const QByteArray& bytes) {

@@ -20,6 +20,7 @@ public:
     int ReadData(SdkHandle handle, unsigned char* buffer, int capacity, int* count) override;
     int ReadDataEOF(SdkHandle handle, unsigned char* buffer, int offset, int capacity, unsigned char reserved,
                     unsigned char endByte, int* count) override;
+    int ReadDataNow(SdkHandle handle, unsigned char* buffer, int capacity, int endByte, int* count) override;
 
     int SetAlign(SdkHandle handle, int alignment) override;
     int DefineNVImage(SdkHandle handle, const QString& file, std::uint16_t key1, std::uint8_t key2) override;
@@ -37,7 +38,7 @@ public:
 
 private:
     std::shared_ptr<SdkPrinterObject> find(SdkHandle handle) const;
-    int read(SdkHandle handle, unsigned char* buffer, int capacity, int endByte, int* count);
+    int read(SdkHandle handle, unsigned char* buffer, int capacity, int endByte, bool poll, int* count);
     int writeBytes(SdkHandle handle, const QByteArray& bytes);
     Family family_;
     mutable std::mutex mutex_;

@@ -97,6 +97,10 @@ int SharedConnection::LibReadUntilIdle(Lib lib, unsigned char* buffer, int capac
     return sdk(lib)->ReadDataEOF(handles_[lib], buffer, 0, capacity, 0, endByte, count);
 }
 
+int SharedConnection::LibReadNow(Lib lib, unsigned char* buffer, int capacity, int* count, int endByte) {
+    return sdk(lib)->ReadDataNow(handles_[lib], buffer, capacity, endByte, count);
+}
+
 int SharedConnection::LibReadRetry(Lib lib, unsigned char* buffer, int count, int* received, int pauseMs,
                                    int attempts) {
     *received = 0;

@@ -38,6 +38,9 @@ public:
     int LibWrite(Lib lib, const unsigned char* data, int count);
     int LibRead(Lib lib, unsigned char* buffer, int capacity, int* count);
     int LibReadUntilIdle(Lib lib, unsigned char* buffer, int capacity, int* count, unsigned char endByte);
+    // ReadDataNow: no wait for a first byte (endByte -1 none). The protocols' reads after their own pauses
+    // and within their read series use it; LibRead keeps the library's read timeout.
+    int LibReadNow(Lib lib, unsigned char* buffer, int capacity, int* count, int endByte = -1);
     // Up to attempts reads for the count - received missing bytes, pausing (app().clock) between them;
     // stops when count bytes came or a read failed. Returns the last read's result.
     int LibReadRetry(Lib lib, unsigned char* buffer, int count, int* received, int pauseMs, int attempts);
@@ -52,6 +55,9 @@ public:
     int LibRead(unsigned char* buffer, int capacity, int* count) { return LibRead(current(), buffer, capacity, count); }
     int LibReadUntilIdle(unsigned char* buffer, int capacity, int* count, unsigned char endByte) {
         return LibReadUntilIdle(current(), buffer, capacity, count, endByte);
+    }
+    int LibReadNow(unsigned char* buffer, int capacity, int* count, int endByte = -1) {
+        return LibReadNow(current(), buffer, capacity, count, endByte);
     }
     int LibReadRetry(unsigned char* buffer, int count, int* received, int pauseMs, int attempts) {
         return LibReadRetry(current(), buffer, count, received, pauseMs, attempts);

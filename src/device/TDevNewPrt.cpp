@@ -1,5 +1,7 @@
 #include "device/TDevNewPrt.h"
 
+#include "base/AppContext.h"
+#include "device/PendingInput.h"
 #include "device/SdkResult.h"
 #include "diag/Reporter.h"
 
@@ -37,14 +39,9 @@ void TDevNewPrt::Close() {
 
 void TDevNewPrt::DrainInput() {
     if (!Driver) return;
-    // A printer that never stops sending must not hang the tool: stop after 64 KiB.
-    constexpr int kDrainLimit = 64 * 1024;
-    unsigned char byte = 0;
-    int count = 0;
-    for (int drained = 0; drained < kDrainLimit; ++drained) {
-        count = 0;
-        if (Driver->ReadBytes(&byte, 1, &count) != 0 || count <= 0) break;
-    }
+    DrainPendingInput([this](unsigned char* buffer, int capacity, int* count) {
+        return Driver->ReadBytesNow(buffer, capacity, count);
+    });
 }
 
 int TDevNewPrt::PortTypeOf(const QString& portKind) {

@@ -26,7 +26,8 @@ public:
     bool OpenOrReport() { return Open(true); }
     // ClosePort and clear IsOpen when IsOpen is set; nothing otherwise.
     void Close();
-    // Reads and discards one byte at a time until a read fails or brings nothing (at most 64 KiB).
+    // Reads and discards pending input without waiting for it (DrainPendingInput): one empty read ends
+    // it, and it is bounded in time and size.
     void DrainInput();
     // "USB" 1, "COM" 2, "LPT" 3, "NET" 4 (exact case), anything else 0.
     static int PortTypeOf(const QString& portKind);
@@ -41,10 +42,11 @@ public:
     int GetKey1(std::uint8_t area, std::uint16_t key, std::uint8_t* value);
     int GetKey2(std::uint8_t area, std::uint16_t key, std::int16_t* value);
     int GetKey4(std::uint8_t area, std::uint16_t key, std::int32_t* value);
-    // getkey of a text field (8, 31 or 32 bytes), 100 ms, the whole reply (up to 256 bytes). Result 1
-    // with *text set, 0 when nothing came, -1 when the write or the read failed. GetKeyText: the bytes
-    // before the first zero in the ANSI code page; GetKeyTextUtf8: the reply without its zero padding, as
-    // UTF-8. Invalid bytes are kept (AnsiCodec), so SetKeyText of the same text writes the same bytes.
+    // getkey of a text field (8, 31 or 32 bytes), 100 ms, the reply up to its zero byte and what has
+    // already come behind it (at most 256 bytes), without a further wait. Result 1 with *text set, 0 when
+    // nothing came, -1 when the write or the read failed. GetKeyText: the bytes before the first zero in
+    // the ANSI code page; GetKeyTextUtf8: the reply without its zero padding, as UTF-8. Invalid bytes are
+    // kept (AnsiCodec), so SetKeyText of the same text writes the same bytes.
     int GetKeyText(std::uint8_t area, std::uint16_t key, int fieldLength, QString* text);
     int GetKeyTextUtf8(std::uint8_t area, std::uint16_t key, int fieldLength, QString* text);
     // getkey of n bytes (addresses, MAC), 100 ms, one read of n into buffer (n bytes of room). 1 when
@@ -127,7 +129,7 @@ private:
 
     // Key protocol helpers (KeyProtocolLink.cpp).
     int write(const QByteArray& bytes);
-    int read(int capacity, QByteArray* reply);
+    int read(int capacity, QByteArray* reply, int endByte = -1);
     template <typename T> int getKeyNumber(std::uint8_t area, std::uint16_t key, T* value, QByteArray* frame);
     int getKeyText(std::uint8_t area, std::uint16_t key, int fieldLength, QByteArray* reply);
     bool setKeyAck(const QByteArray& frame, std::uint16_t key, std::uint8_t* status);

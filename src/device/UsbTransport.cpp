@@ -38,6 +38,8 @@ UsbDeviceInfo describe(libusb_device* dev) {
     return info;
 }
 
+constexpr long long kUsbShortestWaitMs = 1;
+
 bool isGone(int rc) { return rc == LIBUSB_ERROR_NO_DEVICE || rc == LIBUSB_ERROR_IO || rc == LIBUSB_ERROR_PIPE; }
 } // namespace
 
@@ -131,11 +133,21 @@ int UsbTransport::read(unsigned char* buffer, std::size_t capacity, const ReadRe
     *received = 0;
     if (!handle_) return SdkResult::NotOpen;
     if (in_ < 0) return SdkResult::Ok; // a write-only printer never answers
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(request.timeoutMs);
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    const auto deadline = start + std::chrono::milliseconds(request.timeoutMs);
+    const auto firstByteDeadline =
+        request.firstByteMs >= 0 ? std::min(deadline, start + std::chrono::milliseconds(request.firstByteMs)) : deadline;
+    bool asked = false;
     while (*received < capacity) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        const auto until = *received > 0 ? deadline : firstByteDeadline;
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
         if (*received > 0) left = std::min<long long>(left, request.idleGapMs);
+        // Data waiting in the device reaches the host only through a transfer: a read that may not wait
+        // still asks once, as briefly as libusb allows (0 would mean no limit).
+        if (left <= 0 && !asked) left = kUsbShortestWaitMs;
         if (left <= 0) break;
+        asked = true;
         int got = 0;
         const int rc = libusb_bulk_transfer(handle_, static_cast<unsigned char>(in_), buffer + *received,
                                             static_cast<int>(capacity - *received), &got, static_cast<unsigned>(left));

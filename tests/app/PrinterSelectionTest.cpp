@@ -9,6 +9,7 @@
 #include "diag/Prompts.h"
 #include "lang/IniFile.h"
 #include "support/TestApp.h"
+#include "support/VirtualTimePort.h"
 #include "ModelProfile.h"
 #include "VirtualPrinter.h"
 
@@ -136,14 +137,35 @@ TEST_F(Selection, KeyProtocolSelfTestReadsTheProtocolThenPrints) {
     EXPECT_EQ(link.IsOpen, 0);
 }
 
-TEST_F(Selection, KeyProtocolSelfTestSendsNothingAfterFourSilentReads) {
+TEST_F(Selection, KeyProtocolSelfTestOfASilentPrinterKeepsTheKnownProtocolAndPrints) {
     SelectPrinter({"KV-PX40", "USB", "USB", ""}, link, shared);
+    link.Driver->ProtocolType = 1;
     printer.setFault(VirtualPrinter::Fault::NoReply);
+    const std::uint32_t start = clock.tickCount();
+    QString error;
+    ASSERT_TRUE(KeyProtocolSelfTest(link, &error)) << error.toStdString();
+    // One read that brought nothing ends the series: no retry, and the self-test of protocol 1 follows.
+    const QByteArray frame = QByteArray("\x1B\x1C\x26\x20\x56\x31\x20", 7) + "getkey\r\n" + QByteArray::fromHex("01 38 01 01");
+    EXPECT_EQ(printer.received(), frame + QByteArray::fromHex("1D 28 41 02 00 00 02"));
+    EXPECT_EQ(link.Driver->ProtocolType, 1);
+    EXPECT_EQ(clock.tickCount() - start, 50u);
+    EXPECT_EQ(link.IsOpen, 0);
+}
+
+TEST_F(Selection, KeyProtocolSelfTestSendsNothingAfterFourFailedReads) {
+    VirtualTimePort failing(clock, &printer);
+    failing.failReads = true;
+    ScopedTransportMaker failingMaker([&](const PortDescriptor&, const PortTimeouts&) { return failing.transport(); });
+    SelectPrinter({"KV-PX40", "USB", "USB", ""}, link, shared);
+    const std::uint32_t start = clock.tickCount();
     QString error;
     EXPECT_FALSE(KeyProtocolSelfTest(link, &error));
     EXPECT_EQ(error, LangText("_Err_ReadData"));
     const QByteArray frame = QByteArray("\x1B\x1C\x26\x20\x56\x31\x20", 7) + "getkey\r\n" + QByteArray::fromHex("01 38 01 01");
     EXPECT_EQ(printer.received(), frame.repeated(4));
+    // Four reads, each 50 ms after its frame, the attempts 100 ms apart.
+    EXPECT_EQ(failing.requests.size(), 4u);
+    EXPECT_EQ(clock.tickCount() - start, 4 * 50 + 3 * 100u);
     EXPECT_EQ(link.IsOpen, 0);
     EXPECT_TRUE(prompts.boxes.empty());
 }

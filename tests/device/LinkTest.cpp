@@ -1,4 +1,5 @@
 #include "DeviceTestSupport.h"
+#include "device/PortTimeouts.h"
 #include "device/SdkResult.h"
 #include "device/TDevNewPrt.h"
 
@@ -97,23 +98,27 @@ TEST_F(LinkTest, AlreadyOpenIsRetriedOnceByTsplOnly) {
     }
 }
 
-TEST_F(LinkTest, DrainInputReadsByteByByteUntilNothingComes) {
+TEST_F(LinkTest, DrainInputReadsLargePiecesUntilNothingComes) {
     link.CreateDriver(1);
     link.Driver->SetHandle(fakeHandle(8));
     {
-        EXPECT_CALL(tspl, ReadData(_, _, 1, _)).WillOnce(DoAll(SetArgPointee<3>(0), Return(0)));
+        // Nothing pending: exactly one read.
+        EXPECT_CALL(tspl, ReadData(_, _, kDrainPieceBytes, _)).WillOnce(DoAll(SetArgPointee<3>(0), Return(0)));
         link.DrainInput();
         ::testing::Mock::VerifyAndClearExpectations(&tspl);
     }
     {
         ::testing::InSequence seq;
-        EXPECT_CALL(tspl, ReadData(_, _, 1, _)).Times(3).WillRepeatedly(DoAll(SetArgPointee<3>(1), Return(0)));
-        EXPECT_CALL(tspl, ReadData(_, _, 1, _)).WillOnce(DoAll(SetArgPointee<3>(1), Return(SdkResult::Disconnected)));
+        EXPECT_CALL(tspl, ReadData(_, _, kDrainPieceBytes, _)).Times(3).WillRepeatedly(DoAll(SetArgPointee<3>(7), Return(0)));
+        EXPECT_CALL(tspl, ReadData(_, _, kDrainPieceBytes, _))
+            .WillOnce(DoAll(SetArgPointee<3>(1), Return(SdkResult::Disconnected)));
         link.DrainInput();
         ::testing::Mock::VerifyAndClearExpectations(&tspl);
     }
     // A printer that never stops sending cannot hang the tool.
-    EXPECT_CALL(tspl, ReadData(_, _, 1, _)).Times(64 * 1024).WillRepeatedly(DoAll(SetArgPointee<3>(1), Return(0)));
+    EXPECT_CALL(tspl, ReadData(_, _, kDrainPieceBytes, _))
+        .Times(kDrainLimitBytes / kDrainPieceBytes)
+        .WillRepeatedly(DoAll(SetArgPointee<3>(kDrainPieceBytes), Return(0)));
     link.DrainInput();
 }
 

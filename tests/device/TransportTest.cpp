@@ -239,6 +239,24 @@ TEST(Transports, NoReplyEndsAfterTheReadTimeoutWithNothing) {
     EXPECT_EQ(readAll(t, 4, ReadRequest{100, 20, -1}), "");
 }
 
+// A read that may not wait for a first byte comes back empty from a silent peer however long its total
+// limit (a minute here: a read that waited would hang the test), and takes what has arrived.
+TEST(Transports, APollReadTakesWhatHasArrivedWithoutWaitingForAFirstByte) {
+    PrinterWithServer s;
+    QString error;
+    ASSERT_TRUE(s.server.listenTcp("127.0.0.1", 0, &error));
+    s.server.start();
+    TcpTransport t("127.0.0.1", s.server.port(), 1000, 1000);
+    ASSERT_EQ(t.open(), SdkResult::Ok);
+    const ReadRequest poll{60000, 30, -1, 0};
+    EXPECT_EQ(readAll(t, 16, poll), "");
+    s.printer.replyOn("HELLO", QByteArray("OK\0tail", 7));
+    ASSERT_EQ(t.write(kHello, sizeof kHello), SdkResult::Ok);
+    EXPECT_EQ(readAll(t, 1), "O"); // the reply has arrived
+    EXPECT_EQ(readAll(t, 16, poll), std::string("K\0tail", 6));
+    EXPECT_EQ(readAll(t, 16, poll), "");
+}
+
 TEST(Transports, UsbWithoutAPrinterFailsToOpenCleanly) {
     UsbTransport t(1000);
     const int rc = t.open();

@@ -166,9 +166,12 @@ TEST(MainWindowFunctions, KeyProtocolModelsReadTheirCommandStyleThenAskForTheSel
     EXPECT_EQ(run.printer->state().keyZone.selfTests, before + 1);
     EXPECT_TRUE(run.prompts.boxes.empty());
 
-    run.printer->setFault(VirtualPrinter::Fault::NoReply); // the style never comes: no self-test
+    // The style never comes: a read that brings nothing is not a failure, the self-test goes out in the
+    // style last known, without a message.
+    run.printer->setFault(VirtualPrinter::Fault::NoReply);
     run.button("btnPrintConfigInfo")->click();
-    EXPECT_EQ(run.printer->state().keyZone.selfTests, before + 1);
+    EXPECT_EQ(run.printer->state().keyZone.selfTests, before + 2);
+    EXPECT_TRUE(run.prompts.boxes.empty());
     run.printer->setFault(VirtualPrinter::Fault::None);
 }
 
