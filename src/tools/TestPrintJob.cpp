@@ -24,9 +24,9 @@ bool fl80Utf8(const Target& t, int codePage) {
 bool opened(int rc) { return rc == 0 || rc == SdkResult::AlreadyOpen; }
 
 // Writes bytes; false when the library refused them.
-bool write(SharedConnection& shared, const QByteArray& bytes, Outcome& out) {
+bool write(SharedConnection& shared, SharedConnection::Lib lib, const QByteArray& bytes, Outcome& out) {
     if (bytes.isEmpty()) return true;
-    if (shared.LibWrite(reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size())) != 0) {
+    if (shared.LibWrite(lib, reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size())) != 0) {
         out.error = LangText(QStringLiteral("_Err_WriteData"));
         return false;
     }
@@ -98,7 +98,7 @@ Outcome printTspl(SharedConnection& shared, const Target& target, const QString&
     }
     bool ok = true;
     for (const QByteArray& w : bytes.writes) {
-        if (!write(shared, w, out)) {
+        if (!write(shared, SharedConnection::Tspl, w, out)) {
             ok = false;
             break;
         }
@@ -120,11 +120,12 @@ int initialVariant(const Target& target) {
 QueryResult protocolQuery(SharedConnection& shared, Clock& clock, const Target& target) {
     QueryResult r;
     const QByteArray frame = KeyProtocol::getKeyFrame(std::uint8_t(target.area), kQueryKey, 1);
-    if (shared.LibWrite(reinterpret_cast<const unsigned char*>(frame.constData()), int(frame.size())) != 0) return r;
+    const SharedConnection::Lib lib = SharedConnection::libFor(target.language);
+    if (shared.LibWrite(lib, reinterpret_cast<const unsigned char*>(frame.constData()), int(frame.size())) != 0) return r;
     clock.sleep(kQueryPauseMs);
     unsigned char v = 0;
     int count = 0;
-    if (shared.LibRead(&v, 1, &count) != 0 || count < 1) return r;
+    if (shared.LibRead(lib, &v, 1, &count) != 0 || count < 1) return r;
     r.answered = true;
     switch (target.threeWay) {
     case 1: // KV-RK25
@@ -152,8 +153,9 @@ Outcome printOther(SharedConnection& shared, Clock& clock, const Target& target,
         out.error = bad;
         return out;
     }
-    shared.LibCreate(target.sdkModel);
-    const int rc = shared.LibOpen(target.port);
+    const SharedConnection::Lib lib = SharedConnection::libFor(target.language);
+    shared.LibCreate(lib, target.sdkModel);
+    const int rc = shared.LibOpen(lib, target.port);
     if (!opened(rc)) {
         out.error = LangText(QStringLiteral("_Err_OpenPort"));
         return out;
@@ -179,14 +181,14 @@ Outcome printOther(SharedConnection& shared, Clock& clock, const Target& target,
     bool ok = bytes.error.isEmpty();
     if (!ok) out.error = bytes.error;
     if (ok && ModelInCatalogueEnclosed(target.model, QStringLiteral("Send1B53First")))
-        ok = write(shared, QByteArray("\x1B\x53", 2), out);
+        ok = write(shared, lib, QByteArray("\x1B\x53", 2), out);
     for (const QByteArray& w : bytes.writes)
-        if (ok) ok = write(shared, w, out);
+        if (ok) ok = write(shared, lib, w, out);
     if (ok) {
         const int feeds = variant == 6 ? 0 : target.extraFeeds;
-        ok = write(shared, TestPrintBytes::extraFeeds(variant, plainText, feeds), out);
+        ok = write(shared, lib, TestPrintBytes::extraFeeds(variant, plainText, feeds), out);
     }
-    shared.LibClose();
+    shared.LibClose(lib);
     out.ok = ok;
     return out;
 }

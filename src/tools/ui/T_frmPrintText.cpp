@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -56,7 +57,10 @@ T_frmPrintText::T_frmPrintText(QWidget* parent)
 
 void T_frmPrintText::showEvent(QShowEvent* event) {
     if (!shown_) {
+        // Texts and fonts decide the size: set before the dialog appears, then centred on the main window.
         FormShow();
+        layout()->activate();
+        resize(sizeHint().expandedTo(size()));
         centreOnParent(this);
     }
     shown_ = true;

@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -73,7 +74,10 @@ T_frmPrintTextMobile::T_frmPrintTextMobile(const QString& paperWidth, QWidget* p
 
 void T_frmPrintTextMobile::showEvent(QShowEvent* event) {
     if (!shown_) {
+        // Texts and fonts decide the size: set before the dialog appears, then centred on the main window.
         FormShow();
+        layout()->activate();
+        resize(sizeHint().expandedTo(size()));
         centreOnParent(this);
     }
     shown_ = true;

@@ -23,6 +23,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -181,6 +182,8 @@ T_frm_Mobile_CommandTest::~T_frm_Mobile_CommandTest() { FormClose(); }
 void T_frm_Mobile_CommandTest::showEvent(QShowEvent* event) {
     if (!shown_) {
         InitLanguage();
+        layout()->activate();
+        resize(sizeHint().expandedTo(size()));
         centreOnParent(this);
     }
     QDialog::showEvent(event);
@@ -253,7 +256,10 @@ int T_frm_Mobile_CommandTest::readLength() {
 }
 
 void T_frm_Mobile_CommandTest::showCounter() {
-    lblRecycleTimes->setText(QString::number(engine_->counter()) + text("FormCommandTest_lblRecycleTimes"));
+    // The language file trims its texts: a word in a Latin script needs its blank back.
+    const QString times = text("FormCommandTest_lblRecycleTimes");
+    const bool blank = !times.isEmpty() && times.at(0).isLetter() && times.at(0).unicode() < 0x2E80;
+    lblRecycleTimes->setText(QString::number(engine_->counter()) + (blank ? " " : "") + times);
 }
 
 void T_frm_Mobile_CommandTest::appendReply(const QByteArray& reply) {
