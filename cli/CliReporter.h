@@ -33,6 +33,7 @@ public:
     bool askOkCancel(const QString&, const QString&) override { return false; }
     QString input(const QString&, const QString&, const QString& defaultText) override { return defaultText; }
     QString openFile(const QString&, const QString&) override { return {}; }
+    QString saveFile(const QString&, const QString&) override { return {}; }
     void messageForm(const QString&, const QString& text) override { reporter_.notice(text); }
 
 private:

@@ -41,3 +41,5 @@ void AddSendCommands(CLI::App& cli, CommandRegistry& r);              // send
 void AddBlockCommands(CLI::App& cli, CommandRegistry& r);             // block read, block write
 void AddCodepageCommands(CLI::App& cli, CommandRegistry& r);          // codepage set
 void AddArabicCommands(CLI::App& cli, CommandRegistry& r);            // arabic get, arabic set
+void AddConsoleCommands(CLI::App& cli, CommandRegistry& r);           // read
+void AddPrintTextCommands(CLI::App& cli, CommandRegistry& r);         // print-text

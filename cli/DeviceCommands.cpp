@@ -1,7 +1,7 @@
 #include "DeviceCommands.h"
 
 #include "CliSession.h"
-#include "HexInput.h"
+#include "ConsoleCommands.h"
 #include "RegularFile.h"
 
 #include "base/AppContext.h"
@@ -15,12 +15,14 @@
 #include "device/SdkResult.h"
 #include "device/SharedConnection.h"
 #include "device/TDevNewPrt.h"
+#include "diag/ConsoleHex.h"
 #include "diag/HexText.h"
 #include "diag/TextHelpers.h"
 #include "lang/AnsiCodec.h"
 #include "app/PrinterActions.h"
 #include "tools/CodepageCommand.h"
 #include "lang/Codepages.h"
+#include "tools/ConsoleEngine.h"
 
 #include <QSaveFile>
 #include <limits>
@@ -35,8 +37,6 @@ constexpr int kFilePieceBytes = 128 << 10;
 // The hex text of a block file takes at most this many characters per block byte ("0x1B, " and line breaks).
 constexpr int kBlockTextPerByte = 8;
 const QString kArabicName = QStringLiteral("\"arabic_mode\"");
-// The ESC printer object the command console creates for its raw exchanges.
-const QString kConsoleEscModel = QStringLiteral("GB5-II");
 
 CommandResult usage(const QString& text) { return CommandResult::failure(text, CommandResult::UsageError); }
 QString text(const char* key) { return LangText(QLatin1String(key)); }
@@ -277,7 +277,6 @@ CommandResult doCommand(CliSession& session, const QString& name, const QStringL
 }
 
 CommandResult send(CliSession& session, const SendArgs& args) {
-    Q_UNUSED(session);
     const int sources = int(!args.hex.isNull()) + int(!args.text.isNull()) + int(!args.file.isNull());
     if (sources != 1) return usage("give exactly one of --hex, --text and --file");
     if (args.readCount < 0 || args.readCount > kConsoleReadMax) return usage("--read: 0 to 256 bytes");
@@ -292,7 +291,8 @@ CommandResult send(CliSession& session, const SendArgs& args) {
         piece = parsed.bytes;
     } else if (!args.text.isNull()) {
         if (auto refused = checkCodePage(args.text)) return *refused;
-        piece = AnsiCodec::toAnsi(args.text);
+        // Line breaks as CR LF: TSPL and CPCL printers end their command lines so.
+        piece = textPageBytes(args.text).bytes;
     } else {
         if (!file.open(args.file, &fileError)) return usage(fileError);
         piece.resize(kFilePieceBytes);
@@ -301,9 +301,10 @@ CommandResult send(CliSession& session, const SendArgs& args) {
         piece.truncate(n);
     }
     if (piece.isEmpty()) return usage("nothing to send");
+    if (args.repeat > 0) return ConsoleCommands::sendRepeat(session, piece, args.readCount, args.repeat, args.intervalMs);
     SharedConnection& shared = sharedConnection();
     const auto esc = SharedConnection::Esc;
-    int rc = shared.LibCreate(esc, kConsoleEscModel);
+    int rc = shared.LibCreate(esc, ConsoleEngine::escModelName());
     if (rc != 0) return CommandResult::failure(text("_Err_CreatePrinter") + ":" + QString::number(rc));
     rc = shared.LibOpen(esc, app().g.current.port);
     if (rc != 0 && rc != SdkResult::AlreadyOpen) return CommandResult::failure(shared.openFailure(esc, rc));

@@ -27,11 +27,14 @@ CommandResult setVal(CliSession& session, const QString& name, const QString& va
 CommandResult doCommand(CliSession& session, const QString& name, const QStringList& args);
 
 // Raw bytes through the ESC library on the printer's port; with readCount > 0 one reply read 100 ms
-// later, printed as hex. A file must be a regular file; it is sent piece by piece, and the result holds
-// the number of bytes sent, not the bytes.
+// later, printed as hex. Text line breaks go as CR LF. A file must be a regular file; it is sent piece by
+// piece, and the result holds the number of bytes sent, not the bytes. With repeat > 0 the bytes (hex or
+// text) are sent that many times as the console's cycle (ConsoleCommands::sendRepeat).
 struct SendArgs {
     QString hex, text, file;
     int readCount = 0;
+    int repeat = 0;
+    int intervalMs = 1000;
 };
 CommandResult send(CliSession& session, const SendArgs& args);
 

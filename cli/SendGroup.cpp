@@ -9,6 +9,8 @@ namespace {
 struct Options {
     std::string hex, text, file;
     int readCount = 0;
+    int repeat = 0;
+    int interval = 1000;
 };
 } // namespace
 
@@ -22,12 +24,21 @@ void AddSendCommands(CLI::App& cli, CommandRegistry& r) {
     stx->excludes(sf);
     send->add_option("--read", o->readCount, "read up to N reply bytes 100 ms after sending (1-256)")
         ->check(CLI::Range(1, 256));
+    auto* rep = send->add_option("--repeat", o->repeat, "send COUNT times, as the console's cycle (1-1000000)")
+                    ->check(CLI::Range(1, 1000000));
+    send->add_option("--interval", o->interval, "milliseconds from one send's start to the next's (100-999999)")
+        ->check(CLI::Range(100, 999999))
+        ->needs(rep)
+        ->capture_default_str();
+    rep->excludes(sf);
     r.on(send, "send", true, [o, sx, stx, sf](CliSession& s) {
         DeviceCommands::SendArgs a;
         if (sx->count()) a.hex = ArgText(o->hex);
         if (stx->count()) a.text = ArgText(o->text);
         if (sf->count()) a.file = ArgText(o->file);
         a.readCount = o->readCount;
+        a.repeat = o->repeat;
+        a.intervalMs = o->interval;
         return DeviceCommands::send(s, a);
     });
 }

@@ -57,6 +57,8 @@ int main(int argc, char** argv) {
     AddBlockCommands(cli, registry);
     AddCodepageCommands(cli, registry);
     AddArabicCommands(cli, registry);
+    AddConsoleCommands(cli, registry);
+    AddPrintTextCommands(cli, registry);
     const Command& command = registry.chosen;
 
     try {

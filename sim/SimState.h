@@ -25,6 +25,13 @@ struct EscPosState {
     QStringList printed;                      // "FS p 1 0", "GS ( L print AB", ...
 };
 
+// One finished print on the printer's paper: what kind of job ("TSPL label 40 mm,30 mm", "self-test",
+// "text" ...) and its text lines.
+struct PaperEntry {
+    QString kind;
+    QStringList lines;
+};
+
 // The printer's state that protocol handlers read and change. Handlers append replies to `replies`;
 // the printer sends them after the handler returns (faults apply there).
 struct SimState {
@@ -32,6 +39,7 @@ struct SimState {
     QByteArray replies;
     std::vector<std::pair<int, QByteArray>> laterReplies; // (delay ms, bytes): readable that much later
     EscPosState esc;
+    std::vector<PaperEntry> paper; // LabelHandler's record, oldest first
     std::map<int, QByteArray> keys; // parameter keys, kept by --state
     KeyZone keyZone;                // the key protocol's model data, test settings and record
 };

@@ -1,10 +1,11 @@
 // prtsim: the virtual printer as a process of its own.
 //   prtsim --model NAME [--listen HOST:PORT | --pty] [--state FILE] [--files-dir DIR] [--idle-timeout S]
-//          [--fault NAME[=VALUE]]...
+//          [--paper DIR] [--fault NAME[=VALUE]]...
 // The first line on standard output tells where it is reachable: "listening HOST:PORT" (the port
 // actually bound, so port 0 picks a free one) or "pty /dev/pts/N".
 #include "BlockHandler.h"
 #include "FaultOptions.h"
+#include "LabelHandler.h"
 #include "ModelCatalogue.h"
 #include "SimServer.h"
 #include "StateFile.h"
@@ -12,6 +13,7 @@
 
 #include <CLI/CLI.hpp>
 #include <QDir>
+#include <QFile>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -30,7 +32,7 @@ int fail(int code, const QString& message) {
 
 int main(int argc, char** argv) {
     CLI::App cli{"Virtual thermal printer"};
-    std::string model, listen, stateFile, filesDir;
+    std::string model, listen, stateFile, filesDir, paperDir;
     std::vector<std::string> faultTexts;
     double idleSeconds = 30;
     bool pty = false;
@@ -40,6 +42,7 @@ int main(int argc, char** argv) {
     cli.add_flag("--pty", pty, "serve on a new pseudo-terminal")->excludes(listenOpt);
     cli.add_option("--state", stateFile, "file that keeps the printer's parameters between runs");
     cli.add_option("--files-dir", filesDir, "folder of the model catalogue (default: files/ beside the program)");
+    cli.add_option("--paper", paperDir, "append every finished print and self-test to DIR/paper.txt");
     cli.add_option("--idle-timeout", idleSeconds,
                    "seconds after which an idle TCP client is hung up on, so the next is served (0: never)")
         ->check(CLI::Range(0.0, 1e6))
@@ -78,6 +81,8 @@ int main(int argc, char** argv) {
     auto block = std::make_unique<BlockHandler>(*profile);
     BlockHandler& blockHandler = *block;
     printer.registerHandler(std::move(block));
+    // Last: a plain text line is whatever no other handler claimed.
+    printer.registerHandler(std::make_unique<LabelHandler>(QString::fromStdString(paperDir)));
     printer.setRecording(false); // nobody reads the record of a separate process; it would only grow
     const QString statePath = QString::fromStdString(stateFile);
     if (!statePath.isEmpty()) {
@@ -86,6 +91,12 @@ int main(int argc, char** argv) {
         // Found now, not when the state is lost at exit.
         if (!checkStateWritable(statePath, &error)) return fail(2, error);
         printer.setKeys(keys);
+    }
+    if (!paperDir.empty()) {
+        // Found now, not at the first print.
+        QFile paper(QDir(QString::fromStdString(paperDir)).filePath(QStringLiteral("paper.txt")));
+        if (!QDir().mkpath(QString::fromStdString(paperDir)) || !paper.open(QIODevice::Append))
+            return fail(2, QStringLiteral("--paper: cannot write %1").arg(paper.fileName()));
     }
     for (const FaultChoice& f : faults) applyFault(f, printer, blockHandler);
 

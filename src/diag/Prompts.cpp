@@ -28,6 +28,14 @@ QString ScriptedPrompts::openFile(const QString& title, const QString& filter) {
     return s;
 }
 
+QString ScriptedPrompts::saveFile(const QString& title, const QString& filter) {
+    boxes.push_back({"save", title, filter, Icon::None, {}});
+    if (files.empty()) return {};
+    QString s = files.front();
+    files.pop_front();
+    return s;
+}
+
 void ScriptedPrompts::messageForm(const QString& title, const QString& text) {
     boxes.push_back({"form", title, text, Icon::None, {}});
 }

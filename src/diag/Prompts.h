@@ -19,6 +19,8 @@ public:
     virtual QString input(const QString& caption, const QString& prompt, const QString& defaultText) = 0;
     // Open-file dialog; empty when cancelled.
     virtual QString openFile(const QString& title, const QString& filter) = 0;
+    // Save-file dialog (asks before replacing a file); empty when cancelled.
+    virtual QString saveFile(const QString& title, const QString& filter) = 0;
     // The modal memo form with OK and Cancel (both just close it).
     virtual void messageForm(const QString& title, const QString& text) = 0;
 };
@@ -28,7 +30,7 @@ public:
 class ScriptedPrompts : public Prompts {
 public:
     struct Box {
-        QString kind; // "message", "ask", "input", "file", "form"
+        QString kind; // "message", "ask", "input", "file", "save", "form"
         QString title;
         QString text;
         Icon icon = Icon::None;
@@ -38,6 +40,8 @@ public:
     bool askOkCancel(const QString& title, const QString& text) override;
     QString input(const QString& caption, const QString& prompt, const QString& defaultText) override;
     QString openFile(const QString& title, const QString& filter) override;
+    // Answers from `files` too; recorded as kind "save".
+    QString saveFile(const QString& title, const QString& filter) override;
     void messageForm(const QString& title, const QString& text) override;
 
     std::vector<Box> boxes;

@@ -255,7 +255,8 @@ TEST(MainWindowFunctions, ButtonsOpenTheirFormOrSayItIsNotThereYet) {
     // Every visible function button either opens its form or says that it is not there yet, and none
     // leaves the window disabled. The shipped forms are replaced by recorders so no modal dialog blocks.
     QStringList shippedOpened;
-    for (const char* form : {"T_frmParaSet_PX40", "T_frmSetCodepage", "T_frmSetArabic"})
+    for (const char* form : {"T_frmParaSet_PX40", "T_frmSetCodepage", "T_frmSetArabic", "T_frm_Mobile_CommandTest",
+                             "T_frmPrintTextMobile", "T_frmPrintText"})
         FunctionForms::add(form, [&shippedOpened, form](QWidget*, const FunctionFormArgs&) { shippedOpened << form; });
     for (const char* name : FunctionDispatch::buttonNames()) {
         QPushButton* b = run.button(name);
@@ -270,6 +271,7 @@ TEST(MainWindowFunctions, ButtonsOpenTheirFormOrSayItIsNotThereYet) {
         EXPECT_EQ(run.prompts.boxes.back().text, "This function is not available yet.") << name;
     }
     EXPECT_TRUE(shippedOpened.contains("T_frmSetCodepage"));
+    EXPECT_TRUE(shippedOpened.contains("T_frm_Mobile_CommandTest"));
     FunctionForms::registerShipped();
 }
 

@@ -50,6 +50,10 @@ QString QtPrompts::openFile(const QString& title, const QString& filter) {
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, QString(), filter);
 }
 
+QString QtPrompts::saveFile(const QString& title, const QString& filter) {
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, QString(), filter);
+}
+
 void QtPrompts::messageForm(const QString& title, const QString& text) {
     TfrmFormMsgBox form(title, text, QApplication::activeWindow());
     form.exec();

@@ -9,5 +9,6 @@ public:
     bool askOkCancel(const QString& title, const QString& text) override;
     QString input(const QString& caption, const QString& prompt, const QString& defaultText) override;
     QString openFile(const QString& title, const QString& filter) override;
+    QString saveFile(const QString& title, const QString& filter) override;
     void messageForm(const QString& title, const QString& text) override;
 };

@@ -1,6 +1,7 @@
 #include "main/ui/FunctionForms.h"
 
 #include "params/ui/ParameterForms.h"
+#include "tools/ui/ToolForms.h"
 
 #include <QHash>
 
@@ -23,6 +24,9 @@ const FunctionFormFactory* find(const QString& className) {
 }
 
 // Each folder of function forms registers the forms it has built.
-void registerShipped() { RegisterParameterForms(); }
+void registerShipped() {
+    RegisterParameterForms();
+    RegisterToolForms();
+}
 
 } // namespace FunctionForms

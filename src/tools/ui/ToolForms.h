@@ -1,0 +1,5 @@
+#pragma once
+
+// Registers with the main window's function forms (FunctionForms::add) the forms of this folder:
+// "T_frm_Mobile_CommandTest", "T_frmPrintTextMobile" and "T_frmPrintText".
+void RegisterToolForms();
