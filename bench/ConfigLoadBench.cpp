@@ -19,8 +19,10 @@ struct Folder {
     Folder() {
         QDir().mkpath(exeDir() + "files");
         QDir src(QStringLiteral(PRT_SOURCE_DIR "/data/files"));
-        for (const QString& f : src.entryList(QDir::Files)) QFile::copy(src.filePath(f), exeDir() + "files/" + f);
-        QByteArray ini = "[LanguageCollect]\r\nList=2052,1033\r\nDefaultLanguageID=1033\r\n[Global]\r\n_Version=V1\r\n";
+        for (const QString& f : src.entryList(QDir::Files))
+            QFile::copy(src.filePath(f), exeDir() + "files/" + f);
+        QByteArray ini =
+            "[LanguageCollect]\r\nList=2052,1033\r\nDefaultLanguageID=1033\r\n[Global]\r\n_Version=V1\r\n";
         for (const char* section : {"2052", "1033"}) {
             ini += QByteArray("[") + section + "]\r\n";
             for (int i = 0; i < 1060; ++i)
@@ -82,7 +84,8 @@ void BM_KeyTableWarmCache(benchmark::State& state) {
     rt.moduleInit();
     rt.context().g.uiLanguageId = "1033";
     KeyTable::load();
-    for (auto _ : state) benchmark::DoNotOptimize(KeyTable::load());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(KeyTable::load());
 }
 BENCHMARK(BM_KeyTableWarmCache)->Unit(benchmark::kMillisecond);
 

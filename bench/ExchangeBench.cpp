@@ -44,7 +44,8 @@ public:
                 const int client = accept(listen_, nullptr, nullptr);
                 if (client < 0) return;
                 char sink[4096];
-                while (read(client, sink, sizeof sink) > 0) {}
+                while (read(client, sink, sizeof sink) > 0) {
+                }
                 close(client);
             }
         });
@@ -94,8 +95,10 @@ const std::vector<Exchange> kPx60 = {
     {"key get 203 1", 50, 50, 1, [](CliSession& s) { return keyGet(s, 203, 1, KeyCoding::Number); }},
     {"key get 104 32 --text", 100, 100, 1, [](CliSession& s) { return keyGet(s, 104, 32, KeyCoding::Text); }},
     {"key get 107 6 --block", 100, 100, 1, [](CliSession& s) { return keyGet(s, 107, 6, KeyCoding::Block); }},
-    {"key set 203 1 3", 0, 0, 1, [](CliSession& s) { return keySet(s, 203, 1, "3", KeyCoding::Number, false); }},
-    {"key set 203 1 3 --ack", 100, 100, 1, [](CliSession& s) { return keySet(s, 203, 1, "3", KeyCoding::Number, true); }},
+    {"key set 203 1 3", 0, 0, 1,
+     [](CliSession& s) { return keySet(s, 203, 1, "3", KeyCoding::Number, false); }},
+    {"key set 203 1 3 --ack", 100, 100, 1,
+     [](CliSession& s) { return keySet(s, 203, 1, "3", KeyCoding::Number, true); }},
     {"key set 104 32 NAME --text --ack", 100, 100, 1,
      [](CliSession& s) { return keySet(s, 104, 32, "Printer_BT", KeyCoding::Text, true); }},
     {"getval version", 50, 50, 1, [](CliSession& s) { return getVal(s, "version"); }},
@@ -151,8 +154,8 @@ void runAll(const char* model, const QString& descriptor, bool silent, const std
         const bool over = waits > 0 ? ratio > 1.10 : median > 1.0;
         if (over) ++g_over;
         std::printf("%-8s %-10s %-34s %8.2f ms  waits+opens %8.2f ms  ratio %5.3f%s%s%s\n", model,
-                    silent ? "silent" : "responsive", e.name, median, budget, ratio, waits > 0 ? "" : " (no wait)",
-                    over ? "  OVER" : "", silent || ok ? "" : "  (failed)");
+                    silent ? "silent" : "responsive", e.name, median, budget, ratio,
+                    waits > 0 ? "" : " (no wait)", over ? "  OVER" : "", silent || ok ? "" : "  (failed)");
     }
 }
 } // namespace
@@ -169,7 +172,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "prtsim did not start\n");
             return 1;
         }
-        const QString simPort = "NET,127.0.0.1:" + QString::fromLatin1(sim.readLine()).trimmed().section(':', -1);
+        const QString simPort =
+            "NET,127.0.0.1:" + QString::fromLatin1(sim.readLine()).trimmed().section(':', -1);
         const auto& exchanges = QByteArray(model) == "KV-PX60" ? kPx60 : kPx40;
         runAll(model, simPort, false, exchanges, runs, exeDir);
         runAll(model, silentPort, true, exchanges, runs, exeDir);

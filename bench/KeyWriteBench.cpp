@@ -50,14 +50,16 @@ int main(int argc, char** argv) {
         const auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < 20; ++i)
             if (!link.SetKey1Ack(1, keys[i], std::uint8_t(i % 4))) ++failures;
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        std::printf("run %d: %.1f ms (pauses %.0f ms, +%.2f %%)\n", run + 1, ms, pausesMs, (ms / pausesMs - 1) * 100);
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        std::printf("run %d: %.1f ms (pauses %.0f ms, +%.2f %%)\n", run + 1, ms, pausesMs,
+                    (ms / pausesMs - 1) * 100);
         worst = std::max(worst, ms);
         total += ms;
     }
     link.Close();
-    std::printf("mean %.1f ms, worst %.1f ms, target <= %.0f ms, failed acknowledgements: %d\n", total / runs, worst,
-                pausesMs * 1.1, failures);
+    std::printf("mean %.1f ms, worst %.1f ms, target <= %.0f ms, failed acknowledgements: %d\n", total / runs,
+                worst, pausesMs * 1.1, failures);
     sim.terminate();
     sim.waitForFinished(3000);
     setApp(nullptr);

@@ -58,8 +58,8 @@ protected:
             if (::poll(&p, 1, 50) <= 0) continue;
             const ssize_t n = ::read(fd, buffer.data(), buffer.size());
             if (n <= 0) return;
-            const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                         Clock::now().time_since_epoch()).count();
+            const std::int64_t now =
+                std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
             if (received_ == 0) first_ = now;
             last_ = now;
             received_ += std::uint64_t(n);
@@ -164,7 +164,8 @@ Run timed(std::vector<std::string> argv, int outFd, Sink& sink, std::uint64_t si
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, outFd, 1);
     std::vector<char*> args;
-    for (auto& a : argv) args.push_back(a.data());
+    for (auto& a : argv)
+        args.push_back(a.data());
     args.push_back(nullptr);
     const auto start = Clock::now();
     pid_t pid = -1;
@@ -204,7 +205,8 @@ bool writeFile(const QString& path, std::uint64_t size) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return false;
     QByteArray piece(1 << 20, '\0');
-    for (int i = 0; i < piece.size(); ++i) piece[i] = char('A' + i % 26);
+    for (int i = 0; i < piece.size(); ++i)
+        piece[i] = char('A' + i % 26);
     for (std::uint64_t left = size; left > 0;) {
         const auto n = std::min<std::uint64_t>(left, std::uint64_t(piece.size()));
         if (f.write(piece.constData(), qint64(n)) != qint64(n)) return false;
@@ -220,7 +222,8 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     // A files folder of its own: prtutil may write the default printer list into it.
     const QDir shipped(QFileInfo(QStringLiteral(PRTUTIL_PATH)).absolutePath() + "/files");
-    for (const QString& name : shipped.entryList(QDir::Files)) QFile::copy(shipped.filePath(name), dir.filePath(name));
+    for (const QString& name : shipped.entryList(QDir::Files))
+        QFile::copy(shipped.filePath(name), dir.filePath(name));
     const std::uint64_t sizes[] = {1, 4u << 20, 32u << 20};
     for (std::uint64_t size : sizes)
         if (!writeFile(dir.filePath(QString::number(size)), size)) return 1;
@@ -229,8 +232,16 @@ int main(int argc, char** argv) {
     PtySink pty;
     const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     auto prtutil = [&](const std::string& port, std::uint64_t size) {
-        return std::vector<std::string>{prtutilPath, "--files-dir", dir.path().toStdString(), "--model", "KV-VN10",
-                                        "--port", port, "send", "--file", dir.filePath(QString::number(size)).toStdString()};
+        return std::vector<std::string>{prtutilPath,
+                                        "--files-dir",
+                                        dir.path().toStdString(),
+                                        "--model",
+                                        "KV-VN10",
+                                        "--port",
+                                        port,
+                                        "send",
+                                        "--file",
+                                        dir.filePath(QString::number(size)).toStdString()};
     };
     auto cat = [&](std::uint64_t size) {
         return std::vector<std::string>{"/bin/cat", dir.filePath(QString::number(size)).toStdString()};
@@ -238,8 +249,8 @@ int main(int argc, char** argv) {
     const std::string tcpPort = "NET,127.0.0.1:" + std::to_string(tcp.port());
     const std::string ptyPort = pty.path() + ",115200,n,8,1,n";
 
-    std::printf("%-5s %8s %9s %11s %7s %10s %12s %7s %10s %12s\n", "sink", "size", "cat ms", "prtutil ms", "ratio",
-                "cat xfer", "prtutil xfer", "ratio", "cat KiB", "prtutil KiB");
+    std::printf("%-5s %8s %9s %11s %7s %10s %12s %7s %10s %12s\n", "sink", "size", "cat ms", "prtutil ms",
+                "ratio", "cat xfer", "prtutil xfer", "ratio", "cat KiB", "prtutil KiB");
     bool allOk = true;
     for (const char* sinkName : {"tcp", "pty"}) {
         const bool isTcp = std::string(sinkName) == "tcp";
@@ -264,8 +275,8 @@ int main(int argc, char** argv) {
                         cats[i].maxRssKiB, prtutils[i].maxRssKiB, ok ? "" : "  (a run failed)");
         }
         std::printf("%-5s %8s %9.1f %11.1f %7s %10s %12s %7s %10ld %12ld  (start-up)\n", sinkName, "1 B",
-                    Series::median(cats[0].ms), Series::median(prtutils[0].ms), "", "", "", "", cats[0].maxRssKiB,
-                    prtutils[0].maxRssKiB);
+                    Series::median(cats[0].ms), Series::median(prtutils[0].ms), "", "", "", "",
+                    cats[0].maxRssKiB, prtutils[0].maxRssKiB);
     }
     ::close(devNull);
     return allOk ? 0 : 1;

@@ -2,11 +2,11 @@
 // against a plain socket / file-descriptor write of the same bytes, and the wall time of one
 // open-write-read-close round trip. Every transfer ends with a status request and its answer, so the
 // time covers the printer taking all bytes.
+#include "ModelProfile.h"
+#include "VirtualPrinter.h"
 #include "device/LoopbackTransport.h"
 #include "device/SdkLibrary.h"
 #include "device/TransportFactory.h"
-#include "ModelProfile.h"
-#include "VirtualPrinter.h"
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -38,7 +38,8 @@ Sim g_tcp, g_pty;
 
 std::vector<unsigned char> payload() {
     std::vector<unsigned char> data(kPayload);
-    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<unsigned char>('A' + i % 26);
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<unsigned char>('A' + i % 26);
     return data;
 }
 
@@ -49,7 +50,8 @@ Sim startSim(std::vector<std::string> args) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     std::vector<char*> argv{const_cast<char*>(PRTSIM_PATH)};
-    for (auto& a : args) argv.push_back(a.data());
+    for (auto& a : args)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     Sim sim;
     if (posix_spawn(&sim.pid, PRTSIM_PATH, &actions, nullptr, argv.data(), environ) != 0) sim.pid = -1;
@@ -57,7 +59,8 @@ Sim startSim(std::vector<std::string> args) {
     close(out[1]);
     std::string line;
     char c;
-    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    while (read(out[0], &c, 1) == 1 && c != '\n')
+        line += c;
     close(out[0]);
     sim.where = line.substr(line.find(' ') + 1);
     return sim;
@@ -102,7 +105,8 @@ void recordFailure(benchmark::State& state, const char* what) {
 }
 // Runs the remaining iterations idle after a failure (leaving the loop early is refused by the library).
 void idle(benchmark::State& state) {
-    for (auto _ : state) {}
+    for (auto _ : state) {
+    }
 }
 
 // The status answer after a transfer: the printer answers once it has taken every byte, which under
@@ -139,8 +143,12 @@ void sdkTransfer(benchmark::State& state, const std::string& descriptor) {
     sdk.PrinterDestroy(&h);
 }
 
-void BM_WriteData_Tcp(benchmark::State& state) { sdkTransfer(state, "NET," + g_tcp.where); }
-void BM_WriteData_Pty(benchmark::State& state) { sdkTransfer(state, g_pty.where + ",115200,n,8,1,n"); }
+void BM_WriteData_Tcp(benchmark::State& state) {
+    sdkTransfer(state, "NET," + g_tcp.where);
+}
+void BM_WriteData_Pty(benchmark::State& state) {
+    sdkTransfer(state, g_pty.where + ",115200,n,8,1,n");
+}
 
 void BM_PlainSocket_Tcp(benchmark::State& state) {
     const auto data = payload();
@@ -198,8 +206,8 @@ void roundTrip(benchmark::State& state, const QString& descriptor) {
     bool failed = false;
     for (auto _ : state) {
         if (failed) continue;
-        if (sdk.PortOpen(h, descriptor) != 0 || sdk.WriteData(h, kStatus, 3) != 0 || !sdkStatusAnswer(sdk, h) ||
-            sdk.PortClose(h) != 0) {
+        if (sdk.PortOpen(h, descriptor) != 0 || sdk.WriteData(h, kStatus, 3) != 0 ||
+            !sdkStatusAnswer(sdk, h) || sdk.PortClose(h) != 0) {
             recordFailure(state, "round trip failed");
             failed = true;
         }
@@ -207,22 +215,40 @@ void roundTrip(benchmark::State& state, const QString& descriptor) {
     sdk.PrinterDestroy(&h);
 }
 
-void BM_RoundTrip_Tcp(benchmark::State& state) { roundTrip(state, QString::fromStdString("NET," + g_tcp.where)); }
+void BM_RoundTrip_Tcp(benchmark::State& state) {
+    roundTrip(state, QString::fromStdString("NET," + g_tcp.where));
+}
 
 void BM_RoundTrip_Loopback(benchmark::State& state) {
     VirtualPrinter printer(*findProfile("KV-VN10"));
     printer.setRecording(false);
-    ScopedTransportMaker maker([&](const PortDescriptor&, const PortTimeouts&) { return std::make_unique<LoopbackTransport>(&printer); });
+    ScopedTransportMaker maker([&](const PortDescriptor&, const PortTimeouts&) {
+        return std::make_unique<LoopbackTransport>(&printer);
+    });
     roundTrip(state, "USB");
 }
 
-#define THROUGHPUT(fn) BENCHMARK(fn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)->Repetitions(9)->ReportAggregatesOnly(true)
+#define THROUGHPUT(fn)                                                                                       \
+    BENCHMARK(fn)                                                                                            \
+        ->Unit(benchmark::kMillisecond)                                                                      \
+        ->UseRealTime()                                                                                      \
+        ->Iterations(2)                                                                                      \
+        ->Repetitions(9)                                                                                     \
+        ->ReportAggregatesOnly(true)
 THROUGHPUT(BM_PlainSocket_Tcp);
 THROUGHPUT(BM_WriteData_Tcp);
 THROUGHPUT(BM_PlainWrite_Pty);
 THROUGHPUT(BM_WriteData_Pty);
-BENCHMARK(BM_RoundTrip_Tcp)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_RoundTrip_Loopback)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RoundTrip_Tcp)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_RoundTrip_Loopback)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 } // namespace
 
 int main(int argc, char** argv) {

@@ -10,7 +10,8 @@ int printResult(const QString& command, const CommandResult& result, bool json) 
         object.insert(QStringLiteral("command"), command);
         object.insert(QStringLiteral("ok"), result.exit == CommandResult::Success);
         if (!result.error.isEmpty()) object.insert(QStringLiteral("error"), result.error);
-        if (!result.warnings.isEmpty()) object.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(result.warnings));
+        if (!result.warnings.isEmpty())
+            object.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(result.warnings));
         if (!result.detail.isEmpty()) object.insert(QStringLiteral("detail"), result.detail);
         std::fputs(QJsonDocument(object).toJson(QJsonDocument::Compact).constData(), stdout);
         std::fputc('\n', stdout);

@@ -1,7 +1,7 @@
 #include "CliSession.h"
 
-#include "base/AppPaths.h"
 #include "app/TOrvaVar.h"
+#include "base/AppPaths.h"
 #include "device/PortDescriptor.h"
 #include "device/SharedConnection.h"
 #include "device/TDevNewPrt.h"
@@ -57,8 +57,8 @@ std::optional<CommandResult> CliSession::loadList(PrinterList* list) {
     const QStringList& models = app().g.modelNames;
     if (models.isEmpty()) return CommandResult::failure(LangText("FormMain_Mobile_MSGNoModelNames"));
     const PrinterRecord fallback = PrinterList::defaultRecord(models);
-    const auto saved =
-        PrinterList::change(path, [&](PrinterList& l) { return PrinterList::addDefaultIfEmpty(l, fallback); }, false, list);
+    const auto saved = PrinterList::change(
+        path, [&](PrinterList& l) { return PrinterList::addDefaultIfEmpty(l, fallback); }, false, list);
     if (!saved.saved() && saved.status != PrinterList::ChangeStatus::Unchanged) {
         // A read-only folder still lists (and uses) the default printer.
         warnings_ << PrinterList::changeMessage(saved);
@@ -93,4 +93,6 @@ std::optional<CommandResult> CliSession::selectPrinter() {
     return std::nullopt;
 }
 
-TDevNewPrt& CliSession::link() { return *app().orva->printer; }
+TDevNewPrt& CliSession::link() {
+    return *app().orva->printer;
+}

@@ -3,8 +3,8 @@
 #include "CliReporter.h"
 
 #include "app/AppRuntime.h"
-#include "base/Clock.h"
 #include "app/PrinterSelection.h"
+#include "base/Clock.h"
 #include "main/PrinterList.h"
 
 #include <QString>
@@ -16,12 +16,12 @@ class TDevNewPrt;
 
 // The options every command shares.
 struct GlobalOptions {
-    QString filesDir;      // --files-dir; empty: the program's default
-    int printerIndex = 0;  // --printer
-    QString model;         // --model (with --port instead of a list record)
-    QString port;          // --port
-    int area = -1;         // --area 0|1; -1 keeps the start-up's
-    QString languageId;    // --lang (e.g. 1033, 2052); empty: the usual choice
+    QString filesDir;     // --files-dir; empty: the program's default
+    int printerIndex = 0; // --printer
+    QString model;        // --model (with --port instead of a list record)
+    QString port;         // --port
+    int area = -1;        // --area 0|1; -1 keeps the start-up's
+    QString languageId;   // --lang (e.g. 1033, 2052); empty: the usual choice
     bool json = false;
 };
 

@@ -12,8 +12,9 @@ void AddCodepageCommands(CLI::App& cli, CommandRegistry& r) {
     codepage->require_subcommand(1);
     auto* codepageSet = codepage->add_subcommand("set", "set the code page NAME (e.g. PC437, WPC1252)");
     codepageSet->add_option("NAME", *name, "a code page of the printers' lists")->required();
-    codepageSet->footer("NAME, ignoring case; a name may also be given whole, with its text in parentheses:\n" +
-                        Codepages::ShortNames().join(", ").toStdString());
+    codepageSet->footer(
+        "NAME, ignoring case; a name may also be given whole, with its text in parentheses:\n" +
+        Codepages::ShortNames().join(", ").toStdString());
     r.on(codepageSet, "codepage set", true,
          [name](CliSession& s) { return DeviceCommands::codepageSet(s, ArgText(*name)); });
 }

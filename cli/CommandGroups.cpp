@@ -9,7 +9,9 @@ void CommandRegistry::on(CLI::App* sub, const char* name, bool needsPrinter,
     });
 }
 
-QString ArgText(const std::string& s) { return QString::fromLocal8Bit(s.c_str()); }
+QString ArgText(const std::string& s) {
+    return QString::fromLocal8Bit(s.c_str());
+}
 
 bool ArgNumber(const std::string& text, int* value) {
     bool ok = false;

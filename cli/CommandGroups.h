@@ -23,7 +23,8 @@ struct Command {
 // option values in an object that its callbacks own, so each group registers itself alone.
 class CommandRegistry {
 public:
-    void on(CLI::App* sub, const char* name, bool needsPrinter, std::function<CommandResult(CliSession&)> run);
+    void on(CLI::App* sub, const char* name, bool needsPrinter,
+            std::function<CommandResult(CliSession&)> run);
     Command chosen;
 };
 
@@ -34,12 +35,12 @@ bool ArgNumber(const std::string& text, int* value);
 
 // One registration per command group, each in its own file.
 void AddPortAndPrinterListCommands(CLI::App& cli, CommandRegistry& r); // ports, printers
-void AddPrinterCommands(CLI::App& cli, CommandRegistry& r);           // test, selftest, config-print, ...
-void AddKeyCommands(CLI::App& cli, CommandRegistry& r);               // key get, key set
-void AddTextCommands(CLI::App& cli, CommandRegistry& r);              // getval, setval, do
-void AddSendCommands(CLI::App& cli, CommandRegistry& r);              // send
-void AddBlockCommands(CLI::App& cli, CommandRegistry& r);             // block read, block write
-void AddCodepageCommands(CLI::App& cli, CommandRegistry& r);          // codepage set
-void AddArabicCommands(CLI::App& cli, CommandRegistry& r);            // arabic get, arabic set
-void AddConsoleCommands(CLI::App& cli, CommandRegistry& r);           // read
-void AddPrintTextCommands(CLI::App& cli, CommandRegistry& r);         // print-text
+void AddPrinterCommands(CLI::App& cli, CommandRegistry& r);            // test, selftest, config-print, ...
+void AddKeyCommands(CLI::App& cli, CommandRegistry& r);                // key get, key set
+void AddTextCommands(CLI::App& cli, CommandRegistry& r);               // getval, setval, do
+void AddSendCommands(CLI::App& cli, CommandRegistry& r);               // send
+void AddBlockCommands(CLI::App& cli, CommandRegistry& r);              // block read, block write
+void AddCodepageCommands(CLI::App& cli, CommandRegistry& r);           // codepage set
+void AddArabicCommands(CLI::App& cli, CommandRegistry& r);             // arabic get, arabic set
+void AddConsoleCommands(CLI::App& cli, CommandRegistry& r);            // read
+void AddPrintTextCommands(CLI::App& cli, CommandRegistry& r);          // print-text

@@ -3,9 +3,9 @@
 #include "CliSession.h"
 #include "RegularFile.h"
 
+#include "app/PrinterActions.h"
 #include "base/AppContext.h"
 #include "base/Clock.h"
-#include "app/PrinterActions.h"
 #include "catalogue/Catalogue.h"
 #include "device/SharedConnection.h"
 #include "device/TDevNewPrt.h"
@@ -22,9 +22,15 @@ namespace {
 constexpr qint64 kMaxTextFile = 1 << 20;
 constexpr int kTsplHeightMax = 210;
 
-CommandResult usage(const QString& text) { return CommandResult::failure(text, CommandResult::UsageError); }
-QString text(const char* key) { return LangText(QLatin1String(key)); }
-QString hex(const QByteArray& bytes) { return consoleHex(bytes).trimmed(); }
+CommandResult usage(const QString& text) {
+    return CommandResult::failure(text, CommandResult::UsageError);
+}
+QString text(const char* key) {
+    return LangText(QLatin1String(key));
+}
+QString hex(const QByteArray& bytes) {
+    return consoleHex(bytes).trimmed();
+}
 
 void progress(const QString& line) {
     std::fputs((line + '\n').toLocal8Bit().constData(), stderr);
@@ -42,10 +48,12 @@ bool sizeArg(const QString& value, int min, int max, int* out) {
 }
 } // namespace
 
-CommandResult sendRepeat(CliSession& session, const QByteArray& bytes, int readCount, int count, int intervalMs) {
+CommandResult sendRepeat(CliSession& session, const QByteArray& bytes, int readCount, int count,
+                         int intervalMs) {
     Q_UNUSED(session);
     ConsoleEngine engine(sharedConnection(), *app().clock, app().g.current.port);
-    if (const int rc = engine.start(); rc != 0) return CommandResult::failure(text("_Err_CreatePrinter") + ":" + QString::number(rc));
+    if (const int rc = engine.start(); rc != 0)
+        return CommandResult::failure(text("_Err_CreatePrinter") + ":" + QString::number(rc));
     const int rc = engine.open();
     if (!engine.isOpen()) return CommandResult::failure(OpenFailureText(rc));
     engine.startCycle(bytes, intervalMs, readCount);
@@ -79,7 +87,8 @@ CommandResult read(CliSession& session, int count) {
     Q_UNUSED(session);
     if (count < 1 || count > ConsoleEngine::kMaxReadLength) return usage("N: 1 to 256");
     ConsoleEngine engine(sharedConnection(), *app().clock, app().g.current.port);
-    if (const int rc = engine.start(); rc != 0) return CommandResult::failure(text("_Err_CreatePrinter") + ":" + QString::number(rc));
+    if (const int rc = engine.start(); rc != 0)
+        return CommandResult::failure(text("_Err_CreatePrinter") + ":" + QString::number(rc));
     const ConsoleEngine::Exchange ex = engine.read(count);
     if (!ex.opened) return CommandResult::failure(OpenFailureText(ex.openResult));
     if (ex.reply.isEmpty()) return CommandResult::failure(text("_Err_ReadData"));
@@ -111,7 +120,8 @@ CommandResult printText(CliSession& session, const PrintTextArgs& args) {
     const TestPrintJob::Target target = TestPrintJob::Target::current();
     if (args.codePage != 0) {
         if (TestPrintJob::codePageChoiceDisabled(target.model))
-            return usage(QStringLiteral("--codepage: the model %1 prints in its own code page only").arg(target.model));
+            return usage(QStringLiteral("--codepage: the model %1 prints in its own code page only")
+                             .arg(target.model));
         bool listed = false;
         QStringList known;
         for (const auto& c : TestPrintJob::codePageChoices()) {
@@ -132,8 +142,8 @@ CommandResult printText(CliSession& session, const PrintTextArgs& args) {
     ReadPrtBasicInfo(session.link());
     session.takeReportedFailure(); // the print reports its own failure
     const TestPrintJob::Outcome out =
-        tspl ? TestPrintJob::printTspl(sharedConnection(), target, body, QString::number(width), QString::number(height),
-                                       paperWidth, args.codePage)
+        tspl ? TestPrintJob::printTspl(sharedConnection(), target, body, QString::number(width),
+                                       QString::number(height), paperWidth, args.codePage)
              : TestPrintJob::printOther(sharedConnection(), *app().clock, target, body, args.codePage, false);
     CommandResult r = out.ok ? CommandResult() : CommandResult::failure(out.error);
     if (!out.info.isEmpty()) r.warnings << out.info;

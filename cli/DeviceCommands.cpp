@@ -4,11 +4,12 @@
 #include "ConsoleCommands.h"
 #include "RegularFile.h"
 
+#include "app/PrinterActions.h"
+#include "app/PrinterSelection.h"
+#include "app/TOrvaVar.h"
 #include "base/AppContext.h"
 #include "base/Clock.h"
 #include "base/CompanionLibraries.h"
-#include "app/PrinterSelection.h"
-#include "app/TOrvaVar.h"
 #include "device/BlockExchange.h"
 #include "device/CommandHelpers.h"
 #include "device/KeyProtocol.h"
@@ -19,9 +20,8 @@
 #include "diag/HexText.h"
 #include "diag/TextHelpers.h"
 #include "lang/AnsiCodec.h"
-#include "app/PrinterActions.h"
-#include "tools/CodepageCommand.h"
 #include "lang/Codepages.h"
+#include "tools/CodepageCommand.h"
 #include "tools/ConsoleEngine.h"
 
 #include <QSaveFile>
@@ -38,10 +38,18 @@ constexpr int kFilePieceBytes = 128 << 10;
 constexpr int kBlockTextPerByte = 8;
 const QString kArabicName = QStringLiteral("\"arabic_mode\"");
 
-CommandResult usage(const QString& text) { return CommandResult::failure(text, CommandResult::UsageError); }
-QString text(const char* key) { return LangText(QLatin1String(key)); }
-QString hex(const QByteArray& bytes) { return hexDumpSpacedAfter(bytes).trimmed(); }
-std::uint8_t area() { return std::uint8_t(app().g.area); }
+CommandResult usage(const QString& text) {
+    return CommandResult::failure(text, CommandResult::UsageError);
+}
+QString text(const char* key) {
+    return LangText(QLatin1String(key));
+}
+QString hex(const QByteArray& bytes) {
+    return hexDumpSpacedAfter(bytes).trimmed();
+}
+std::uint8_t area() {
+    return std::uint8_t(app().g.area);
+}
 
 CommandResult done(const QString& line, QJsonObject fields = {}) {
     CommandResult r;
@@ -56,10 +64,13 @@ CommandResult failedWith(CliSession& session, const QString& fallback) {
     return reported ? CommandResult::failure(fallback) : CommandResult::failure(reported);
 }
 
-QString quoted(const QString& name) { return '"' + name + '"'; }
+QString quoted(const QString& name) {
+    return '"' + name + '"';
+}
 
 // A text the printer's code page cannot carry is refused before anything is sent (exit 2).
-std::optional<CommandResult> checkCodePage(const QString& text, KeyProtocol::TextCoding coding = KeyProtocol::TextCoding::Ansi) {
+std::optional<CommandResult> checkCodePage(const QString& text,
+                                           KeyProtocol::TextCoding coding = KeyProtocol::TextCoding::Ansi) {
     const QString error = codePageCheck(quoted(text), text, KeyProtocol::codePageOf(coding));
     if (error.isEmpty()) return std::nullopt;
     CommandResult refused = usage(error);
@@ -67,15 +78,18 @@ std::optional<CommandResult> checkCodePage(const QString& text, KeyProtocol::Tex
     return refused;
 }
 // A text from the printer as people should see it (bytes that are no text as U+FFFD).
-QString shown(const QString& text) { return AnsiCodec::displayText(text); }
+QString shown(const QString& text) {
+    return AnsiCodec::displayText(text);
+}
 
 // Names travel in double quotes: one that holds a quote or a line break cannot.
 std::optional<CommandResult> checkName(const QString& name) {
     if (name.isEmpty() || name.contains('"') || name.contains('\r') || name.contains('\n'))
-        return usage(QStringLiteral("\"%1\": a name must not be empty nor hold a double quote or a line break").arg(name));
+        return usage(
+            QStringLiteral("\"%1\": a name must not be empty nor hold a double quote or a line break")
+                .arg(name));
     return checkCodePage(name);
 }
-
 
 // Opens the printer link without reporting; closes it when the scope ends.
 class LinkScope {
@@ -94,32 +108,41 @@ private:
 
 BlockExchange::Variant blockVariant() {
     switch (SharedConnection::libFor(app().g.current.language)) {
-    case SharedConnection::Esc: return BlockExchange::Variant::Esc;
-    case SharedConnection::Cpcl: return BlockExchange::Variant::Cpcl;
-    case SharedConnection::Tspl: break;
+    case SharedConnection::Esc:
+        return BlockExchange::Variant::Esc;
+    case SharedConnection::Cpcl:
+        return BlockExchange::Variant::Cpcl;
+    case SharedConnection::Tspl:
+        break;
     }
     return BlockExchange::Variant::Tspl;
 }
 
 bool numberFits(qint64 v, int length) {
     switch (length) {
-    case 1: return v >= -128 && v <= 255;
-    case 2: return v >= -32768 && v <= 65535;
-    case 4: return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::uint32_t>::max();
+    case 1:
+        return v >= -128 && v <= 255;
+    case 2:
+        return v >= -32768 && v <= 65535;
+    case 4:
+        return v >= std::numeric_limits<std::int32_t>::min() &&
+               v <= std::numeric_limits<std::uint32_t>::max();
     }
     return false;
 }
 } // namespace
 
 CommandResult connectionTest(CliSession& session) {
-    const Status tested = TryConnectionTest(sharedConnection(), app().g.current.port, session.link().PortKind, true);
+    const Status tested =
+        TryConnectionTest(sharedConnection(), app().g.current.port, session.link().PortKind, true);
     if (!tested) return CommandResult::failure(tested);
     return done(text("_ConnectOK"), {{"port", app().g.current.port}});
 }
 
 CommandResult keyGet(CliSession& session, int key, int length, KeyCoding coding) {
     if (key < 0 || key > 0xFFFF) return usage("KEY: 0 to 65535");
-    if (coding == KeyCoding::Number && length != 1 && length != 2 && length != 4) return usage("LENGTH: 1, 2 or 4");
+    if (coding == KeyCoding::Number && length != 1 && length != 2 && length != 4)
+        return usage("LENGTH: 1, 2 or 4");
     if (length < 1 || length > 255) return usage("LENGTH: 1 to 255");
     TDevNewPrt& link = session.link();
     LinkScope scope(link);
@@ -168,7 +191,8 @@ CommandResult keyGet(CliSession& session, int key, int length, KeyCoding coding)
     return usage("unknown coding");
 }
 
-CommandResult keySet(CliSession& session, int key, int length, const QString& value, KeyCoding coding, bool ack) {
+CommandResult keySet(CliSession& session, int key, int length, const QString& value, KeyCoding coding,
+                     bool ack) {
     if (key < 0 || key > 0xFFFF) return usage("KEY: 0 to 65535");
     if (length < 1 || length > 255) return usage("LENGTH: 1 to 255");
     const auto k = std::uint16_t(key);
@@ -184,10 +208,13 @@ CommandResult keySet(CliSession& session, int key, int length, const QString& va
         const HexInputResult parsed = parseConsoleHex(value);
         if (!parsed.ok) return usage(parsed.error);
         if (parsed.bytes.size() != length)
-            return usage(QStringLiteral("VALUE holds %1 byte(s), LENGTH says %2").arg(parsed.bytes.size()).arg(length));
+            return usage(QStringLiteral("VALUE holds %1 byte(s), LENGTH says %2")
+                             .arg(parsed.bytes.size())
+                             .arg(length));
         block = parsed.bytes;
-    } else if (auto refused = checkCodePage(value, coding == KeyCoding::Utf8 ? KeyProtocol::TextCoding::Utf8
-                                                                           : KeyProtocol::TextCoding::Ansi)) {
+    } else if (auto refused =
+                   checkCodePage(value, coding == KeyCoding::Utf8 ? KeyProtocol::TextCoding::Utf8
+                                                                  : KeyProtocol::TextCoding::Ansi)) {
         return *refused;
     }
     TDevNewPrt& link = session.link();
@@ -209,8 +236,10 @@ CommandResult keySet(CliSession& session, int key, int length, const QString& va
         }
         break;
     case KeyCoding::Text:
-        if (ack) acknowledged = link.SetKeyTextAck(area(), k, value, length, false, &status);
-        else written = link.SetKeyText(area(), k, value, length);
+        if (ack)
+            acknowledged = link.SetKeyTextAck(area(), k, value, length, false, &status);
+        else
+            written = link.SetKeyText(area(), k, value, length);
         break;
     case KeyCoding::Utf8:
         written = link.SetKeyTextUtf8(area(), k, value, length);
@@ -218,8 +247,10 @@ CommandResult keySet(CliSession& session, int key, int length, const QString& va
         break;
     case KeyCoding::Hex:
     case KeyCoding::Block:
-        if (ack) acknowledged = link.SetKeyBlockAck(area(), k, block, &status);
-        else written = link.SetKeyBlock(area(), k, block);
+        if (ack)
+            acknowledged = link.SetKeyBlockAck(area(), k, block, &status);
+        else
+            written = link.SetKeyBlock(area(), k, block);
         break;
     }
     QJsonObject fields{{"key", key}, {"length", length}};
@@ -301,7 +332,8 @@ CommandResult send(CliSession& session, const SendArgs& args) {
         piece.truncate(n);
     }
     if (piece.isEmpty()) return usage("nothing to send");
-    if (args.repeat > 0) return ConsoleCommands::sendRepeat(session, piece, args.readCount, args.repeat, args.intervalMs);
+    if (args.repeat > 0)
+        return ConsoleCommands::sendRepeat(session, piece, args.readCount, args.repeat, args.intervalMs);
     SharedConnection& shared = sharedConnection();
     const auto esc = SharedConnection::Esc;
     int rc = shared.LibCreate(esc, ConsoleEngine::escModelName());
@@ -311,7 +343,8 @@ CommandResult send(CliSession& session, const SendArgs& args) {
     // Counts, not copies: a file of any size costs one piece of memory.
     qint64 sent = 0;
     while (!piece.isEmpty()) {
-        rc = shared.LibWrite(esc, reinterpret_cast<const unsigned char*>(piece.constData()), int(piece.size()));
+        rc = shared.LibWrite(esc, reinterpret_cast<const unsigned char*>(piece.constData()),
+                             int(piece.size()));
         if (rc != 0) {
             shared.LibClose(esc);
             return CommandResult::failure(text("_Err_WriteData") + ":" + QString::number(rc));
@@ -350,7 +383,8 @@ CommandResult send(CliSession& session, const SendArgs& args) {
 CommandResult selfTest(CliSession& session) {
     QString error;
     if (!KeyProtocolSelfTest(session.link(), &error)) return CommandResult::failure(error);
-    return done(QString(), {{"protocolType", session.link().Driver ? session.link().Driver->ProtocolType : 0}});
+    return done(QString(),
+                {{"protocolType", session.link().Driver ? session.link().Driver->ProtocolType : 0}});
 }
 
 CommandResult configPrint(CliSession& session) {
@@ -363,7 +397,8 @@ CommandResult configPrint(CliSession& session) {
 CommandResult printLength(CliSession& session) {
     ReadPrtBasicInfo(session.link());
     QString length, error;
-    if (!ReadPrintLength(true, &length, &error)) return failedWith(session, error.isEmpty() ? text("_Err_ReadData") : error);
+    if (!ReadPrintLength(true, &length, &error))
+        return failedWith(session, error.isEmpty() ? text("_Err_ReadData") : error);
     return done(text("FormMain_Mobile_Button1MSG").replace("{1}", length), {{"length", length}});
 }
 
@@ -378,11 +413,14 @@ CommandResult blockRead(CliSession& session, const QString& outFile) {
     options.size = app().g.current.paraLength;
     QByteArray block;
     Status openFailure;
-    const auto status = BlockExchange::readBlock(sharedConnection(), blockVariant(), options, &block, &openFailure);
+    const auto status =
+        BlockExchange::readBlock(sharedConnection(), blockVariant(), options, &block, &openFailure);
     if (status == BlockExchange::ReadStatus::OpenFailed) return CommandResult::failure(openFailure);
-    if (status != BlockExchange::ReadStatus::Ok) return CommandResult::failure(BlockExchange::resultText(status));
+    if (status != BlockExchange::ReadStatus::Ok)
+        return CommandResult::failure(BlockExchange::resultText(status));
     QStringList rows;
-    for (int i = 0; i < block.size(); i += 16) rows << hex(block.mid(i, 16));
+    for (int i = 0; i < block.size(); i += 16)
+        rows << hex(block.mid(i, 16));
     QJsonObject fields{{"size", int(block.size())}};
     if (outFile.isEmpty()) {
         fields.insert("hex", hex(block));
@@ -391,7 +429,8 @@ CommandResult blockRead(CliSession& session, const QString& outFile) {
         return r;
     }
     QSaveFile file(outFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write((rows.join("\r\n") + "\r\n").toLatin1()) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write((rows.join("\r\n") + "\r\n").toLatin1()) < 0 ||
+        !file.commit())
         return CommandResult::failure(outFile + ": " + file.errorString());
     fields.insert("file", outFile);
     return done(QString(), fields);
@@ -416,16 +455,21 @@ CommandResult blockWrite(CliSession& session, const QString& inFile) {
     if (length > limit)
         return usage(QStringLiteral("%1: larger than the hex text of a %2-byte block").arg(inFile).arg(size));
     content.truncate(length);
-    const HexInputResult parsed = parseConsoleHex(QString::fromLatin1(content).replace('\n', ' ').replace('\r', ' '));
+    const HexInputResult parsed =
+        parseConsoleHex(QString::fromLatin1(content).replace('\n', ' ').replace('\r', ' '));
     if (!parsed.ok) return usage(inFile + ": " + parsed.error);
     QByteArray block = parsed.bytes;
     if (block.size() != size)
-        return usage(QStringLiteral("%1: %2 bytes, the printer's block has %3").arg(inFile).arg(block.size()).arg(size));
+        return usage(QStringLiteral("%1: %2 bytes, the printer's block has %3")
+                         .arg(inFile)
+                         .arg(block.size())
+                         .arg(size));
     if (static_cast<unsigned char>(block.at(0)) != BlockExchange::kFirstByte)
         return usage(QStringLiteral("%1: the first byte must be 78 (hex)").arg(inFile));
     // The command line states the open failure as the readers do: text, ":", code.
     Status openFailure;
-    const auto status = BlockExchange::writeBlock(sharedConnection(), blockVariant(), &block, false, &openFailure);
+    const auto status =
+        BlockExchange::writeBlock(sharedConnection(), blockVariant(), &block, false, &openFailure);
     openFailure.form = Status::Form::TextColonCode;
     if (status == BlockExchange::WriteStatus::OpenFailed) return CommandResult::failure(openFailure);
     if (status != BlockExchange::WriteStatus::Ok) return CommandResult::failure(text("_Err_WriteData"));
@@ -455,7 +499,8 @@ CommandResult arabicSet(CliSession& session, int mode) {
 CommandResult codepageSet(CliSession& session, const QString& name) {
     const QString item = Codepages::ItemForName(name);
     if (item.isEmpty())
-        return usage("NAME: a code page of the printers' lists, e.g. PC437 or WPC1252 (see prtutil codepage set --help)");
+        return usage("NAME: a code page of the printers' lists, e.g. PC437 or WPC1252 (see prtutil codepage "
+                     "set --help)");
     const ActionResult r =
         WriteToCurrentPort(CodepageCommand(item, app().g.current.model), session.link(), sharedConnection());
     if (!r.ok()) return CommandResult::failure(r.status);

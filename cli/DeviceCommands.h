@@ -19,7 +19,8 @@ enum class KeyCoding { Number, Text, Utf8, Block, Hex };
 CommandResult keyGet(CliSession& session, int key, int length, KeyCoding coding);
 // setkey through the printer link: Number (LENGTH 1, 2 or 4; decimal or 0x hex), Text / Utf8 (a field
 // of LENGTH bytes) or Hex (exactly LENGTH bytes in console hex); with ack the acknowledgement is awaited.
-CommandResult keySet(CliSession& session, int key, int length, const QString& value, KeyCoding coding, bool ack);
+CommandResult keySet(CliSession& session, int key, int length, const QString& value, KeyCoding coding,
+                     bool ack);
 
 // Text commands over the shared connection; names without quotes.
 CommandResult getVal(CliSession& session, const QString& name);

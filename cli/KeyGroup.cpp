@@ -20,7 +20,9 @@ void AddKeyCommands(CLI::App& cli, CommandRegistry& r) {
 
     auto* keyGet = key->add_subcommand("get", "getkey: print the value of KEY");
     keyGet->add_option("KEY", o->getKey, "key number (decimal or 0x hex)")->required();
-    keyGet->add_option("LENGTH", o->getLength, "bytes: 1, 2 or 4 for a number; the field length for a text or block")
+    keyGet
+        ->add_option("LENGTH", o->getLength,
+                     "bytes: 1, 2 or 4 for a number; the field length for a text or block")
         ->required();
     auto* gt = keyGet->add_flag("--text", o->getText, "a text field (ANSI code page)");
     auto* gu = keyGet->add_flag("--utf8", o->getUtf8, "a text field in UTF-8");
@@ -30,12 +32,14 @@ void AddKeyCommands(CLI::App& cli, CommandRegistry& r) {
 
     auto* keySet = key->add_subcommand("set", "setkey: write VALUE to KEY");
     keySet->add_option("KEY", o->setKey, "key number (decimal or 0x hex)")->required();
-    keySet->add_option("LENGTH", o->setLength,
-                       "bytes: 1, 2 or 4 for a number; the field length for a text or hex block")
+    keySet
+        ->add_option("LENGTH", o->setLength,
+                     "bytes: 1, 2 or 4 for a number; the field length for a text or hex block")
         ->required();
     keySet->add_option("VALUE", o->setValue, "a number (decimal or 0x hex), a text, or hex bytes with --hex")
         ->required();
-    auto* st = keySet->add_flag("--text", o->setText, "VALUE is a text (ANSI code page), zero-padded to LENGTH");
+    auto* st =
+        keySet->add_flag("--text", o->setText, "VALUE is a text (ANSI code page), zero-padded to LENGTH");
     auto* su = keySet->add_flag("--utf8", o->setUtf8, "VALUE is a text in UTF-8, zero-padded to LENGTH");
     auto* sh = keySet->add_flag("--hex", o->setHex, "VALUE is LENGTH bytes in hex (1B 40, 0x1B,0x40)");
     st->excludes(su)->excludes(sh);

@@ -6,11 +6,12 @@
 #include <CLI/CLI.hpp>
 
 void AddPrinterCommands(CLI::App& cli, CommandRegistry& r) {
-    r.on(cli.add_subcommand("test", "connection test: open the printer's port and close it again"), "test", true,
-         [](CliSession& s) { return DeviceCommands::connectionTest(s); });
+    r.on(cli.add_subcommand("test", "connection test: open the printer's port and close it again"), "test",
+         true, [](CliSession& s) { return DeviceCommands::connectionTest(s); });
     r.on(cli.add_subcommand("selftest", "self-test print of the key-protocol printers (reads key 312 first)"),
          "selftest", true, [](CliSession& s) { return DeviceCommands::selfTest(s); });
-    r.on(cli.add_subcommand("config-print", "print the configuration page as the main window does for the model"),
+    r.on(cli.add_subcommand("config-print",
+                            "print the configuration page as the main window does for the model"),
          "config-print", true, [](CliSession& s) { return DeviceCommands::configPrint(s); });
     r.on(cli.add_subcommand("print-length", "query the printed length"), "print-length", true,
          [](CliSession& s) { return DeviceCommands::printLength(s); });

@@ -29,12 +29,14 @@ std::optional<CommandResult> buildRecord(const RecordArgs& args, PrinterRecord* 
     auto usage = [](const QString& text) { return CommandResult::failure(text, CommandResult::UsageError); };
     if (!app().g.modelNames.contains(args.name))
         return usage(QStringLiteral("\"%1\" is not a model name of the catalogue (see the model list of the "
-                                    "files folder)").arg(args.name));
+                                    "files folder)")
+                         .arg(args.name));
     const QString kind = args.kind.toUpper();
     if (kind != "USB" && kind != "COM" && kind != "LPT" && kind != "NET")
         return usage(QStringLiteral("port kind \"%1\": use USB, COM, LPT or NET").arg(args.kind));
     for (const QString& field : {args.descriptor, args.notes})
-        if (!PrinterList::isFieldSafe(field)) return usage(QStringLiteral("a field may hold no \"|\" and no line break"));
+        if (!PrinterList::isFieldSafe(field))
+            return usage(QStringLiteral("a field may hold no \"|\" and no line break"));
     if (args.notes.size() > PrinterList::kNotesMaxLength)
         return usage(QStringLiteral("notes: at most %1 characters").arg(PrinterList::kNotesMaxLength));
     QString descriptor = args.descriptor.trimmed();
@@ -64,7 +66,8 @@ std::optional<CommandResult> buildRecord(const RecordArgs& args, PrinterRecord* 
 // loading the list would write it.
 CommandResult changed(const std::function<PrinterList::ChangeStatus(PrinterList&, int* index)>& edit,
                       bool leadingEmptyLine, const PrinterRecord* record) {
-    if (app().g.modelNames.isEmpty()) return CommandResult::failure(LangText("FormMain_Mobile_MSGNoModelNames"));
+    if (app().g.modelNames.isEmpty())
+        return CommandResult::failure(LangText("FormMain_Mobile_MSGNoModelNames"));
     const PrinterRecord fallback = PrinterList::defaultRecord(app().g.modelNames);
     int index = -1;
     const auto result = PrinterList::change(
@@ -76,7 +79,8 @@ CommandResult changed(const std::function<PrinterList::ChangeStatus(PrinterList&
         },
         leadingEmptyLine);
     if (result.status == PrinterList::ChangeStatus::NoSuchRow)
-        return CommandResult::failure(QStringLiteral("no printer %1 in the list").arg(index), CommandResult::UsageError);
+        return CommandResult::failure(QStringLiteral("no printer %1 in the list").arg(index),
+                                      CommandResult::UsageError);
     if (result.status == PrinterList::ChangeStatus::Unchanged)
         return CommandResult::failure(QStringLiteral("the last printer of the list cannot be deleted"),
                                       CommandResult::UsageError);
@@ -114,11 +118,13 @@ CommandResult list(CliSession& session) {
     // Only the form that is printed is built: a long list costs no JSON objects without --json.
     if (session.options().json) {
         QJsonArray array;
-        for (int i = 0; i < records.size(); ++i) array.append(recordJson(i, records[i]));
+        for (int i = 0; i < records.size(); ++i)
+            array.append(recordJson(i, records[i]));
         r.fields.insert("printers", array);
     } else {
         r.lines.reserve(records.size());
-        for (int i = 0; i < records.size(); ++i) r.lines << recordText(i, records[i]);
+        for (int i = 0; i < records.size(); ++i)
+            r.lines << recordText(i, records[i]);
     }
     r.warnings = session.warnings();
     if (printers.skippedCount() > 0) r.fields.insert("skippedLines", printers.skippedCount());
@@ -145,7 +151,8 @@ CommandResult modify(CliSession&, int index, const RecordArgs& args) {
             *at = index;
             if (index < 0 || index >= list.recordCount()) return PrinterList::ChangeStatus::NoSuchRow;
             record.rest = list.records()[index].rest; // fields of other programs stay
-            return list.replace(index, record) ? PrinterList::ChangeStatus::Ok : PrinterList::ChangeStatus::NotEncodable;
+            return list.replace(index, record) ? PrinterList::ChangeStatus::Ok
+                                               : PrinterList::ChangeStatus::NotEncodable;
         },
         false, &record);
 }

@@ -44,13 +44,19 @@ void AddPortAndPrinterListCommands(CLI::App& cli, CommandRegistry& r) {
          "printers list", false, [](CliSession& s) { return PrinterCommands::list(s); });
     auto* add = printers->add_subcommand("add", "append a printer to the list");
     recordOptions(add, o->addRecord);
-    r.on(add, "printers add", false, [o](CliSession& s) { return PrinterCommands::add(s, o->addRecord.args()); });
+    r.on(add, "printers add", false,
+         [o](CliSession& s) { return PrinterCommands::add(s, o->addRecord.args()); });
     auto* modify = printers->add_subcommand("modify", "replace printer INDEX of the list");
-    modify->add_option("INDEX", o->modifyIndex, "row of the list, from 0")->required()->check(CLI::NonNegativeNumber);
+    modify->add_option("INDEX", o->modifyIndex, "row of the list, from 0")
+        ->required()
+        ->check(CLI::NonNegativeNumber);
     recordOptions(modify, o->modifyRecord);
     r.on(modify, "printers modify", false,
          [o](CliSession& s) { return PrinterCommands::modify(s, o->modifyIndex, o->modifyRecord.args()); });
     auto* del = printers->add_subcommand("delete", "remove printer INDEX (the last printer stays)");
-    del->add_option("INDEX", o->deleteIndex, "row of the list, from 0")->required()->check(CLI::NonNegativeNumber);
-    r.on(del, "printers delete", false, [o](CliSession& s) { return PrinterCommands::remove(s, o->deleteIndex); });
+    del->add_option("INDEX", o->deleteIndex, "row of the list, from 0")
+        ->required()
+        ->check(CLI::NonNegativeNumber);
+    r.on(del, "printers delete", false,
+         [o](CliSession& s) { return PrinterCommands::remove(s, o->deleteIndex); });
 }

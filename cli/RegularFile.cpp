@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 namespace {
-QString reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString reason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 } // namespace
 
 RegularFile::~RegularFile() {

@@ -16,7 +16,8 @@ struct Options {
 
 void AddSendCommands(CLI::App& cli, CommandRegistry& r) {
     auto o = std::make_shared<Options>();
-    auto* send = cli.add_subcommand("send", "send raw bytes to the printer's port, optionally read the reply (hex)");
+    auto* send =
+        cli.add_subcommand("send", "send raw bytes to the printer's port, optionally read the reply (hex)");
     auto* sx = send->add_option("--hex", o->hex, "hex bytes: 1B 40, 0x1B,0x40 (pieces of one or two digits)");
     auto* stx = send->add_option("--text", o->text, "a text, sent in the ANSI code page");
     auto* sf = send->add_option("--file", o->file, "a regular file whose bytes are sent as they are");
@@ -24,9 +25,11 @@ void AddSendCommands(CLI::App& cli, CommandRegistry& r) {
     stx->excludes(sf);
     send->add_option("--read", o->readCount, "read up to N reply bytes 100 ms after sending (1-256)")
         ->check(CLI::Range(1, 256));
-    auto* rep = send->add_option("--repeat", o->repeat, "send COUNT times, as the console's cycle (1-1000000)")
-                    ->check(CLI::Range(1, 1000000));
-    send->add_option("--interval", o->interval, "milliseconds from one send's start to the next's (100-999999)")
+    auto* rep =
+        send->add_option("--repeat", o->repeat, "send COUNT times, as the console's cycle (1-1000000)")
+            ->check(CLI::Range(1, 1000000));
+    send->add_option("--interval", o->interval,
+                     "milliseconds from one send's start to the next's (100-999999)")
         ->check(CLI::Range(100, 999999))
         ->needs(rep)
         ->capture_default_str();

@@ -18,7 +18,8 @@ void AddTextCommands(CLI::App& cli, CommandRegistry& r) {
     auto o = std::make_shared<Options>();
     auto* getval = cli.add_subcommand("getval", "getval: print the printer's value of NAME");
     getval->add_option("NAME", o->valName, "name without quotes, e.g. arabic_mode")->required();
-    r.on(getval, "getval", true, [o](CliSession& s) { return DeviceCommands::getVal(s, ArgText(o->valName)); });
+    r.on(getval, "getval", true,
+         [o](CliSession& s) { return DeviceCommands::getVal(s, ArgText(o->valName)); });
 
     auto* setval = cli.add_subcommand("setval", "setval: set NAME to VALUE (lower-cased unless --as-is)");
     setval->add_option("NAME", o->setValName, "name without quotes")->required();
@@ -33,7 +34,8 @@ void AddTextCommands(CLI::App& cli, CommandRegistry& r) {
     doCmd->add_option("ARGS", o->doArgs, "ARG1 ARG2")->expected(0, 2);
     r.on(doCmd, "do", true, [o](CliSession& s) {
         QStringList args;
-        for (const std::string& a : o->doArgs) args << ArgText(a);
+        for (const std::string& a : o->doArgs)
+            args << ArgText(a);
         return DeviceCommands::doCommand(s, ArgText(o->doName), args);
     });
 }

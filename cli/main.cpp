@@ -18,15 +18,18 @@ const CLI::App* deepest(const CLI::App* app) {
     return app;
 }
 
-void printHelp(const CLI::App* app) { std::fputs(app->help().c_str(), stderr); }
+void printHelp(const CLI::App* app) {
+    std::fputs(app->help().c_str(), stderr);
+}
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication qapp(argc, argv);
-    CLI::App cli{"prtutil - configure, test and service thermal printers from scripts.\n"
-                 "The printer is record INDEX of PrinterList.txt (--printer, default 0) or the given --model and "
-                 "--port.",
-                 "prtutil"};
+    CLI::App cli{
+        "prtutil - configure, test and service thermal printers from scripts.\n"
+        "The printer is record INDEX of PrinterList.txt (--printer, default 0) or the given --model and "
+        "--port.",
+        "prtutil"};
     cli.require_subcommand(1);
     cli.fallthrough();
 
@@ -35,12 +38,15 @@ int main(int argc, char** argv) {
     int printerIndex = 0;
     int area = -1;
     cli.add_option("--files-dir", filesDir, "configuration folder (default: files/ beside the program)");
-    auto* printerOpt = cli.add_option("--printer", printerIndex, "record INDEX of the printer list (default 0)")
-                           ->check(CLI::NonNegativeNumber);
-    auto* modelOpt = cli.add_option("--model", model, "model NAME of a printer not in the list (with --port)");
-    auto* portOpt = cli.add_option("--port", port,
-                                   "port DESCRIPTOR: USB, NET,<IPv4>[:<port>], <device>,<baud>,<n|o|e>,<7|8>,<1|2>,"
-                                   "<n|p|x> or a parallel device");
+    auto* printerOpt =
+        cli.add_option("--printer", printerIndex, "record INDEX of the printer list (default 0)")
+            ->check(CLI::NonNegativeNumber);
+    auto* modelOpt =
+        cli.add_option("--model", model, "model NAME of a printer not in the list (with --port)");
+    auto* portOpt =
+        cli.add_option("--port", port,
+                       "port DESCRIPTOR: USB, NET,<IPv4>[:<port>], <device>,<baud>,<n|o|e>,<7|8>,<1|2>,"
+                       "<n|p|x> or a parallel device");
     modelOpt->needs(portOpt)->excludes(printerOpt);
     portOpt->needs(modelOpt)->excludes(printerOpt);
     cli.add_option("--area", area, "parameter area of the key protocol: 0 factory, 1 customer")
@@ -80,7 +86,8 @@ int main(int argc, char** argv) {
     g.area = area;
     g.languageId = ArgText(lang);
 
-    CliSession session({QCoreApplication::applicationFilePath()}, QCoreApplication::applicationDirPath() + "/", g);
+    CliSession session({QCoreApplication::applicationFilePath()},
+                       QCoreApplication::applicationDirPath() + "/", g);
     session.start();
     CommandResult result;
     if (command.needsPrinter) {

@@ -9,7 +9,9 @@
 class FuzzPrinter : public FuzzApp {
 public:
     FuzzPrinter()
-        : maker_([this](const PortDescriptor&, const PortTimeouts&) { return std::make_unique<LoopbackTransport>(&peer); }) {
+        : maker_([this](const PortDescriptor&, const PortTimeouts&) {
+              return std::make_unique<LoopbackTransport>(&peer);
+          }) {
         ctx.g.current.port = "USB";
     }
     ReplyPeer peer;

@@ -19,12 +19,12 @@
 #include <deque>
 
 // An expectation of the code under test; a failure is a finding, so it stops the run like a crash.
-#define FUZZ_CHECK(cond)                                                                    \
-    do {                                                                                    \
-        if (!(cond)) {                                                                      \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
-            std::abort();                                                                   \
-        }                                                                                   \
+#define FUZZ_CHECK(cond)                                                                                     \
+    do {                                                                                                     \
+        if (!(cond)) {                                                                                       \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond);                    \
+            std::abort();                                                                                    \
+        }                                                                                                    \
     } while (0)
 
 // Takes values off the front of the fuzzer's input; an exhausted input reads as zeros.
@@ -94,7 +94,8 @@ public:
     // Pieces from the input: a length byte, then that many bytes; until the input ends.
     void script(FuzzInput& in) {
         pieces_.clear();
-        while (!in.empty()) pieces_.push_back(in.take(in.byte()));
+        while (!in.empty())
+            pieces_.push_back(in.take(in.byte()));
     }
     bool refuse = false;
     bool dropAtEnd = false;

@@ -15,8 +15,9 @@ void checksums(FuzzInput& in) {
     storeChecksum(block);
     FUZZ_CHECK(checksumMatches(block) == (block.size() >= 3));
     // Storing the sum changes at most the last two bytes, and nothing of a block whose sum was right.
-    FUZZ_CHECK(block.size() == received.size() && block.first(std::max<qsizetype>(block.size() - 2, 0)) ==
-                                                      received.first(std::max<qsizetype>(received.size() - 2, 0)));
+    FUZZ_CHECK(block.size() == received.size() &&
+               block.first(std::max<qsizetype>(block.size() - 2, 0)) ==
+                   received.first(std::max<qsizetype>(received.size() - 2, 0)));
     if (checksumMatches(received)) FUZZ_CHECK(block == received);
 }
 
@@ -33,7 +34,7 @@ void readOverPort(FuzzInput& in, FuzzPrinter& printer) {
     printer.peer.script(in);
 
     SharedConnection connection;
-    connection.LibCreate(variant == Variant::Esc ? SharedConnection::Esc
+    connection.LibCreate(variant == Variant::Esc    ? SharedConnection::Esc
                          : variant == Variant::Cpcl ? SharedConnection::Cpcl
                                                     : SharedConnection::Tspl,
                          "KV-PX40");
@@ -56,7 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static FuzzPrinter printer;
     printer.reset();
     FuzzInput in(data, size);
-    if (in.flag()) checksums(in);
-    else readOverPort(in, printer);
+    if (in.flag())
+        checksums(in);
+    else
+        readOverPort(in, printer);
     return 0;
 }

@@ -13,15 +13,18 @@ QStringList sectionNames(const QByteArray& bytes) {
     const QString text = QString::fromUtf8(bytes);
     static const QRegularExpression header(QStringLiteral("\\[([^\\]\\r\\n]*)"));
     auto it = header.globalMatch(text);
-    for (int i = 0; i < 8 && it.hasNext(); ++i) names << it.next().captured(1);
+    for (int i = 0; i < 8 && it.hasNext(); ++i)
+        names << it.next().captured(1);
     return names;
 }
 
 QString asciiSwapCase(QString s) {
     for (QChar& c : s) {
         const char16_t u = c.unicode();
-        if (u >= 'a' && u <= 'z') c = QChar(u - 32);
-        else if (u >= 'A' && u <= 'Z') c = QChar(u + 32);
+        if (u >= 'a' && u <= 'z')
+            c = QChar(u - 32);
+        else if (u >= 'A' && u <= 'Z')
+            c = QChar(u + 32);
     }
     return s;
 }
@@ -41,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(entries[i].first == keys[i]);
             // A listed key reads back its value, also with its ASCII letters in the other case.
             FUZZ_CHECK(IniFile::read(path, section, keys[i]) == entries[i].second);
-            FUZZ_CHECK(IniFile::read(path, asciiSwapCase(section), asciiSwapCase(keys[i])) == entries[i].second);
+            FUZZ_CHECK(IniFile::read(path, asciiSwapCase(section), asciiSwapCase(keys[i])) ==
+                       entries[i].second);
         }
         IniFile::read(path, section, "AnsiCodePage");
     }

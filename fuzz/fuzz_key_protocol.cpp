@@ -111,9 +111,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     printer.reset();
     FuzzInput in(data, size);
     switch (in.byte() % 3) {
-    case 0: decoders(in); break;
-    case 1: hexTexts(in); break;
-    case 2: sharedReaders(in, printer); break;
+    case 0:
+        decoders(in);
+        break;
+    case 1:
+        hexTexts(in);
+        break;
+    case 2:
+        sharedReaders(in, printer);
+        break;
     }
     return 0;
 }

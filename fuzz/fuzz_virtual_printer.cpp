@@ -1,7 +1,7 @@
 // The virtual printer's frame parsing: arbitrary bytes, in pieces as the input says, to a printer of any
 // profile with every handler prtsim registers, its replies drained between pieces. Also its --state file.
-#include "FuzzSupport.h"
 #include "BlockHandler.h"
+#include "FuzzSupport.h"
 #include "ModelProfile.h"
 #include "StateFile.h"
 #include "VirtualPrinter.h"
@@ -31,12 +31,14 @@ void frames(FuzzInput& in) {
         const std::size_t n = printer.fetch(buffer.data(), capacity, endByte);
         FUZZ_CHECK(n <= capacity);
         if (endByte >= 0)
-            for (std::size_t i = 0; i + 1 < n; ++i) FUZZ_CHECK(buffer[i] != endByte);
+            for (std::size_t i = 0; i + 1 < n; ++i)
+                FUZZ_CHECK(buffer[i] != endByte);
     }
     // Everything received is recorded, and the recognised commands are its bytes in order.
     FUZZ_CHECK(printer.received() == sent);
     QByteArray commands;
-    for (const VirtualPrinter::Command& c : printer.commands()) commands += c.bytes;
+    for (const VirtualPrinter::Command& c : printer.commands())
+        commands += c.bytes;
     FUZZ_CHECK(sent.startsWith(commands));
     while (printer.fetch(buffer.data(), buffer.size(), -1) > 0) {
     }
@@ -68,7 +70,9 @@ void stateFile(FuzzInput& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzInput in(data, size);
-    if (in.byte() % 8 == 7) stateFile(in);
-    else frames(in);
+    if (in.byte() % 8 == 7)
+        stateFile(in);
+    else
+        frames(in);
     return 0;
 }

@@ -11,7 +11,8 @@ constexpr qsizetype kMaxLine = 256;
 
 quint16 sum16(QByteArrayView bytes) {
     quint16 sum = 0;
-    for (char c : bytes) sum = quint16(sum + static_cast<unsigned char>(c));
+    for (char c : bytes)
+        sum = quint16(sum + static_cast<unsigned char>(c));
     return sum;
 }
 void seal(QByteArray& block) {
@@ -40,13 +41,13 @@ QByteArray BlockHandler::defaultBlock(int size) {
     const QByteArray name("Printer-001");
     b.replace(10, name.size(), name);
     b.replace(28, 4, "0000");
-    b[34] = 30;                 // sleep after 30 s
-    b[36] = 120;                // power off after 2 h (minutes, little-endian)
-    b[42] = 3;                  // middle density
-    b[45] = 0;                  // code page "Default"
-    b[138] = 48;                // feed after positioning 2 mm (dots)
-    b[140] = 72;                // first-page distance 3 mm
-    b[147] = 1;                 // the name may be changed
+    b[34] = 30;  // sleep after 30 s
+    b[36] = 120; // power off after 2 h (minutes, little-endian)
+    b[42] = 3;   // middle density
+    b[45] = 0;   // code page "Default"
+    b[138] = 48; // feed after positioning 2 mm (dots)
+    b[140] = 72; // first-page distance 3 mm
+    b[147] = 1;  // the name may be changed
     seal(b);
     return b;
 }
@@ -124,8 +125,10 @@ ProtocolHandler::Result BlockHandler::handleBlock(QByteArrayView in, SimState& s
     const qsizetype total = writeReq.size() + block_.size();
     if (w == Match::NeedMore || in.size() < total) return {Match::NeedMore, 0, {}};
     const QByteArray incoming = in.sliced(writeReq.size(), block_.size()).toByteArray();
-    if (static_cast<unsigned char>(incoming[0]) == 0x78 && sealed(incoming)) block_ = incoming;
-    else ++refused_;
+    if (static_cast<unsigned char>(incoming[0]) == 0x78 && sealed(incoming))
+        block_ = incoming;
+    else
+        ++refused_;
     return {Match::Done, total, QStringLiteral("block write")};
 }
 

@@ -37,8 +37,8 @@ public:
     void setFault(Fault fault, int param = 0, int delayMs = 100);
     void addFault(Fault fault, int param = 0, int delayMs = 100);
     int refusedWrites() const;
-    int escCodeTable() const;  // last ESC t n, -1 before any
-    QString country() const;   // last COUNTRY name, empty before any
+    int escCodeTable() const; // last ESC t n, -1 before any
+    QString country() const;  // last COUNTRY name, empty before any
 
 private:
     Result handleBlock(QByteArrayView in, SimState& state, bool letters);

@@ -6,10 +6,18 @@ namespace {
 using Result = ProtocolHandler::Result;
 using Match = ProtocolHandler::Match;
 
-unsigned at(QByteArrayView in, qsizetype i) { return static_cast<unsigned char>(in[i]); }
-unsigned u16At(QByteArrayView in, qsizetype i) { return qFromLittleEndian<quint16>(in.data() + i); }
-Result need() { return {Match::NeedMore, 0, {}}; }
-Result done(qsizetype n, const QString& kind) { return {Match::Done, n, kind}; }
+unsigned at(QByteArrayView in, qsizetype i) {
+    return static_cast<unsigned char>(in[i]);
+}
+unsigned u16At(QByteArrayView in, qsizetype i) {
+    return qFromLittleEndian<quint16>(in.data() + i);
+}
+Result need() {
+    return {Match::NeedMore, 0, {}};
+}
+Result done(qsizetype n, const QString& kind) {
+    return {Match::Done, n, kind};
+}
 
 // FS q n [xL xH yL yH d1..dk]*n with k = x*y*8, column format (MSB on top).
 Result fsq(QByteArrayView in, SimState& state) {
@@ -32,7 +40,8 @@ Result fsq(QByteArrayView in, SimState& state) {
             for (int yb = 0; yb < y; ++yb) {
                 const unsigned b = at(in, pos + qsizetype(col) * y + yb);
                 for (int bit = 0; bit < 8; ++bit)
-                    if (b & (0x80u >> bit)) r.dots[static_cast<std::size_t>(yb * 8 + bit) * r.width + col] = 1;
+                    if (b & (0x80u >> bit))
+                        r.dots[static_cast<std::size_t>(yb * 8 + bit) * r.width + col] = 1;
             }
         pos += k;
         images.push_back(std::move(r));
@@ -45,7 +54,8 @@ Result fsq(QByteArrayView in, SimState& state) {
 Result graphics(QByteArrayView in, SimState& state, bool longForm) {
     const qsizetype header = longForm ? 7 : 5;
     if (in.size() < header) return need();
-    const qsizetype p = longForm ? qsizetype(qFromLittleEndian<quint32>(in.data() + 3)) : qsizetype(u16At(in, 3));
+    const qsizetype p =
+        longForm ? qsizetype(qFromLittleEndian<quint32>(in.data() + 3)) : qsizetype(u16At(in, 3));
     if (in.size() < header + p) return need();
     const QByteArrayView params = in.sliced(header, p);
     const QString kind = longForm ? QStringLiteral("GS 8 L") : QStringLiteral("GS ( L");
@@ -70,7 +80,8 @@ Result graphics(QByteArrayView in, SimState& state, bool longForm) {
     if (p == 6 && at(params, 1) == 69) {
         state.esc.printed << QStringLiteral("GS ( L print %1 %2 %3")
                                  .arg(QString::fromLatin1(params.sliced(2, 2).toByteArray()))
-                                 .arg(at(params, 4)).arg(at(params, 5));
+                                 .arg(at(params, 4))
+                                 .arg(at(params, 5));
         return done(header + p, kind + QStringLiteral(" print"));
     }
     return done(header + p, kind);

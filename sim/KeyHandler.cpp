@@ -12,10 +12,18 @@ const QByteArrayView kUtilities("! UTILITIES\r\n");
 const QByteArrayView kPrint("PRINT\r\n");
 constexpr qsizetype kMaxLine = 1024; // a text line longer than this is not one of ours
 
-unsigned at(QByteArrayView in, qsizetype i) { return static_cast<unsigned char>(in[i]); }
-unsigned u16At(QByteArrayView in, qsizetype i) { return qFromLittleEndian<quint16>(in.data() + i); }
-Result need() { return {Match::NeedMore, 0, {}}; }
-Result done(qsizetype n, const QString& kind) { return {Match::Done, n, kind}; }
+unsigned at(QByteArrayView in, qsizetype i) {
+    return static_cast<unsigned char>(in[i]);
+}
+unsigned u16At(QByteArrayView in, qsizetype i) {
+    return qFromLittleEndian<quint16>(in.data() + i);
+}
+Result need() {
+    return {Match::NeedMore, 0, {}};
+}
+Result done(qsizetype n, const QString& kind) {
+    return {Match::Done, n, kind};
+}
 
 // How `in` (from offset) relates to the fixed text `word`: No when it differs, NeedMore when it is a
 // true beginning of it, Done when it holds all of it.
@@ -78,9 +86,12 @@ bool quoted(QByteArrayView text, QByteArray* name, QByteArrayView* rest) {
 void doCommand(const QByteArray& name, QByteArrayView args, SimState& state) {
     KeyZone& zone = state.keyZone;
     zone.doCommands << QString::fromLatin1(args.isEmpty() ? name : name + args.toByteArray());
-    if (name == "unlock_para") zone.unlocked = true;
-    else if (name == "save_param_zone" && zone.saveStatus) state.replies += char(zone.saveStatusByte);
-    else if (name == "wifi_read_params" || name == "wifi_update_params") state.replies += zone.confirmNg ? "NG" : "OK";
+    if (name == "unlock_para")
+        zone.unlocked = true;
+    else if (name == "save_param_zone" && zone.saveStatus)
+        state.replies += char(zone.saveStatusByte);
+    else if (name == "wifi_read_params" || name == "wifi_update_params")
+        state.replies += zone.confirmNg ? "NG" : "OK";
 }
 
 // do / getval / setval: the line up to CR LF after the word.
@@ -90,7 +101,8 @@ Result textLine(QByteArrayView in, qsizetype wordEnd, const QByteArray& word, Si
     const qsizetype size = end + 2;
     QByteArray name;
     QByteArrayView rest;
-    if (!quoted(in.sliced(wordEnd, end - wordEnd), &name, &rest)) return done(size, QStringLiteral("bad ") + word);
+    if (!quoted(in.sliced(wordEnd, end - wordEnd), &name, &rest))
+        return done(size, QStringLiteral("bad ") + word);
     KeyZone& zone = state.keyZone;
     if (word == "do") {
         doCommand(name, rest, state);

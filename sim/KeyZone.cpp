@@ -3,12 +3,14 @@
 namespace {
 QByteArray le(std::uint32_t v, int width) {
     QByteArray b;
-    for (int i = 0; i < width; ++i) b += char((v >> (8 * i)) & 0xFF);
+    for (int i = 0; i < width; ++i)
+        b += char((v >> (8 * i)) & 0xFF);
     return b;
 }
 QByteArray bytes(std::initializer_list<int> list) {
     QByteArray b;
-    for (int v : list) b += char(v);
+    for (int v : list)
+        b += char(v);
     return b;
 }
 } // namespace

@@ -13,17 +13,17 @@
 // key not written yet has its factory value from `defaults`.
 struct KeyZone {
     // The model (from its profile; a test or a fault may turn the answers off).
-    bool ackSetKey = false;  // every setkey is answered with the key (low, high) and a status byte
-    bool saveStatus = false; // "save_param_zone" is answered with one status byte
-    std::map<int, QByteArray> defaults;      // factory values; a key in neither map is not answered
+    bool ackSetKey = false;             // every setkey is answered with the key (low, high) and a status byte
+    bool saveStatus = false;            // "save_param_zone" is answered with one status byte
+    std::map<int, QByteArray> defaults; // factory values; a key in neither map is not answered
     std::map<QByteArray, QByteArray> values; // getval / setval values by name (without quotes)
     std::uint32_t maintenanceCounter = 0;    // GS g 2
 
     // What a test may change.
-    int ackStatus = 0;       // status of acknowledgements: 0 and 4 accept (the value is stored), others reject
-    int echoOffset = 0;      // added to the echoed key: a wrong echo
-    int saveStatusByte = 0;  // the byte answered to "save_param_zone"
-    bool confirmNg = false;  // "wifi_read_params" / "wifi_update_params" answered "NG" instead of "OK"
+    int ackStatus = 0;      // status of acknowledgements: 0 and 4 accept (the value is stored), others reject
+    int echoOffset = 0;     // added to the echoed key: a wrong echo
+    int saveStatusByte = 0; // the byte answered to "save_param_zone"
+    bool confirmNg = false; // "wifi_read_params" / "wifi_update_params" answered "NG" instead of "OK"
 
     // The record.
     struct Write {

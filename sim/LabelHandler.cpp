@@ -9,14 +9,19 @@ namespace {
 using Result = ProtocolHandler::Result;
 using Match = ProtocolHandler::Match;
 
-constexpr qsizetype kMaxLine = 4096;      // a longer "line" is data, not one of ours
+constexpr qsizetype kMaxLine = 4096;       // a longer "line" is data, not one of ours
 constexpr qsizetype kMaxLabel = 64 * 1024; // a CPCL or ZPL label without its end is given up
 
-Result need() { return {Match::NeedMore, 0, {}}; }
-Result done(qsizetype n, const QString& kind) { return {Match::Done, n, kind}; }
+Result need() {
+    return {Match::NeedMore, 0, {}};
+}
+Result done(qsizetype n, const QString& kind) {
+    return {Match::Done, n, kind};
+}
 
 QString decode(QByteArrayView bytes, bool utf8) {
-    return utf8 ? QString::fromUtf8(bytes) : AnsiCodec::displayText(AnsiCodec::decode(bytes.toByteArray(), AnsiCodec::codePage()));
+    return utf8 ? QString::fromUtf8(bytes)
+                : AnsiCodec::displayText(AnsiCodec::decode(bytes.toByteArray(), AnsiCodec::codePage()));
 }
 
 bool utf8Mode(const SimState& s) {
@@ -30,7 +35,8 @@ qsizetype lineEnd(QByteArrayView in) {
     return lf < 0 ? 0 : lf + 1;
 }
 QByteArrayView chomp(QByteArrayView line) {
-    while (!line.isEmpty() && (line.back() == '\n' || line.back() == '\r')) line.chop(1);
+    while (!line.isEmpty() && (line.back() == '\n' || line.back() == '\r'))
+        line.chop(1);
     return line;
 }
 
@@ -88,12 +94,16 @@ QByteArray cpclText(QByteArrayView line) {
     return {};
 }
 
-bool plainByte(unsigned char b) { return b >= 0x20 || b == '\r' || b == '\n' || b == '\t'; }
+bool plainByte(unsigned char b) {
+    return b >= 0x20 || b == '\r' || b == '\n' || b == '\t';
+}
 } // namespace
 
 LabelHandler::LabelHandler(QString paperDir) : paperDir_(std::move(paperDir)) {}
 
-bool LabelHandler::mayStart(unsigned char b) const { return b == 0x1B || plainByte(b); }
+bool LabelHandler::mayStart(unsigned char b) const {
+    return b == 0x1B || plainByte(b);
+}
 
 void LabelHandler::addEntry(SimState& state, const QString& kind, const QStringList& lines) {
     state.paper.push_back({kind, lines});
@@ -102,7 +112,8 @@ void LabelHandler::addEntry(SimState& state, const QString& kind, const QStringL
     QFile file(QDir(paperDir_).filePath(QStringLiteral("paper.txt")));
     if (!file.open(QIODevice::Append)) return;
     QString text = QStringLiteral("--- %1\n").arg(kind);
-    for (const QString& l : lines) text += l + '\n';
+    for (const QString& l : lines)
+        text += l + '\n';
     file.write(text.toUtf8());
 }
 
@@ -150,7 +161,8 @@ ProtocolHandler::Result LabelHandler::handle(QByteArrayView in, SimState& state)
         const QString length = [&] {
             const qsizetype ll = label.indexOf("^LL");
             qsizetype e = ll + 3;
-            while (ll >= 0 && e < label.size() && label[e] >= '0' && label[e] <= '9') ++e;
+            while (ll >= 0 && e < label.size() && label[e] >= '0' && label[e] <= '9')
+                ++e;
             return ll < 0 ? QString() : QString::fromLatin1(label.sliced(ll + 3, e - ll - 3));
         }();
         addEntry(state, QStringLiteral("ZPL label ^LL%1").arg(length),

@@ -2,6 +2,10 @@
 
 #include "ModelCatalogue.h"
 
-const ModelProfile* findProfile(const QString& name) { return installedCatalogue().find(name); }
+const ModelProfile* findProfile(const QString& name) {
+    return installedCatalogue().find(name);
+}
 
-QStringList profileNames() { return installedCatalogue().names(); }
+QStringList profileNames() {
+    return installedCatalogue().names();
+}

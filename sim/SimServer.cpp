@@ -2,6 +2,7 @@
 
 #include "VirtualPrinter.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdlib>
@@ -13,11 +14,12 @@
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
-#include <algorithm>
 #include <vector>
 
 namespace {
-QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString errnoText() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
 } // namespace
 
 SimServer::SimServer(VirtualPrinter& printer) : printer_(printer) {
@@ -124,7 +126,8 @@ void SimServer::acceptClient() {
 void SimServer::fillOutput() {
     unsigned char buffer[16 * 1024];
     while (output_.size() < kOutputLimit) {
-        const std::size_t room = std::min<std::size_t>(sizeof buffer, std::size_t(kOutputLimit - output_.size()));
+        const std::size_t room =
+            std::min<std::size_t>(sizeof buffer, std::size_t(kOutputLimit - output_.size()));
         const std::size_t n = printer_.fetch(buffer, room, -1);
         if (n == 0) return;
         output_.append(reinterpret_cast<const char*>(buffer), qsizetype(n));
@@ -138,8 +141,9 @@ void SimServer::writeOutput() {
         return;
     }
     while (!output_.isEmpty()) {
-        const ssize_t w = fd == clientFd_ ? ::send(fd, output_.constData(), std::size_t(output_.size()), MSG_NOSIGNAL)
-                                          : ::write(fd, output_.constData(), std::size_t(output_.size()));
+        const ssize_t w = fd == clientFd_
+                              ? ::send(fd, output_.constData(), std::size_t(output_.size()), MSG_NOSIGNAL)
+                              : ::write(fd, output_.constData(), std::size_t(output_.size()));
         if (w > 0) {
             output_.remove(0, qsizetype(w));
             lastActivity_ = std::chrono::steady_clock::now();
@@ -148,8 +152,10 @@ void SimServer::writeOutput() {
         } else if (w < 0 && errno == EAGAIN) {
             return; // the line is full: the main loop waits for POLLOUT
         } else {
-            if (fd == clientFd_) dropClient();
-            else output_.clear();
+            if (fd == clientFd_)
+                dropClient();
+            else
+                output_.clear();
             return;
         }
     }
@@ -186,7 +192,8 @@ void SimServer::run() {
         writeOutput();
         std::vector<pollfd> fds;
         fds.push_back({wakeFds_[0], POLLIN, 0});
-        if (listenFd_ >= 0 && clientFd_ < 0) fds.push_back({listenFd_, POLLIN, 0}); // others wait in the backlog
+        if (listenFd_ >= 0 && clientFd_ < 0)
+            fds.push_back({listenFd_, POLLIN, 0}); // others wait in the backlog
         const int fd = dataFd();
         if (fd >= 0) {
             short events = output_.size() < kOutputLimit ? POLLIN : 0;
@@ -198,12 +205,14 @@ void SimServer::run() {
             if (!p.revents || stop_) continue;
             if (p.fd == wakeFds_[0]) {
                 char drain[16];
-                while (::read(wakeFds_[0], drain, sizeof drain) > 0) {}
+                while (::read(wakeFds_[0], drain, sizeof drain) > 0) {
+                }
             } else if (p.fd == listenFd_) {
                 acceptClient();
             } else if (p.fd == dataFd()) {
                 if (p.revents & POLLOUT) writeOutput();
-                if (p.fd == dataFd() && (p.revents & (POLLIN | POLLHUP | POLLERR)) && output_.size() < kOutputLimit)
+                if (p.fd == dataFd() && (p.revents & (POLLIN | POLLHUP | POLLERR)) &&
+                    output_.size() < kOutputLimit)
                     readInput();
             }
         }

@@ -19,10 +19,10 @@ struct SimRaster {
 
 // What ESC/POS commands left in the printer.
 struct EscPosState {
-    int alignment = 0;                        // ESC a
-    std::vector<SimRaster> nvBitImages;       // FS q, number n is index n-1
+    int alignment = 0;                          // ESC a
+    std::vector<SimRaster> nvBitImages;         // FS q, number n is index n-1
     std::map<QByteArray, SimRaster> nvGraphics; // GS ( L fn 67, by the two key bytes
-    QStringList printed;                      // "FS p 1 0", "GS ( L print AB", ...
+    QStringList printed;                        // "FS p 1 0", "GS ( L print AB", ...
 };
 
 // One finished print on the printer's paper: what kind of job ("TSPL label 40 mm,30 mm", "self-test",
@@ -39,7 +39,7 @@ struct SimState {
     QByteArray replies;
     std::vector<std::pair<int, QByteArray>> laterReplies; // (delay ms, bytes): readable that much later
     EscPosState esc;
-    std::vector<PaperEntry> paper; // LabelHandler's record, oldest first
+    std::vector<PaperEntry> paper;  // LabelHandler's record, oldest first
     std::map<int, QByteArray> keys; // parameter keys, kept by --state
     KeyZone keyZone;                // the key protocol's model data, test settings and record
 };

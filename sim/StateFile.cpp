@@ -36,7 +36,8 @@ bool saveState(const QString& path, const std::map<int, QByteArray>& keys, QStri
         *error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
         return false;
     }
-    for (const auto& [key, value] : keys) f.write(QByteArray::number(key) + '=' + value.toHex() + '\n');
+    for (const auto& [key, value] : keys)
+        f.write(QByteArray::number(key) + '=' + value.toHex() + '\n');
     if (!f.commit()) {
         *error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
         return false;

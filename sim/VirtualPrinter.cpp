@@ -11,7 +11,8 @@ VirtualPrinter::VirtualPrinter(const ModelProfile& profile) {
     state_.profile = profile;
     now_ = [] {
         using namespace std::chrono;
-        return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+        return static_cast<std::uint32_t>(
+            duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
     };
     state_.keyZone = keyZoneFor(profile);
     // The key protocol first: it claims GS ( A (the self-test) before the ESC/POS handler's generic GS (.
@@ -167,14 +168,15 @@ void VirtualPrinter::dispatch() {
             if (r.match == ProtocolHandler::Match::NeedMore) needMore = true;
         }
         if (!state_.replies.isEmpty()) emitReply(std::exchange(state_.replies, {}));
-        for (auto& [delayMs, bytes] : std::exchange(state_.laterReplies, {})) emitReply(std::move(bytes), delayMs);
+        for (auto& [delayMs, bytes] : std::exchange(state_.laterReplies, {}))
+            emitReply(std::move(bytes), delayMs);
         if (handled) continue;
         if (needMore) break;
         // Plain data: take every byte up to the next one a handler may start a command with.
         qsizetype end = pos + 1;
-        while (end < pending_.size() &&
-               std::none_of(handlers_.begin(), handlers_.end(),
-                            [b = static_cast<unsigned char>(pending_[end])](const auto& h) { return h->mayStart(b); }))
+        while (end < pending_.size() && std::none_of(handlers_.begin(), handlers_.end(),
+                                                     [b = static_cast<unsigned char>(pending_[end])](
+                                                         const auto& h) { return h->mayStart(b); }))
             ++end;
         rawRun_ += QByteArrayView(pending_).sliced(pos, end - pos);
         pos = end;
@@ -186,8 +188,10 @@ void VirtualPrinter::dispatch() {
 void VirtualPrinter::flushRaw() {
     if (rawRun_.isEmpty()) return;
     if (recording_) {
-        if (!commands_.empty() && commands_.back().kind == QLatin1String("raw")) commands_.back().bytes += rawRun_;
-        else commands_.push_back({QStringLiteral("raw"), rawRun_});
+        if (!commands_.empty() && commands_.back().kind == QLatin1String("raw"))
+            commands_.back().bytes += rawRun_;
+        else
+            commands_.push_back({QStringLiteral("raw"), rawRun_});
     }
     rawRun_.clear();
 }
@@ -195,7 +199,8 @@ void VirtualPrinter::flushRaw() {
 void VirtualPrinter::emitReply(QByteArray bytes, int delayMs) {
     if (bytes.isEmpty() || faultParam(Fault::NoReply)) return;
     // A printer about to hang up answers nothing (the bytes that cut the line are still being taken).
-    if (const int* dropAfter = faultParam(Fault::DropConnection); dropAfter && receivedOnConnection_ >= *dropAfter)
+    if (const int* dropAfter = faultParam(Fault::DropConnection);
+        dropAfter && receivedOnConnection_ >= *dropAfter)
         return;
     if (const int* cut = faultParam(Fault::PartialReply)) bytes.truncate(*cut > 0 ? *cut : bytes.size() / 2);
     const int* late = faultParam(Fault::LateReply);

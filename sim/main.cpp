@@ -36,12 +36,14 @@ int main(int argc, char** argv) {
     std::vector<std::string> faultTexts;
     double idleSeconds = 30;
     bool pty = false;
-    cli.add_option("--model", model, "a model of the catalogue (PrinterMap.ini, CompanyPrinterList_Mobile.txt)")
+    cli.add_option("--model", model,
+                   "a model of the catalogue (PrinterMap.ini, CompanyPrinterList_Mobile.txt)")
         ->required();
     auto* listenOpt = cli.add_option("--listen", listen, "HOST:PORT to listen on (port 0: any free port)");
     cli.add_flag("--pty", pty, "serve on a new pseudo-terminal")->excludes(listenOpt);
     cli.add_option("--state", stateFile, "file that keeps the printer's parameters between runs");
-    cli.add_option("--files-dir", filesDir, "folder of the model catalogue (default: files/ beside the program)");
+    cli.add_option("--files-dir", filesDir,
+                   "folder of the model catalogue (default: files/ beside the program)");
     cli.add_option("--paper", paperDir, "append every finished print and self-test to DIR/paper.txt");
     cli.add_option("--idle-timeout", idleSeconds,
                    "seconds after which an idle TCP client is hung up on, so the next is served (0: never)")
@@ -68,8 +70,9 @@ int main(int argc, char** argv) {
     }
 
     QString error;
-    const QString catalogueDir =
-        filesDir.empty() ? installedCatalogueDir() : QDir(QString::fromStdString(filesDir)).absolutePath() + '/';
+    const QString catalogueDir = filesDir.empty()
+                                     ? installedCatalogueDir()
+                                     : QDir(QString::fromStdString(filesDir)).absolutePath() + '/';
     const auto catalogue = ModelCatalogue::load(catalogueDir, &error);
     if (!catalogue) return fail(2, error);
     const ModelProfile* profile = catalogue->find(QString::fromStdString(model));
@@ -98,7 +101,8 @@ int main(int argc, char** argv) {
         if (!QDir().mkpath(QString::fromStdString(paperDir)) || !paper.open(QIODevice::Append))
             return fail(2, QStringLiteral("--paper: cannot write %1").arg(paper.fileName()));
     }
-    for (const FaultChoice& f : faults) applyFault(f, printer, blockHandler);
+    for (const FaultChoice& f : faults)
+        applyFault(f, printer, blockHandler);
 
     SimServer server(printer);
     server.setIdleTimeout(std::chrono::milliseconds(qint64(idleSeconds * 1000)));
@@ -106,7 +110,8 @@ int main(int argc, char** argv) {
         if (!server.openPty(&error)) return fail(1, error);
         std::printf("pty %s\n", qPrintable(server.slavePath()));
     } else {
-        const QString address = listen.empty() ? QStringLiteral("127.0.0.1:9100") : QString::fromStdString(listen);
+        const QString address =
+            listen.empty() ? QStringLiteral("127.0.0.1:9100") : QString::fromStdString(listen);
         const int colon = address.lastIndexOf(QLatin1Char(':'));
         bool ok = colon > 0;
         const int port = ok ? address.mid(colon + 1).toInt(&ok) : 0;

@@ -1,10 +1,10 @@
 #include "app/AppRuntime.h"
 
+#include "app/TConstVar.h"
+#include "app/TOrvaVar.h"
 #include "base/AppPaths.h"
 #include "base/Clock.h"
 #include "base/DebugMode.h"
-#include "app/TConstVar.h"
-#include "app/TOrvaVar.h"
 #include "catalogue/ModelNameList.h"
 #include "device/CompanionIoCallbacks.h"
 #include "diag/DebugLog.h"
@@ -26,7 +26,8 @@ namespace {
 // Read before anything else, so the value is plain digits whatever the file's encoding.
 int ansiCodePage(const QString& filesDir, int systemLanguageId) {
     const int configured = IniFile::read(filesDir + "Option.ini", "Option", "AnsiCodePage").toInt();
-    return AnsiCodec::isKnown(configured) ? configured : AnsiCodec::codePageForSystemLanguage(systemLanguageId);
+    return AnsiCodec::isKnown(configured) ? configured
+                                          : AnsiCodec::codePageForSystemLanguage(systemLanguageId);
 }
 } // namespace
 
@@ -57,7 +58,8 @@ void AppRuntime::moduleInit() {
     g.exeDir = AppPaths::withSlash(options_.exeDir);
     g.filesDir = AppPaths::resolveFilesDir(g.exeDir, options_.filesDirOption, &refreshedFiles_);
     g.iconsDir = g.exeDir + "icons/";
-    g.debugRoot = options_.debugRoot.isEmpty() ? AppPaths::debugRoot() : AppPaths::withSlash(options_.debugRoot);
+    g.debugRoot =
+        options_.debugRoot.isEmpty() ? AppPaths::debugRoot() : AppPaths::withSlash(options_.debugRoot);
     setApp(&ctx_);
     installed_ = true;
     IniFile::clearCache();
@@ -122,9 +124,11 @@ void AppRuntime::loadConfiguration() {
     g.oemCo = ctx_.readFilesIni("Option.ini", "Option", "OemCo");
     GlobalLogLine("ToolType:" + g.toolType);
     GlobalLogLine("OemCo:" + g.oemCo);
-    for (const QString& name : refreshedFiles_) GlobalLogLine("Refreshed from the installed defaults:" + name);
+    for (const QString& name : refreshedFiles_)
+        GlobalLogLine("Refreshed from the installed defaults:" + name);
     // Without its files folder the program can do little: say so plainly rather than show empty texts.
-    if (const QString problem = AppPaths::filesDirProblemText(g.filesDir); !problem.isEmpty()) ShowError(problem);
+    if (const QString problem = AppPaths::filesDirProblemText(g.filesDir); !problem.isEmpty())
+        ShowError(problem);
     g.modelNames.clear();
     g.uiLanguageId = LanguageId::resolve(g.uiLanguageId, systemLanguageId(), g.filesDir + g.languageFile);
     CommonTexts::load();
@@ -152,7 +156,8 @@ void AppRuntime::initCompanionLibrary() {
     const RunGlobals& g = ctx_.g;
     companion_.cmdsSetIsDebug(g.debugMode);
     companion_.cmdsSetBaseDbgPath(g.debugRoot);
-    companion_.cmdsSetLogFile(DebugLog::logFile(globalLogBaseFolder(g.debugRoot, g.toolType), QDate::currentDate()));
+    companion_.cmdsSetLogFile(
+        DebugLog::logFile(globalLogBaseFolder(g.debugRoot, g.toolType), QDate::currentDate()));
     companion_.cmdsSetToolType(g.toolType);
     companion_.cmdsSetOemCo(g.oemCo);
     companion_.cmdsSetFilesDir(g.filesDir);

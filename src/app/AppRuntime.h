@@ -16,11 +16,11 @@ class Prompts;
 class AppRuntime {
 public:
     struct Options {
-        QStringList arguments;  // the whole command line, program path first
-        QString exeDir;         // with trailing '/'
-        QString filesDirOption; // --files-dir, empty for the default
-        QString debugRoot;      // empty: the per-user default
-        int buildToolType = 1;  // 1 Mobile, 2 Label
+        QStringList arguments;    // the whole command line, program path first
+        QString exeDir;           // with trailing '/'
+        QString filesDirOption;   // --files-dir, empty for the default
+        QString debugRoot;        // empty: the per-user default
+        int buildToolType = 1;    // 1 Mobile, 2 Label
         int systemLanguageId = 0; // 0: from the OS locale (language and ANSI code page)
     };
 

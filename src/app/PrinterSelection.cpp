@@ -1,9 +1,9 @@
 #include "app/PrinterSelection.h"
 
+#include "app/TOrvaVar.h"
 #include "base/AppContext.h"
 #include "base/Clock.h"
 #include "base/CompanionLibraries.h"
-#include "app/TOrvaVar.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/PrinterMap.h"
 #include "device/PortDescriptor.h"
@@ -38,7 +38,8 @@ SelectionResult SelectPrinter(const PrinterRecord& record, TDevNewPrt& link, Sha
     // caller.
     SelectionResult result;
     const int rc = BindSelectedPrinter(link, shared, record.portType);
-    if (rc != 0) result.createError = LangText(QStringLiteral("_Err_CreatePrinter")) + ":" + QString::number(rc);
+    if (rc != 0)
+        result.createError = LangText(QStringLiteral("_Err_CreatePrinter")) + ":" + QString::number(rc);
     return result;
 }
 
@@ -50,11 +51,20 @@ PrinterRecord RecordFor(const QString& model, const QString& descriptor) {
     QString error;
     if (parsePortDescriptor(descriptor, &parsed, &error)) {
         switch (parsed.kind) {
-        case PortDescriptor::Kind::Usb: record.portType = QStringLiteral("USB"); break;
-        case PortDescriptor::Kind::Serial: record.portType = QStringLiteral("COM"); break;
-        case PortDescriptor::Kind::Parallel: record.portType = QStringLiteral("LPT"); break;
-        case PortDescriptor::Kind::Net: record.portType = QStringLiteral("NET"); break;
-        case PortDescriptor::Kind::Invalid: break;
+        case PortDescriptor::Kind::Usb:
+            record.portType = QStringLiteral("USB");
+            break;
+        case PortDescriptor::Kind::Serial:
+            record.portType = QStringLiteral("COM");
+            break;
+        case PortDescriptor::Kind::Parallel:
+            record.portType = QStringLiteral("LPT");
+            break;
+        case PortDescriptor::Kind::Net:
+            record.portType = QStringLiteral("NET");
+            break;
+        case PortDescriptor::Kind::Invalid:
+            break;
         }
     }
     return record;
@@ -73,7 +83,8 @@ bool KeyProtocolSelfTest(TDevNewPrt& link, QString* error, bool* openFailed) {
     for (int attempt = 0; attempt < kProtocolTypeReads && rc < 0; ++attempt) {
         if (attempt > 0) app().clock->sleep(kProtocolTypePauseMs);
         // Only a failed read is tried again; a printer that does not answer keeps its known protocol.
-        rc = link.GetKey1(std::uint8_t(app().g.area), link.Driver ? link.Driver->KeyProtocolType : 312, &value);
+        rc = link.GetKey1(std::uint8_t(app().g.area), link.Driver ? link.Driver->KeyProtocolType : 312,
+                          &value);
     }
     link.Close();
     if (rc < 0) {

@@ -30,9 +30,27 @@ public:
 
     // All 22 codes in declaration order.
     static constexpr std::array<int, 22> all() {
-        return {Enable,  Disable,          No,               Yes,          PaperTypeLabel, AckRequired,
-                On,      Off,              BtEnable,         SimplePairingOn, SimplePairingOff,
-                ProtocolStyleEsc, ProtocolStyleCpcl, AreaFactory, AreaCustomer, Open, Close,
-                PaperTypeReceipt, PaperTypeBlackMark, DhcpOff, DhcpOn, WifiModeSta};
+        return {Enable,
+                Disable,
+                No,
+                Yes,
+                PaperTypeLabel,
+                AckRequired,
+                On,
+                Off,
+                BtEnable,
+                SimplePairingOn,
+                SimplePairingOff,
+                ProtocolStyleEsc,
+                ProtocolStyleCpcl,
+                AreaFactory,
+                AreaCustomer,
+                Open,
+                Close,
+                PaperTypeReceipt,
+                PaperTypeBlackMark,
+                DhcpOff,
+                DhcpOn,
+                WifiModeSta};
     }
 };

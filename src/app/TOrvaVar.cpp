@@ -1,15 +1,19 @@
 #include "app/TOrvaVar.h"
 
-#include "base/AppContext.h"
 #include "app/TConstVar.h"
+#include "base/AppContext.h"
 #include "catalogue/ConsistencyCheck.h"
 #include "catalogue/ModelList.h"
 #include "device/OpenFailure.h"
 #include "lang/IniFile.h"
 
 namespace {
-QString text(const char* key) { return LangText(QLatin1String(key)); }
-bool modelIn(const QString& list) { return ModelInListEnclosed(app().g.current.model, list); }
+QString text(const char* key) {
+    return LangText(QLatin1String(key));
+}
+bool modelIn(const QString& list) {
+    return ModelInListEnclosed(app().g.current.model, list);
+}
 } // namespace
 
 QString OptionTable::textOf(int value, bool* found) const {
@@ -41,13 +45,17 @@ TOrvaVar::TOrvaVar() : printer(std::make_unique<TDevNewPrt>()) {
 
 TOrvaVar::~TOrvaVar() = default;
 
-QString TOrvaVar::optionPath() const { return app().g.filesDir + QStringLiteral("Option.ini"); }
+QString TOrvaVar::optionPath() const {
+    return app().g.filesDir + QStringLiteral("Option.ini");
+}
 
 QString TOrvaVar::ReadOption(const QString& section, const QString& key) const {
     return IniFile::read(optionPath(), section, key);
 }
 
-void TOrvaVar::CreateEdition(const QString& type, const QString& key) { edition_ = ::CreateEdition(type, key); }
+void TOrvaVar::CreateEdition(const QString& type, const QString& key) {
+    edition_ = ::CreateEdition(type, key);
+}
 
 const TOemClass& TOrvaVar::edition() const {
     static const TOemClass kBase;
@@ -79,11 +87,13 @@ void TOrvaVar::rebuildOptionTables() {
 
     numericRange.clear();
     const int top = permissions.value(QStringLiteral("0127000053")) == 1 ? 60 : 90;
-    for (int v = 0; v <= top; ++v) numericRange.add(v, QString::number(v));
+    for (int v = 0; v <= top; ++v)
+        numericRange.add(v, QString::number(v));
 
     protocolStyle.clear();
     protocolStyle.add(TConstVar::ProtocolStyleCpcl, text("Lang_Word_ProtocolT_CPCL"));
-    if (!modelIn(lists.protocolStyleFirstOnly)) protocolStyle.add(TConstVar::ProtocolStyleEsc, text("Lang_Word_ProtocolT_ESC"));
+    if (!modelIn(lists.protocolStyleFirstOnly))
+        protocolStyle.add(TConstVar::ProtocolStyleEsc, text("Lang_Word_ProtocolT_ESC"));
 
     twoState.clear();
     if (capabilities.invertedTwoState == 2) {
@@ -109,15 +119,18 @@ void TOrvaVar::rebuildOptionTables() {
 
     density.clear();
     if (modelIn(lists.density10)) {
-        for (int v = 0; v <= 9; ++v) density.add(v, QString::number(v + 1));
+        for (int v = 0; v <= 9; ++v)
+            density.add(v, QString::number(v + 1));
     } else {
-        for (int v = 0; v <= 3; ++v) density.add(v, QString::number(v));
+        for (int v = 0; v <= 3; ++v)
+            density.add(v, QString::number(v));
     }
 
     time.clear();
     const int step = permissions.value(QStringLiteral("0128000051")) == 2 ? 10 : 60;
     const QString minutes = text("Lang_Word_Minutes");
-    for (int v = 0; v <= 360; v += step) time.add(v, QString::number(v) + minutes);
+    for (int v = 0; v <= 360; v += step)
+        time.add(v, QString::number(v) + minutes);
 }
 
 int TOrvaVar::IndexOfText(const QStringList& texts, const QString& text) {
@@ -127,17 +140,29 @@ int TOrvaVar::IndexOfText(const QStringList& texts, const QString& text) {
 bool TOrvaVar::KeyAlphanumeric(char16_t c) {
     return c == 8 || (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
-bool TOrvaVar::KeyDigit(char16_t c) { return c == 8 || (c >= u'0' && c <= u'9'); }
-bool TOrvaVar::KeyPrintable(char16_t c) { return c == 8 || (c >= 32 && c <= 127); }
+bool TOrvaVar::KeyDigit(char16_t c) {
+    return c == 8 || (c >= u'0' && c <= u'9');
+}
+bool TOrvaVar::KeyPrintable(char16_t c) {
+    return c == 8 || (c >= 32 && c <= 127);
+}
 bool TOrvaVar::KeyHex(char16_t c) {
     return c == 8 || (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
 }
-bool TOrvaVar::KeyIpv4(char16_t c) { return KeyDigit(c) || c == u'.'; }
-bool TOrvaVar::KeyPrintableNoComma(char16_t c) { return KeyPrintable(c) && c != u','; }
+bool TOrvaVar::KeyIpv4(char16_t c) {
+    return KeyDigit(c) || c == u'.';
+}
+bool TOrvaVar::KeyPrintableNoComma(char16_t c) {
+    return KeyPrintable(c) && c != u',';
+}
 
-QString TOrvaVar::PortErrorText(int result, int portType) { return OpenFailureOnPort(result, portType).text(); }
+QString TOrvaVar::PortErrorText(int result, int portType) {
+    return OpenFailureOnPort(result, portType).text();
+}
 
-void TOrvaVar::resetGrid() { gridCounter_ = gridRows_ = gridLastColumn_ = 0; }
+void TOrvaVar::resetGrid() {
+    gridCounter_ = gridRows_ = gridLastColumn_ = 0;
+}
 
 TOrvaVar::GridPos TOrvaVar::placeNextButton(int width, int height) {
     const int row = gridCounter_ / kGridColumns;
@@ -151,7 +176,9 @@ TOrvaVar::GridPos TOrvaVar::placeNextButton(int width, int height) {
     return pos;
 }
 
-QString TOrvaVar::iconPath() const { return app().g.iconsDir + QStringLiteral("icon.ico"); }
+QString TOrvaVar::iconPath() const {
+    return app().g.iconsDir + QStringLiteral("icon.ico");
+}
 
 void TOrvaVar::messageBox(const QString& text, const QString& title, Prompts::Icon icon) const {
     app().prompts->message(title, text, icon);

@@ -28,7 +28,6 @@ struct OptionTable {
     int valueOf(const QString& text, bool* found = nullptr) const;
 };
 
-
 // The global tool state: tool type and edition, the feature lists and the catalogue lists read at
 // start-up, the per-selection capability and permission values, and the option tables the parameter
 // forms fill their lists from. One instance for the run, reached through app().orva. Owns the printer
@@ -72,16 +71,18 @@ public:
     // Paper-type lookups: text of a value ("" and *found false when absent), value of a text (-1 and
     // *found false when absent).
     QString paperTypeText(int value, bool* found = nullptr) const { return paperType.textOf(value, found); }
-    int paperTypeValue(const QString& text, bool* found = nullptr) const { return paperType.valueOf(text, found); }
+    int paperTypeValue(const QString& text, bool* found = nullptr) const {
+        return paperType.valueOf(text, found);
+    }
     // Index of exactly `text` in `texts`, -1 when absent (list lookups and combo selection by text).
     static int IndexOfText(const QStringList& texts, const QString& text);
 
     // Character filters for edit boxes: whether `c` is accepted. Backspace (8) is always accepted.
     static bool KeyAlphanumeric(char16_t c); // 0-9 A-Z a-z
     static bool KeyDigit(char16_t c);
-    static bool KeyPrintable(char16_t c);    // 32-127
+    static bool KeyPrintable(char16_t c); // 32-127
     static bool KeyHex(char16_t c);
-    static bool KeyIpv4(char16_t c);         // digits and "."
+    static bool KeyIpv4(char16_t c); // digits and "."
     static bool KeyPrintableNoComma(char16_t c);
 
     // The text for a failed port open: "Lang_Word_cannotFindUSBPrinter" for a USB port (port type 1),
@@ -89,7 +90,10 @@ public:
     static QString PortErrorText(int result, int portType);
 
     // The button grid of three columns: place the next button of `width` × `height` pixels.
-    struct GridPos { int left = 0; int top = 0; };
+    struct GridPos {
+        int left = 0;
+        int top = 0;
+    };
     void resetGrid();
     GridPos placeNextButton(int width, int height);
     int gridCounter() const { return gridCounter_; }

@@ -71,13 +71,12 @@ private:
     bool loaded_ = false, painted_ = false;
 };
 
-const char kUsage[] =
-    "Usage: printer-utility [-CN|-EN|-TW|-JP|-RU|-PT|-ES] [options] [role switches]\n"
-    "  -CN … -ES            language of the interface (first argument only)\n"
-    "  -SwitchProgrammer    shows the Wi-Fi test pages\n"
-    "  --files-dir DIR      configuration folder (default: files/ beside the program)\n"
-    "  --smoke              start up, print the configuration load time, exit\n"
-    "  --grab FILE.png      start up, save a picture of the main window, exit\n";
+const char kUsage[] = "Usage: printer-utility [-CN|-EN|-TW|-JP|-RU|-PT|-ES] [options] [role switches]\n"
+                      "  -CN … -ES            language of the interface (first argument only)\n"
+                      "  -SwitchProgrammer    shows the Wi-Fi test pages\n"
+                      "  --files-dir DIR      configuration folder (default: files/ beside the program)\n"
+                      "  --smoke              start up, print the configuration load time, exit\n"
+                      "  --grab FILE.png      start up, save a picture of the main window, exit\n";
 } // namespace
 
 int main(int argc, char** argv) {
@@ -86,7 +85,8 @@ int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName("printer-utility");
     QStringList args;
-    for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
     const OwnOptions own = takeOwnOptions(args);
     if (own.help) {
         std::fputs(kUsage, stdout);
@@ -98,8 +98,10 @@ int main(int argc, char** argv) {
     clock.setPumpHook([] { QApplication::processEvents(); });
     // Unattended runs never wait for a user: every question is answered Cancel.
     std::unique_ptr<Prompts> prompts;
-    if (unattended) prompts = std::make_unique<ScriptedPrompts>();
-    else prompts = std::make_unique<QtPrompts>();
+    if (unattended)
+        prompts = std::make_unique<ScriptedPrompts>();
+    else
+        prompts = std::make_unique<QtPrompts>();
 
     AppRuntime::Options options;
     options.arguments = args;
@@ -125,7 +127,8 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             mainWindow->close();
         });
-        QObject::connect(mainWindow, &T_frmMain_Mobile::configurationLoaded, firstFrame, &FirstFrameWatch::loaded);
+        QObject::connect(mainWindow, &T_frmMain_Mobile::configurationLoaded, firstFrame,
+                         &FirstFrameWatch::loaded);
     }
     // The message loop; the first show runs FormShow (the configuration load).
     mainWindow->show();

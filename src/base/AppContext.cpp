@@ -27,11 +27,17 @@ AppContext& app() {
     return *g_app;
 }
 
-void setApp(AppContext* context) { g_app = context; }
-bool hasApp() { return g_app != nullptr; }
+void setApp(AppContext* context) {
+    g_app = context;
+}
+bool hasApp() {
+    return g_app != nullptr;
+}
 
 QString ReadFilesIni(const QString& fileName, const QString& section, const QString& key) {
     return app().readFilesIni(fileName, section, key);
 }
 
-QString LangText(const QString& key) { return app().text(key); }
+QString LangText(const QString& key) {
+    return app().text(key);
+}

@@ -13,8 +13,8 @@ class TOrvaVar;
 class CompanionLibraries;
 
 // What the whole program reaches through one accessor: the run-time globals, the clock, the prompts, the
-// reporter, the companion libraries and the four global objects. The objects are owned by whoever built the context
-// (the start-up sequence in the program, a fixture in tests); the context only points at them and is
+// reporter, the companion libraries and the four global objects. The objects are owned by whoever built the
+// context (the start-up sequence in the program, a fixture in tests); the context only points at them and is
 // never re-pointed while the program runs. Not thread-safe: the GUI thread owns it.
 class AppContext {
 public:

@@ -49,11 +49,13 @@ bool writeCopy(const QString& path, const QByteArray& content) {
 // Re-reads the manifest and saves it with `updates` applied, atomically.
 void updateManifest(const QString& path, const QHash<QString, QByteArray>& updates) {
     QHash<QString, QByteArray> sums = readManifest(path);
-    for (auto it = updates.cbegin(); it != updates.cend(); ++it) sums.insert(it.key(), it.value());
+    for (auto it = updates.cbegin(); it != updates.cend(); ++it)
+        sums.insert(it.key(), it.value());
     QStringList names = sums.keys();
     names.sort();
     QByteArray text;
-    for (const QString& name : names) text += sums.value(name) + "  " + name.toUtf8() + '\n';
+    for (const QString& name : names)
+        text += sums.value(name) + "  " + name.toUtf8() + '\n';
     writeCopy(path, text);
 }
 } // namespace
@@ -71,8 +73,8 @@ QString resolveFilesDir(const QString& exeDir, const QString& filesDirOption, QS
     const QFileInfo info(beside);
     if (info.isDir() && info.isWritable()) return beside;
 
-    const QString user =
-        withSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) + "printer-utility/files/";
+    const QString user = withSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) +
+                         "printer-utility/files/";
     QDir().mkpath(user);
     const QStringList replaced =
         refreshUserFiles(info.isDir() ? beside : exeDir + "../share/printer-utility/files/", user);
@@ -134,7 +136,9 @@ QString debugRoot() {
     return withSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) + kDebugRootName;
 }
 
-bool hasDebugMarker(const QString& root) { return QFileInfo::exists(root + kDebugMarker1); }
+bool hasDebugMarker(const QString& root) {
+    return QFileInfo::exists(root + kDebugMarker1);
+}
 
 bool hasBothDebugMarkers(const QString& root, const QString& exeDir) {
     return hasDebugMarker(root) && QFileInfo::exists(exeDir + kDebugMarker2);

@@ -11,7 +11,8 @@ namespace AppPaths {
 QString withSlash(const QString& dir);
 // Resolves FilesDir as above; creates and refreshes the per-user folder when that is the one chosen.
 // *refreshed (optional) receives the names of the default files that were replaced by newer ones.
-QString resolveFilesDir(const QString& exeDir, const QString& filesDirOption, QStringList* refreshed = nullptr);
+QString resolveFilesDir(const QString& exeDir, const QString& filesDirOption,
+                        QStringList* refreshed = nullptr);
 // Brings the per-user folder up to date with the installed defaults: a missing file is copied; an
 // installed file that changed since it was copied replaces the user's copy only when the user has not
 // changed that copy (the SHA-256 of every copied file is kept in kDefaultsManifest in the user folder);

@@ -10,7 +10,9 @@ using TextFn = void (*)(const char16_t*);
 using IntFn = void (*)(int);
 using TransformFn = void (*)(const char16_t*, char16_t*);
 
-std::u16string u16(const QString& s) { return s.toStdU16String(); }
+std::u16string u16(const QString& s) {
+    return s.toStdU16String();
+}
 QString fromBuffer(const char16_t* buf) {
     return QString::fromUtf16(buf); // zero-terminated; the buffer's last slot is always 0
 }
@@ -29,7 +31,9 @@ void* openLibrary(const QString& path) {
 }
 } // namespace
 
-CompanionLibraries::~CompanionLibraries() { unload(); }
+CompanionLibraries::~CompanionLibraries() {
+    unload();
+}
 
 QString CompanionLibraries::langLibraryPath(const QString& exeDir) {
     return exeDir + "PrtDll/" + kPrefix + "PrtLangDll" + kSuffix;
@@ -73,7 +77,9 @@ void CompanionLibraries::langSetLanguageFileFullName(const QString& path) {
     if (auto f = reinterpret_cast<TextFn>(symbol(lang_, "LangSetLanguageFN_FullName"))) f(u16(path).c_str());
 }
 
-bool CompanionLibraries::hasLangReadIni() const { return symbol(lang_, "LangReadIni") != nullptr; }
+bool CompanionLibraries::hasLangReadIni() const {
+    return symbol(lang_, "LangReadIni") != nullptr;
+}
 
 QString CompanionLibraries::langReadIni(const QString& file, const QString& section, const QString& key) {
     using Fn = void (*)(const char16_t*, const char16_t*, char16_t*, char16_t*, int);
@@ -92,9 +98,9 @@ void CompanionLibraries::cmdsSetIsDebug(bool on) {
     if (auto f = reinterpret_cast<IntFn>(symbol(cmds_, "Cmds_SetIsDebug"))) f(on ? 1 : 0);
 }
 
-#define PRT_TEXT_CALL(method, entry)                                                                    \
-    void CompanionLibraries::method(const QString& text) {                                              \
-        if (auto f = reinterpret_cast<TextFn>(symbol(cmds_, entry))) f(u16(text).c_str());              \
+#define PRT_TEXT_CALL(method, entry)                                                                         \
+    void CompanionLibraries::method(const QString& text) {                                                   \
+        if (auto f = reinterpret_cast<TextFn>(symbol(cmds_, entry))) f(u16(text).c_str());                   \
     }
 PRT_TEXT_CALL(cmdsSetBaseDbgPath, "Cmds_SetBaseDbgPath")
 PRT_TEXT_CALL(cmdsSetLogFile, "Cmds_SetLogFile")

@@ -13,18 +13,16 @@
 //   void LangSetLanguageFN_FullName(const char16_t*);
 //   void LangReadIni(const char16_t* file, const char16_t* section, char16_t* key, char16_t* out, int size);
 //   void CmdsInit(); void CmdsUnInit();
-//   void Cmds_SetIsDebug(int); void Cmds_SetBaseDbgPath(const char16_t*); void Cmds_SetLogFile(const char16_t*);
-//   void Cmds_SetToolType(const char16_t*); void Cmds_SetOemCo(const char16_t*);
-//   void Cmds_SetFilesDir(const char16_t*);
-//   void Cmds_TrySetAppToReady(); int Cmds_GetAppIsReady();
-//   void Cmds_SetPrinterDefName(const char16_t*); void Cmds_SetPrinterBasName(const char16_t*);
-//   void Cmds_TransformPrtName(const char16_t* name, char16_t* out);      (out: 256 char16_t)
-//   void Cmds_TransformPrtMapModel(const char16_t* name, char16_t* out);  (out: 256 char16_t)
-//   int  Cmds_GetPermissionByNo(const char16_t* number, int flag, char16_t* out); (out: 256 char16_t)
-//   void Cmds_DoAfterInitPara_SetPermission();
-//   void Cmds_GetCommandHexStr_ByKey(int type, const char16_t* key, char16_t* out, int count);
-//   void Cmds_PrtExecuteCmd_PrintConfigInfo(int* done);
-//   void Cmds_RegIoIsPortOpen(CompanionIo::IsPortOpenFn); ... one registration per callback below.
+//   void Cmds_SetIsDebug(int); void Cmds_SetBaseDbgPath(const char16_t*); void Cmds_SetLogFile(const
+//   char16_t*); void Cmds_SetToolType(const char16_t*); void Cmds_SetOemCo(const char16_t*); void
+//   Cmds_SetFilesDir(const char16_t*); void Cmds_TrySetAppToReady(); int Cmds_GetAppIsReady(); void
+//   Cmds_SetPrinterDefName(const char16_t*); void Cmds_SetPrinterBasName(const char16_t*); void
+//   Cmds_TransformPrtName(const char16_t* name, char16_t* out);      (out: 256 char16_t) void
+//   Cmds_TransformPrtMapModel(const char16_t* name, char16_t* out);  (out: 256 char16_t) int
+//   Cmds_GetPermissionByNo(const char16_t* number, int flag, char16_t* out); (out: 256 char16_t) void
+//   Cmds_DoAfterInitPara_SetPermission(); void Cmds_GetCommandHexStr_ByKey(int type, const char16_t* key,
+//   char16_t* out, int count); void Cmds_PrtExecuteCmd_PrintConfigInfo(int* done); void
+//   Cmds_RegIoIsPortOpen(CompanionIo::IsPortOpenFn); ... one registration per callback below.
 namespace CompanionIo {
 extern "C" {
 typedef int (*IsPortOpenFn)();
@@ -74,8 +72,8 @@ public:
     bool cmdsGetAppIsReady();
     void cmdsSetPrinterDefName(const QString& name);
     void cmdsSetPrinterBasName(const QString& name);
-    QString transformPrtName(const QString& name);     // empty when absent
-    QString transformPrtMapModel(const QString& name); // empty when absent
+    QString transformPrtName(const QString& name);              // empty when absent
+    QString transformPrtMapModel(const QString& name);          // empty when absent
     int getPermissionByNo(const QString& number, int flag = 0); // 0 when absent
     void doAfterInitParaSetPermission();
     QString getCommandHexStrByKey(int type, const QString& keyName);

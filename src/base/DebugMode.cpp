@@ -3,7 +3,9 @@
 #include "base/AppContext.h"
 #include "base/AppPaths.h"
 
-bool HasDebugMarker() { return AppPaths::hasDebugMarker(app().g.debugRoot); }
+bool HasDebugMarker() {
+    return AppPaths::hasDebugMarker(app().g.debugRoot);
+}
 
 bool IsDebugMode() {
     RunGlobals& g = app().g;

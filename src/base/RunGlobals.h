@@ -4,11 +4,11 @@
 
 // The printer the user selected; written only by the selection handler, read everywhere.
 struct CurrentPrinter {
-    QString displayName; // CurrentDisplayName
-    QString model;       // CurrentModel (after the companion library's name transform)
-    QString sdkModel;    // CurrentSdkModel (through the printer map)
-    int language = 0;    // CurrentLanguage: ESC 0, TSPL 1, CPCL 3, ZPL 4
-    QString port;        // CurrentPort: the port descriptor
+    QString displayName;  // CurrentDisplayName
+    QString model;        // CurrentModel (after the companion library's name transform)
+    QString sdkModel;     // CurrentSdkModel (through the printer map)
+    int language = 0;     // CurrentLanguage: ESC 0, TSPL 1, CPCL 3, ZPL 4
+    QString port;         // CurrentPort: the port descriptor
     int paraLength = 256; // parameter block length, 256 or 512
 };
 

@@ -48,7 +48,9 @@ bool StartupCatalogue::fontPacket1024(const QString& model) const {
     return ModelInListIgnoreCase(model, fontPacket1024B);
 }
 
-bool StartupCatalogue::onlyChineseModel(const QString& model) const { return ModelInList(model, onlyChinese); }
+bool StartupCatalogue::onlyChineseModel(const QString& model) const {
+    return ModelInList(model, onlyChinese);
+}
 
 int PaperWidthFor(const QString& model, bool debugMode) {
     if (ModelInCatalogue(model, QStringLiteral("FTN_PaperWidth_1"))) return debugMode ? 720 : 72;

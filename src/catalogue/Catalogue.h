@@ -6,13 +6,27 @@
 // when used are read again through CatalogueList() so that the file's current contents count. A missing
 // file or key is an empty list. Reads go through ReadFilesIni (app() must be installed).
 namespace CatalogueFile {
-inline QString catalogue() { return QStringLiteral("PrinterTypeList_Mobile.ini"); }
-inline QString catalogueSection() { return QStringLiteral("ParameterSet"); }
-inline QString protocol() { return QStringLiteral("ProtocolType.ini"); }
-inline QString protocolSection() { return QStringLiteral("Protocol"); }
-inline QString printerMap() { return QStringLiteral("PrinterMap.ini"); }
-inline QString printerMapSection() { return QStringLiteral("Map"); }
-inline QString companyList() { return QStringLiteral("CompanyPrinterList_Mobile.txt"); }
+inline QString catalogue() {
+    return QStringLiteral("PrinterTypeList_Mobile.ini");
+}
+inline QString catalogueSection() {
+    return QStringLiteral("ParameterSet");
+}
+inline QString protocol() {
+    return QStringLiteral("ProtocolType.ini");
+}
+inline QString protocolSection() {
+    return QStringLiteral("Protocol");
+}
+inline QString printerMap() {
+    return QStringLiteral("PrinterMap.ini");
+}
+inline QString printerMapSection() {
+    return QStringLiteral("Map");
+}
+inline QString companyList() {
+    return QStringLiteral("CompanyPrinterList_Mobile.txt");
+}
 } // namespace CatalogueFile
 
 // The list of a catalogue key, read from the file now.
@@ -30,7 +44,8 @@ struct StartupCatalogue {
     QString nIsbtnPrintConfigInfo;
     QString nIsbtnDownloadFont;
     QString isbtnDownloadImages;
-    QString vn10, vn15, gb51, gb52, gb53, gb54, gb55, gb56, rk20, px40, px45, px60, rk25; // *_ParameterSetting
+    QString vn10, vn15, gb51, gb52, gb53, gb54, gb55, gb56, rk20, px40, px45, px60,
+        rk25; // *_ParameterSetting
     QString para512Length;
     QString fontPacket1024B;
     QString onlyChinese;

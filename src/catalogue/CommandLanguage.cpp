@@ -7,9 +7,12 @@
 
 QString ApplyListMode(int mode, const QString& fileList, const QString& editionList) {
     switch (mode) {
-    case TOemClass::ListReplace: return editionList;
-    case TOemClass::ListAppend: return fileList + QLatin1Char(',') + editionList;
-    default: return fileList;
+    case TOemClass::ListReplace:
+        return editionList;
+    case TOemClass::ListAppend:
+        return fileList + QLatin1Char(',') + editionList;
+    default:
+        return fileList;
     }
 }
 

@@ -8,14 +8,16 @@
 
 namespace {
 QString message(const char* whatKey, const char* errno_) {
-    return LangText(QStringLiteral("_Err_ConfigInconsistent")) + QLatin1Char(':') + LangText(QLatin1String(whatKey)) +
-           QStringLiteral("(ERRNO:") + QLatin1String(errno_) + QLatin1Char(')');
+    return LangText(QStringLiteral("_Err_ConfigInconsistent")) + QLatin1Char(':') +
+           LangText(QLatin1String(whatKey)) + QStringLiteral("(ERRNO:") + QLatin1String(errno_) +
+           QLatin1Char(')');
 }
 } // namespace
 
 QStringList MarloConsistencyMessages(const QString& toolType, const QString& oemCo, const TFTNVar& ftn) {
     if (toolType != QLatin1String("Mobile") || oemCo != MarloEditionKey()) return {};
-    const QString vn = QLatin1Char(',') + ModelName::KV_VN10() + QLatin1Char(',') + ModelName::KV_VN15() + QLatin1Char(',');
+    const QString vn =
+        QLatin1Char(',') + ModelName::KV_VN10() + QLatin1Char(',') + ModelName::KV_VN15() + QLatin1Char(',');
     const QString vn15 = QLatin1Char(',') + ModelName::KV_VN16() + QLatin1Char(',');
     QStringList messages;
     if (ftn.isbtnSetArabic != vn) messages << message("_Msg_CfgSetArabic", "20191101_102601");
@@ -26,5 +28,6 @@ QStringList MarloConsistencyMessages(const QString& toolType, const QString& oem
 }
 
 void RunMarloConsistencyCheck(const QString& toolType, const QString& oemCo, const TFTNVar& ftn) {
-    for (const QString& m : MarloConsistencyMessages(toolType, oemCo, ftn)) ReportNotice(m);
+    for (const QString& m : MarloConsistencyMessages(toolType, oemCo, ftn))
+        ReportNotice(m);
 }

@@ -10,14 +10,19 @@ namespace MN = ModelName;
 namespace {
 QString list(std::initializer_list<QString> names) {
     QString s = QStringLiteral(",");
-    for (const QString& n : names) s += n + QLatin1Char(',');
+    for (const QString& n : names)
+        s += n + QLatin1Char(',');
     return s;
 }
-QString pair(const QString& model, const QString& sdkModel) { return model + QLatin1Char('=') + sdkModel; }
+QString pair(const QString& model, const QString& sdkModel) {
+    return model + QLatin1Char('=') + sdkModel;
+}
 const QString kEmptyPair = QStringLiteral(",,");
 } // namespace
 
-TOemClass::TOemClass() { description = describe(); }
+TOemClass::TOemClass() {
+    description = describe();
+}
 
 QString TOemClass::describe() const {
     return QStringLiteral("--") + (hasApp() ? LangText(QStringLiteral("Lang_All_00210217_12")) : QString());

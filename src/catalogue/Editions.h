@@ -49,6 +49,7 @@ public:
 std::unique_ptr<TOemClass> CreateEdition(const QString& toolType, const QString& oemCo);
 
 // One class per customer edition.
+// clang-format off
 class TOemMobileMarlo : public TOemClass { public: TOemMobileMarlo(); };
 class TOemMobile_Printer : public TOemClass { public: TOemMobile_Printer(); };
 class TOemMobile_Logistics : public TOemClass { public: TOemMobile_Logistics(); };
@@ -61,6 +62,9 @@ class TOemLabel_CrossBorderEBussiness : public TOemClass { public: TOemLabel_Cro
 class TOemLabel_Drumlin_OfPexon_OrHalvo : public TOemClass { public: TOemLabel_Drumlin_OfPexon_OrHalvo(); };
 class TOemLabel_ElectricBusiness : public TOemClass { public: TOemLabel_ElectricBusiness(); };
 class TOemLabel_Zentix_ZX9 : public TOemClass { public: TOemLabel_Zentix_ZX9(); };
+// clang-format on
 
 // Edition keys used by decisions elsewhere.
-inline QString MarloEditionKey() { return QStringLiteral("Mobile_MARLO"); }
+inline QString MarloEditionKey() {
+    return QStringLiteral("Mobile_MARLO");
+}

@@ -8,7 +8,9 @@
 namespace MN = ModelName;
 
 namespace {
-QString commaList(const QStringList& names) { return QLatin1Char(',') + names.join(QLatin1Char(',')) + QLatin1Char(','); }
+QString commaList(const QStringList& names) {
+    return QLatin1Char(',') + names.join(QLatin1Char(',')) + QLatin1Char(',');
+}
 int valueIf(const QString& model, const QString& list, int value) {
     return ModelInListEnclosed(model, list) ? value : 0;
 }

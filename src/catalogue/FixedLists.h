@@ -26,11 +26,11 @@ struct FixedLists {
     QString invertedTwoState;
 
     // Lists read directly by their users.
-    QString rfid;            // RFID button
-    QString labelLearn;      // label-learning button
-    QString keyProtocol;     // configuration print over the key protocol
-    QString configPage;      // configuration print with the "configguration_page" command
-    QString density10;       // the ten-step density table
+    QString rfid;                   // RFID button
+    QString labelLearn;             // label-learning button
+    QString keyProtocol;            // configuration print over the key protocol
+    QString configPage;             // configuration print with the "configguration_page" command
+    QString density10;              // the ten-step density table
     QString protocolStyleFirstOnly; // protocol-style table keeps only its first entry
 };
 
@@ -62,5 +62,7 @@ struct ModelCapabilities {
 
     void refresh(const QString& model);
     // The protocol query before a test print applies (all three values hold).
-    bool testPrintQuery() const { return testPrintQueryA == 2 && testPrintQueryB == 1 && testPrintQueryC == 1; }
+    bool testPrintQuery() const {
+        return testPrintQueryA == 2 && testPrintQueryB == 1 && testPrintQueryC == 1;
+    }
 };

@@ -12,8 +12,9 @@ FormChoice ChooseParameterForm(const QString& model, const StartupCatalogue& c) 
     const struct {
         int type;
         const QString& list;
-    } kRules[] = {{1, c.vn10}, {2, c.vn15}, {3, c.gb51}, {4, c.gb52},  {5, c.gb53},  {6, c.gb54},  {7, c.gb55},
-                  {8, c.gb56}, {9, lw70},   {10, c.rk20}, {11, c.px40}, {12, c.px45}, {13, c.px60}, {14, c.rk25}};
+    } kRules[] = {{1, c.vn10},  {2, c.vn15},  {3, c.gb51},  {4, c.gb52}, {5, c.gb53},
+                  {6, c.gb54},  {7, c.gb55},  {8, c.gb56},  {9, lw70},   {10, c.rk20},
+                  {11, c.px40}, {12, c.px45}, {13, c.px60}, {14, c.rk25}};
     for (const auto& rule : kRules)
         if (ModelInList(model, rule.list)) return {rule.type, rule.list};
     return {15, {}};

@@ -7,7 +7,9 @@
 
 #include <QFile>
 
-QStringList ReadCompanyModelList() { return ReadModelListFile(app().g.filesDir + CatalogueFile::companyList()); }
+QStringList ReadCompanyModelList() {
+    return ReadModelListFile(app().g.filesDir + CatalogueFile::companyList());
+}
 
 QStringList ReadModelListFile(const QString& path) {
     QFile file(path);
@@ -24,9 +26,13 @@ QStringList ReadModelListFile(const QString& path) {
 QStringList BuildModelNameList(const TOemClass& edition) {
     QStringList names;
     const int mode = edition.modelNameMode;
-    if (mode == TOemClass::NamesFileOnly || mode == TOemClass::NamesFileThenEdition) names << ReadCompanyModelList();
-    if (mode == TOemClass::NamesEditionOnly || mode == TOemClass::NamesFileThenEdition) names << edition.modelNames;
+    if (mode == TOemClass::NamesFileOnly || mode == TOemClass::NamesFileThenEdition)
+        names << ReadCompanyModelList();
+    if (mode == TOemClass::NamesEditionOnly || mode == TOemClass::NamesFileThenEdition)
+        names << edition.modelNames;
     return names;
 }
 
-void FillModelNameList(const TOemClass& edition) { app().g.modelNames = BuildModelNameList(edition); }
+void FillModelNameList(const TOemClass& edition) {
+    app().g.modelNames = BuildModelNameList(edition);
+}

@@ -5,6 +5,7 @@
 // from these. One function per name so a typo is a compile error, not a silently empty list.
 namespace ModelName {
 
+// clang-format off
 inline QString KV_RK10() { return QStringLiteral("KV-RK10"); }
 inline QString KV_RK20() { return QStringLiteral("KV-RK20"); }
 inline QString KV_RK21() { return QStringLiteral("KV-RK21"); }
@@ -53,5 +54,6 @@ inline QString LB_E40() { return QStringLiteral("LB-E40"); }
 inline QString ZX9() { return QStringLiteral("ZX9"); }
 inline QString ZX9_B() { return QStringLiteral("ZX9-B"); }
 inline QString ZX9_W() { return QStringLiteral("ZX9-W"); }
+// clang-format on
 
 } // namespace ModelName

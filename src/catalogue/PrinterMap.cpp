@@ -16,7 +16,8 @@ bool BuiltInAlias(const QString& model, QString* sdkModel) {
 }
 
 QString ToolTypeWithBuildDefault() {
-    const QString t = ReadFilesIni(QStringLiteral("Option.ini"), QStringLiteral("Option"), QStringLiteral("ToolType"));
+    const QString t =
+        ReadFilesIni(QStringLiteral("Option.ini"), QStringLiteral("Option"), QStringLiteral("ToolType"));
     if (!t.isEmpty()) return t;
     return app().g.buildToolType == 2 ? QStringLiteral("Label") : QStringLiteral("Mobile");
 }

@@ -10,7 +10,9 @@
 namespace MN = ModelName;
 
 namespace {
-QString commaList(const QStringList& names) { return QLatin1Char(',') + names.join(QLatin1Char(',')) + QLatin1Char(','); }
+QString commaList(const QStringList& names) {
+    return QLatin1Char(',') + names.join(QLatin1Char(',')) + QLatin1Char(',');
+}
 
 // The fifteen models whose print-text button the "Mobile_MARLO" edition hides.
 QString marloPrintTextHidden() {

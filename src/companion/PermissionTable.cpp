@@ -13,7 +13,8 @@ std::string trim(const std::string& s) {
     return s.substr(b, s.find_last_not_of(ws) - b + 1);
 }
 std::string lower(std::string s) {
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : s)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 } // namespace
@@ -32,7 +33,8 @@ Section parseSection(const std::string& iniText, const std::string& model) {
         if (t.empty() || t[0] == ';') continue;
         if (t[0] == '[') {
             const auto close = t.find(']');
-            const std::string name = lower(trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1)));
+            const std::string name =
+                lower(trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1)));
             if (inSection) break; // only the first section of the name counts
             inSection = !seen && name == wanted;
             seen = seen || inSection;

@@ -33,7 +33,8 @@ struct State {
     bool ready = false;
     std::u16string baseDbgPath, logFile, toolType, oemCo, defName, basName, filesDir;
     PermissionTable::Section permissions;
-    IoFn isPortOpen = nullptr, openPort = nullptr, closePort = nullptr, writeData = nullptr, readData = nullptr;
+    IoFn isPortOpen = nullptr, openPort = nullptr, closePort = nullptr, writeData = nullptr,
+         readData = nullptr;
 };
 
 State& state() {
@@ -41,7 +42,9 @@ State& state() {
     return s;
 }
 
-std::u16string fromC(const char16_t* text) { return text ? std::u16string(text) : std::u16string(); }
+std::u16string fromC(const char16_t* text) {
+    return text ? std::u16string(text) : std::u16string();
+}
 
 // Copies at most `capacity` - 1 characters and a terminator.
 void toBuffer(const std::u16string& text, char16_t* out, int capacity) {
@@ -52,10 +55,14 @@ void toBuffer(const std::u16string& text, char16_t* out, int capacity) {
 }
 
 std::u16string trimmed(const std::u16string& s) {
-    auto isSpace = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == 0x3000; };
+    auto isSpace = [](char16_t c) {
+        return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == 0x3000;
+    };
     size_t b = 0, e = s.size();
-    while (b < e && isSpace(s[b])) ++b;
-    while (e > b && isSpace(s[e - 1])) --e;
+    while (b < e && isSpace(s[b]))
+        ++b;
+    while (e > b && isSpace(s[e - 1]))
+        --e;
     return s.substr(b, e - b);
 }
 
@@ -70,7 +77,8 @@ std::string toUtf8(const std::u16string& s) {
         } else if (c < 0x800) {
             out += char(0xC0 | (c >> 6)), out += char(0x80 | (c & 0x3F));
         } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12)), out += char(0x80 | ((c >> 6) & 0x3F)), out += char(0x80 | (c & 0x3F));
+            out += char(0xE0 | (c >> 12)), out += char(0x80 | ((c >> 6) & 0x3F)),
+                out += char(0x80 | (c & 0x3F));
         } else {
             out += char(0xF0 | (c >> 18)), out += char(0x80 | ((c >> 12) & 0x3F));
             out += char(0x80 | ((c >> 6) & 0x3F)), out += char(0x80 | (c & 0x3F));
@@ -79,7 +87,9 @@ std::string toUtf8(const std::u16string& s) {
     return out;
 }
 
-std::u16string fromAscii(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+std::u16string fromAscii(const std::string& s) {
+    return std::u16string(s.begin(), s.end());
+}
 
 std::string permissionFilePath(const State& s) {
     if (!s.filesDir.empty()) {
@@ -141,10 +151,10 @@ PRT_EXPORT void Cmds_SetIsDebug(int on) {
     state().debug = on != 0;
 }
 
-#define PRT_STORE_TEXT(entry, field)                                                                    \
-    PRT_EXPORT void entry(const char16_t* text) {                                                       \
-        std::lock_guard<std::mutex> g(state().lock);                                                    \
-        state().field = fromC(text);                                                                    \
+#define PRT_STORE_TEXT(entry, field)                                                                         \
+    PRT_EXPORT void entry(const char16_t* text) {                                                            \
+        std::lock_guard<std::mutex> g(state().lock);                                                         \
+        state().field = fromC(text);                                                                         \
     }
 PRT_STORE_TEXT(Cmds_SetBaseDbgPath, baseDbgPath)
 PRT_STORE_TEXT(Cmds_SetLogFile, logFile)
@@ -225,10 +235,10 @@ PRT_EXPORT void Cmds_PrtExecuteCmd_PrintConfigInfo(int* done) {
     if (done) *done = 0;
 }
 
-#define PRT_STORE_IO(entry, field)                                                                      \
-    PRT_EXPORT void entry(IoFn fn) {                                                                    \
-        std::lock_guard<std::mutex> g(state().lock);                                                    \
-        state().field = fn;                                                                             \
+#define PRT_STORE_IO(entry, field)                                                                           \
+    PRT_EXPORT void entry(IoFn fn) {                                                                         \
+        std::lock_guard<std::mutex> g(state().lock);                                                         \
+        state().field = fn;                                                                                  \
     }
 PRT_STORE_IO(Cmds_RegIoIsPortOpen, isPortOpen)
 PRT_STORE_IO(Cmds_RegIoOpenPort, openPort)

@@ -18,14 +18,15 @@ constexpr int kTsplLanguage = 1;
 constexpr int kMaxPiece = 256; // the 256/512 variant never asks for more at once
 
 SharedConnection::Lib libOf(Variant v) {
-    return v == Variant::Esc ? SharedConnection::Esc : v == Variant::Cpcl ? SharedConnection::Cpcl : SharedConnection::Tspl;
+    return v == Variant::Esc    ? SharedConnection::Esc
+           : v == Variant::Cpcl ? SharedConnection::Cpcl
+                                : SharedConnection::Tspl;
 }
 
 int openPort(SharedConnection& c, Variant v) {
     const int rc = c.LibOpen(libOf(v), app().g.current.port);
     return v == Variant::Tspl && rc == SdkResult::AlreadyOpen ? SdkResult::Ok : rc;
 }
-
 
 int send(SharedConnection& c, Variant v, const QByteArray& bytes) {
     return c.LibWrite(libOf(v), reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()));
@@ -34,12 +35,14 @@ int send(SharedConnection& c, Variant v, const QByteArray& bytes) {
 // One series of up to `attempts` reads 100 ms apart for the bytes still missing, appended at *received;
 // each read asks for at most maxPiece bytes and takes what has come without waiting (the pauses of the
 // series are the printer's time to send).
-void readSeries(SharedConnection& c, Variant v, QByteArray& buffer, int* received, int attempts, int maxPiece) {
+void readSeries(SharedConnection& c, Variant v, QByteArray& buffer, int* received, int attempts,
+                int maxPiece) {
     for (int i = 0; i < attempts && *received < buffer.size(); ++i) {
         if (i > 0) app().clock->sleep(100);
         const int want = std::min(int(buffer.size()) - *received, maxPiece);
         int got = 0;
-        const int rc = c.LibReadNow(libOf(v), reinterpret_cast<unsigned char*>(buffer.data()) + *received, want, &got);
+        const int rc =
+            c.LibReadNow(libOf(v), reinterpret_cast<unsigned char*>(buffer.data()) + *received, want, &got);
         *received += std::clamp(got, 0, want);
         if (rc != SdkResult::Ok) break;
     }
@@ -72,8 +75,8 @@ void storeChecksum(QByteArray& block) {
     qToLittleEndian(sum, block.data() + n - 2);
 }
 
-ReadStatus readBlock(SharedConnection& connection, Variant variant, const ReadOptions& options, QByteArray* block,
-                     Status* openFailure) {
+ReadStatus readBlock(SharedConnection& connection, Variant variant, const ReadOptions& options,
+                     QByteArray* block, Status* openFailure) {
     const int open = openPort(connection, variant);
     if (open != SdkResult::Ok) {
         if (openFailure) *openFailure = connection.openFailure(libOf(variant), open);
@@ -117,11 +120,16 @@ ReadStatus readBlock(SharedConnection& connection, Variant variant, const ReadOp
 
 QString resultKey(ReadStatus status) {
     switch (status) {
-    case ReadStatus::Ok: return {};
-    case ReadStatus::OpenFailed: return QStringLiteral("_Err_OpenPort");
-    case ReadStatus::WriteFailed: return QStringLiteral("_Err_WriteData");
-    case ReadStatus::ReadFailed: return QStringLiteral("_Err_ReadData");
-    case ReadStatus::ChecksumFailed: return QStringLiteral("_Err_CheckSum");
+    case ReadStatus::Ok:
+        return {};
+    case ReadStatus::OpenFailed:
+        return QStringLiteral("_Err_OpenPort");
+    case ReadStatus::WriteFailed:
+        return QStringLiteral("_Err_WriteData");
+    case ReadStatus::ReadFailed:
+        return QStringLiteral("_Err_ReadData");
+    case ReadStatus::ChecksumFailed:
+        return QStringLiteral("_Err_CheckSum");
     }
     return {};
 }

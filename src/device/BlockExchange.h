@@ -25,10 +25,10 @@ enum class ReadStatus {
 };
 
 struct ReadOptions {
-    int size = 256;             // the bytes expected
-    bool checkChecksum = true;  // false skips the sum test (byte 0 is checked in any case)
-    bool size256or512 = false;  // reads at most 256 bytes at a time; the block is 256 bytes when at most
-                                // 256 came, else 512, checked at that size
+    int size = 256;            // the bytes expected
+    bool checkChecksum = true; // false skips the sum test (byte 0 is checked in any case)
+    bool size256or512 = false; // reads at most 256 bytes at a time; the block is 256 bytes when at most
+                               // 256 came, else 512, checked at that size
 };
 
 // The byte values of the frame.
@@ -45,8 +45,8 @@ void storeChecksum(QByteArray& block);
 // series when still short, checks, close. *block receives the block only when the status is Ok (its size
 // is the size read); *openFailure the open failure ("_Err_OpenPort:<n>", the library's reason) when the
 // open failed. Shows nothing.
-ReadStatus readBlock(SharedConnection& connection, Variant variant, const ReadOptions& options, QByteArray* block,
-                     Status* openFailure = nullptr);
+ReadStatus readBlock(SharedConnection& connection, Variant variant, const ReadOptions& options,
+                     QByteArray* block, Status* openFailure = nullptr);
 // "OK" for Ok, else the language text of the status's key.
 QString resultText(ReadStatus status);
 // The language key of a failed status ("" for Ok).

@@ -20,7 +20,9 @@ constexpr int kGetValCapacity = 512;
 constexpr int kLengthPauseMs = 20;
 constexpr unsigned kLengthUnit = 8000;
 
-SharedConnection& shared() { return sharedConnection(); }
+SharedConnection& shared() {
+    return sharedConnection();
+}
 
 // Writes one command; an empty one (refused by its builder) is not sent.
 int send(const QByteArray& bytes) {
@@ -28,7 +30,8 @@ int send(const QByteArray& bytes) {
         shared().LastResult = SdkResult::BadArgument;
         return -1;
     }
-    shared().LastResult = shared().LibWrite(reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()));
+    shared().LastResult =
+        shared().LibWrite(reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()));
     return shared().LastResult == 0 ? 0 : -1;
 }
 
@@ -67,7 +70,9 @@ int setVal(const QString& name, const QString& value, bool lowerCase, bool readR
 }
 } // namespace
 
-int CmdDo(const QString& quotedName) { return CmdDoOptional(quotedName, true); }
+int CmdDo(const QString& quotedName) {
+    return CmdDoOptional(quotedName, true);
+}
 
 int CmdDoOptional(const QString& quotedName, bool openRelease) {
     if (openRelease && !shared().LibOpenOrReport()) return -1;
@@ -80,7 +85,9 @@ int CmdDoOptional(const QString& quotedName, bool openRelease) {
     return rc;
 }
 
-int CmdDoOpen(const QString& quotedName) { return CmdDoOptional(quotedName, false); }
+int CmdDoOpen(const QString& quotedName) {
+    return CmdDoOptional(quotedName, false);
+}
 
 int CmdDoArgs(const QString& quotedName, const QString& arg1, const QString& arg2) {
     if (!shared().LibOpenOrReport()) return -1;
@@ -88,14 +95,22 @@ int CmdDoArgs(const QString& quotedName, const QString& arg1, const QString& arg
     return send(name && a1 && a2 ? KeyProtocol::doCommandArgs(*name, *a1, *a2) : QByteArray());
 }
 
-int CmdSetVal(const QString& quotedName, const QString& value) { return setVal(quotedName, value, true, false); }
-int CmdSetValAsIs(const QString& quotedName, const QString& value) { return setVal(quotedName, value, false, false); }
-int CmdSetValRead(const QString& quotedName, const QString& value) { return setVal(quotedName, value, true, true); }
+int CmdSetVal(const QString& quotedName, const QString& value) {
+    return setVal(quotedName, value, true, false);
+}
+int CmdSetValAsIs(const QString& quotedName, const QString& value) {
+    return setVal(quotedName, value, false, false);
+}
+int CmdSetValRead(const QString& quotedName, const QString& value) {
+    return setVal(quotedName, value, true, true);
+}
 int CmdSetValAsIsRead(const QString& quotedName, const QString& value) {
     return setVal(quotedName, value, false, true);
 }
 
-QString CmdGetVal(const QString& quotedName) { return CmdGetValPause(quotedName, kGetValPauseMs); }
+QString CmdGetVal(const QString& quotedName) {
+    return CmdGetValPause(quotedName, kGetValPauseMs);
+}
 
 // The reply is read up to its end byte 0; what came behind it is taken without waiting (and without
 // touching LastResult), so its padding is not taken as the answer to the next request.
@@ -105,9 +120,9 @@ QString CmdGetValPause(const QString& quotedName, int pauseMs) {
     QByteArray reply;
     if (receive(kGetValCapacity, &reply, 0) != 0) return {};
     if (!reply.isEmpty()) {
-        TakeRestOfReply([](unsigned char* buffer, int capacity, int* count) {
-            return shared().LibReadNow(buffer, capacity, count);
-        }, &reply, kGetValCapacity);
+        TakeRestOfReply([](unsigned char* buffer, int capacity,
+                           int* count) { return shared().LibReadNow(buffer, capacity, count); },
+                        &reply, kGetValCapacity);
     }
     return KeyProtocol::nonZeroText(reply);
 }
@@ -155,7 +170,8 @@ bool ReadPrintLength(bool openClose, QString* lengthText, QString* errorText) {
     if (reply.size() != 4) return fail(LangText(QStringLiteral("_Err_ReadData")));
     if (openClose) c.LibClose();
     std::uint32_t counter = 0;
-    for (int i = 0; i < 4; ++i) counter |= std::uint32_t(std::uint8_t(reply[i])) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+        counter |= std::uint32_t(std::uint8_t(reply[i])) << (8 * i);
     *lengthText = QString::number(counter / kLengthUnit);
     return true;
 }
@@ -169,5 +185,9 @@ QByteArray DoText(const QString& quotedName) {
     const auto name = ansi(quotedName);
     return name ? KeyProtocol::doCommand(*name) : QByteArray();
 }
-QByteArray ClsLine() { return QByteArrayLiteral("CLS\r\n"); }
-QByteArray PrintLine() { return QByteArrayLiteral("PRINT\r\n"); }
+QByteArray ClsLine() {
+    return QByteArrayLiteral("CLS\r\n");
+}
+QByteArray PrintLine() {
+    return QByteArrayLiteral("PRINT\r\n");
+}

@@ -13,9 +13,15 @@ int store(int result) {
 }
 } // namespace
 
-int isPortOpen() { return 1; }
-int openPort() { return store(sharedConnection().LibOpen(app().g.current.port)); }
-int closePort() { return store(sharedConnection().LibClose()); }
+int isPortOpen() {
+    return 1;
+}
+int openPort() {
+    return store(sharedConnection().LibOpen(app().g.current.port));
+}
+int closePort() {
+    return store(sharedConnection().LibClose());
+}
 int writeData(const unsigned char* data, int count) {
     if (!data || count < 0) return store(SdkResult::BadArgument);
     return store(sharedConnection().LibWrite(data, count));

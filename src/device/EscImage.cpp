@@ -43,7 +43,9 @@ void put32(QByteArray& b, qsizetype v) {
     qToLittleEndian(std::uint32_t(v), le);
     b.append(le, 4);
 }
-bool isKey(int k) { return k >= 32 && k <= 126; }
+bool isKey(int k) {
+    return k >= 32 && k <= 126;
+}
 } // namespace
 
 QByteArray align(int alignment) {
@@ -57,14 +59,15 @@ QByteArray defineNvGraphics(int key1, int key2, const MonoRaster& r) {
     const int rowBytes = (r.width + 7) / 8;
     QByteArray params;
     params.append(char(0x30)).append(char(0x43)).append(char(0x30)); // m=48 fn=67 a=48 (monochrome)
-    params.append(char(key1)).append(char(key2)).append(char(1));   // key, b=1 colour
+    params.append(char(key1)).append(char(key2)).append(char(1));    // key, b=1 colour
     put16(params, r.width);
     put16(params, r.height);
     params.append(char(0x31)); // colour 1
     QByteArray data(rowBytes * r.height, '\0');
     for (int y = 0; y < r.height; ++y)
         for (int x = 0; x < r.width; ++x)
-            if (dot(r, x, y)) data[y * rowBytes + x / 8] = char(data[y * rowBytes + x / 8] | (0x80 >> (x % 8)));
+            if (dot(r, x, y))
+                data[y * rowBytes + x / 8] = char(data[y * rowBytes + x / 8] | (0x80 >> (x % 8)));
     const qsizetype size = params.size() + data.size();
     QByteArray out;
     if (size <= 0xFFFF) {

@@ -18,9 +18,9 @@ bool loadMonoRaster(const QString& file, MonoRaster* out, QString* error);
 // ESC/POS byte sequences built from rasters. Each returns an empty array when the picture or argument
 // is out of range for the command.
 namespace EscPos {
-QByteArray align(int alignment);                                   // ESC a n
-QByteArray defineNvGraphics(int key1, int key2, const MonoRaster&); // GS ( L fn 67 (GS 8 L when large)
+QByteArray align(int alignment);                                        // ESC a n
+QByteArray defineNvGraphics(int key1, int key2, const MonoRaster&);     // GS ( L fn 67 (GS 8 L when large)
 QByteArray printNvGraphics(int key1, int key2, int scaleX, int scaleY); // GS ( L fn 69
-QByteArray defineNvBitImages(const std::vector<MonoRaster>&);       // FS q n, column format
-QByteArray printNvBitImage(int number, int mode);                   // FS p n m
+QByteArray defineNvBitImages(const std::vector<MonoRaster>&);           // FS q n, column format
+QByteArray printNvBitImage(int number, int mode);                       // FS p n m
 } // namespace EscPos

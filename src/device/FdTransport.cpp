@@ -19,7 +19,9 @@ int msLeft(SteadyClock::time_point deadline) {
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
-bool isGoneErrno(int e) { return e == EPIPE || e == ECONNRESET || e == EIO || e == ENXIO || e == ENODEV; }
+bool isGoneErrno(int e) {
+    return e == EPIPE || e == ECONNRESET || e == EIO || e == ENXIO || e == ENODEV;
+}
 
 // Transports run on any thread and wait in real time; the real clock keeps no state.
 Clock& realClock() {
@@ -31,7 +33,9 @@ Clock& realClock() {
 FdTransport::FdTransport(bool isSocket, int writeTimeoutMs)
     : isSocket_(isSocket), writeTimeoutMs_(writeTimeoutMs), clock_(&realClock()) {}
 
-FdTransport::~FdTransport() { FdTransport::close(); }
+FdTransport::~FdTransport() {
+    FdTransport::close();
+}
 
 void FdTransport::close() {
     if (fd_ >= 0) ::close(fd_);
@@ -63,7 +67,8 @@ int FdTransport::write(const unsigned char* data, std::size_t size) {
         return static_cast<int>(std::max<std::int64_t>(writeTimeoutMs_ - elapsed, 0));
     };
     auto timedOut = [&](std::size_t sent) {
-        return fail(SdkResult::Timeout, QStringLiteral("write timed out after %1 of %2 bytes").arg(sent).arg(size));
+        return fail(SdkResult::Timeout,
+                    QStringLiteral("write timed out after %1 of %2 bytes").arg(sent).arg(size));
     };
     std::size_t sent = 0;
     bool lineFull = false;          // the last write stopped short: wait before the next one
@@ -110,7 +115,8 @@ int FdTransport::read(unsigned char* buffer, std::size_t capacity, const ReadReq
     const auto start = SteadyClock::now();
     const auto deadline = start + std::chrono::milliseconds(request.timeoutMs);
     const auto firstByteDeadline =
-        request.firstByteMs >= 0 ? std::min(deadline, start + std::chrono::milliseconds(request.firstByteMs)) : deadline;
+        request.firstByteMs >= 0 ? std::min(deadline, start + std::chrono::milliseconds(request.firstByteMs))
+                                 : deadline;
     while (*received < capacity) {
         int wait = msLeft(*received > 0 ? deadline : firstByteDeadline);
         if (*received > 0) wait = std::min(wait, request.idleGapMs);

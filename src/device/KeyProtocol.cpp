@@ -8,7 +8,9 @@
 
 namespace KeyProtocol {
 namespace {
-bool breaksLine(QByteArrayView bytes) { return bytes.contains('\r') || bytes.contains('\n'); }
+bool breaksLine(QByteArrayView bytes) {
+    return bytes.contains('\r') || bytes.contains('\n');
+}
 
 // A quoted name: at least the two quotes, none inside, no line break.
 bool validName(QByteArrayView name) {
@@ -33,8 +35,12 @@ QByteArray textCommand(const char* word, QByteArrayView rest) {
 }
 } // namespace
 
-QByteArray prefix() { return QByteArray("\x1B\x1C\x26\x20\x56\x31\x20", 7); }
-QByteArray lineEnd() { return QByteArrayLiteral("\r\n"); }
+QByteArray prefix() {
+    return QByteArray("\x1B\x1C\x26\x20\x56\x31\x20", 7);
+}
+QByteArray lineEnd() {
+    return QByteArrayLiteral("\r\n");
+}
 
 QByteArray getKeyFrame(std::uint8_t area, std::uint16_t key, std::uint8_t length) {
     return frame("getkey", area, key, length);
@@ -57,7 +63,9 @@ QByteArray asciiLower(QByteArray bytes) {
     return bytes;
 }
 
-int codePageOf(TextCoding coding) { return coding == TextCoding::Utf8 ? 65001 : AnsiCodec::codePage(); }
+int codePageOf(TextCoding coding) {
+    return coding == TextCoding::Utf8 ? 65001 : AnsiCodec::codePage();
+}
 
 std::optional<QByteArray> textField(const QString& text, int fieldLength, TextCoding coding, bool lowerCase,
                                     QString* unencodable) {
@@ -91,7 +99,8 @@ QByteArray doCommand(QByteArrayView quotedName) {
 
 QByteArray doCommandArgs(QByteArrayView quotedName, QByteArrayView arg1, QByteArrayView arg2) {
     if (!validName(quotedName) || breaksLine(arg1) || breaksLine(arg2) || arg2.contains('"')) return {};
-    return textCommand("do ", quotedName.toByteArray() + ' ' + arg1.toByteArray() + " \"" + arg2.toByteArray() + '"');
+    return textCommand("do ", quotedName.toByteArray() + ' ' + arg1.toByteArray() + " \"" +
+                                  arg2.toByteArray() + '"');
 }
 
 QByteArray getValCommand(QByteArrayView quotedName) {
@@ -106,7 +115,8 @@ QByteArray setValCommand(QByteArrayView quotedName, QByteArrayView value, bool l
 }
 
 QByteArray cpclUtilityBlock(QByteArrayView utilityName) {
-    return QByteArrayLiteral("! UTILITIES\r\n") + utilityName.toByteArray() + QByteArrayLiteral("\r\nPRINT\r\n");
+    return QByteArrayLiteral("! UTILITIES\r\n") + utilityName.toByteArray() +
+           QByteArrayLiteral("\r\nPRINT\r\n");
 }
 
 QByteArray hexCommandBytes(const QString& hexText) {

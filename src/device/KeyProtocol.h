@@ -31,8 +31,8 @@ int codePageOf(TextCoding coding);
 // cut to the last whole character that fits (never inside a double-byte or UTF-8 sequence), then
 // zero-padded. Negative lengths count as 0. No field when the coding cannot carry a character of the text
 // (*unencodable receives those characters): such a text must not be sent at all.
-std::optional<QByteArray> textField(const QString& text, int fieldLength, TextCoding coding, bool lowerCase = false,
-                                    QString* unencodable = nullptr);
+std::optional<QByteArray> textField(const QString& text, int fieldLength, TextCoding coding,
+                                    bool lowerCase = false, QString* unencodable = nullptr);
 // ASCII letters A-Z lowered; every other byte unchanged.
 QByteArray asciiLower(QByteArray bytes);
 

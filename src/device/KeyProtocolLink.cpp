@@ -19,9 +19,9 @@
 #include <vector>
 
 namespace {
-constexpr int kKeyPauseMs = 50;       // getkey of a number, getval
-constexpr int kLongPauseMs = 100;     // getkey of a text or block, acknowledged setkey
-constexpr int kWaitReads = 6;         // acknowledgement and status waits
+constexpr int kKeyPauseMs = 50;   // getkey of a number, getval
+constexpr int kLongPauseMs = 100; // getkey of a text or block, acknowledged setkey
+constexpr int kWaitReads = 6;     // acknowledgement and status waits
 constexpr int kWaitPauseMs = 50;
 constexpr int kAckSize = 3;
 constexpr int kTextCapacity = 256;
@@ -32,16 +32,20 @@ constexpr int kGetValWindowDebugMs = 6000;
 const char kErrnoText[] = "20190929_135801";
 const char kErrnoBlock[] = "20190929_142401";
 
-void sleepMs(int ms) { app().clock->sleep(ms); }
+void sleepMs(int ms) {
+    app().clock->sleep(ms);
+}
 
 void logException(const char* what, const char* stamp) {
-    if (app().globalVar) app().globalVar->log(exceptionText(QString::fromLocal8Bit(what), QLatin1String(stamp)));
+    if (app().globalVar)
+        app().globalVar->log(exceptionText(QString::fromLocal8Bit(what), QLatin1String(stamp)));
 }
 } // namespace
 
 int TDevNewPrt::write(const QByteArray& bytes) {
     if (!Driver || bytes.isEmpty()) return -1;
-    const int rc = Driver->WriteBytes(reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()));
+    const int rc =
+        Driver->WriteBytes(reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()));
     return rc == 0 ? 0 : -1;
 }
 
@@ -59,7 +63,8 @@ int TDevNewPrt::read(int capacity, QByteArray* reply, int endByte) {
     return rc == 0 ? count : -1;
 }
 
-template <typename T> int TDevNewPrt::getKeyNumber(std::uint8_t area, std::uint16_t key, T* value, QByteArray* frame) {
+template <typename T>
+int TDevNewPrt::getKeyNumber(std::uint8_t area, std::uint16_t key, T* value, QByteArray* frame) {
     *frame = KeyProtocol::getKeyFrame(area, key, sizeof(T));
     if (write(*frame) != 0) return -1;
     sleepMs(kKeyPauseMs);
@@ -91,13 +96,14 @@ int TDevNewPrt::GetKey4(std::uint8_t area, std::uint16_t key, std::int32_t* valu
 // The reply is read up to its zero byte; what came behind it is taken without waiting, so its padding is
 // not taken as the answer to the next request.
 int TDevNewPrt::getKeyText(std::uint8_t area, std::uint16_t key, int fieldLength, QByteArray* reply) {
-    if (write(KeyProtocol::getKeyFrame(area, key, std::uint8_t(std::clamp(fieldLength, 0, 255)))) != 0) return -1;
+    if (write(KeyProtocol::getKeyFrame(area, key, std::uint8_t(std::clamp(fieldLength, 0, 255)))) != 0)
+        return -1;
     sleepMs(kLongPauseMs);
     const int n = read(kTextCapacity, reply, 0);
     if (n > 0) {
-        TakeRestOfReply([this](unsigned char* buffer, int capacity, int* count) {
-            return Driver->ReadBytesNow(buffer, capacity, count);
-        }, reply, kTextCapacity);
+        TakeRestOfReply([this](unsigned char* buffer, int capacity,
+                               int* count) { return Driver->ReadBytesNow(buffer, capacity, count); },
+                        reply, kTextCapacity);
     }
     return n < 0 ? -1 : n > 0 ? 1 : 0;
 }
@@ -113,7 +119,8 @@ int TDevNewPrt::GetKeyTextUtf8(std::uint8_t area, std::uint16_t key, int fieldLe
     QByteArray reply;
     const int rc = getKeyText(area, key, fieldLength, &reply);
     if (rc > 0) {
-        while (reply.endsWith('\0')) reply.chop(1);
+        while (reply.endsWith('\0'))
+            reply.chop(1);
         *text = AnsiCodec::decode(reply, KeyProtocol::codePageOf(KeyProtocol::TextCoding::Utf8));
     }
     return rc;
@@ -157,13 +164,13 @@ bool TDevNewPrt::SetKey1Ack(std::uint8_t area, std::uint16_t key, std::uint8_t v
 }
 
 bool TDevNewPrt::SetKey2Ack(std::uint8_t area, std::uint16_t key, std::int16_t value, std::uint8_t* status) {
-    return setKeyAck(KeyProtocol::setKeyFrame(area, key, KeyProtocol::littleEndian(std::uint16_t(value), 2)), key,
-                     status);
+    return setKeyAck(KeyProtocol::setKeyFrame(area, key, KeyProtocol::littleEndian(std::uint16_t(value), 2)),
+                     key, status);
 }
 
 bool TDevNewPrt::SetKey4Ack(std::uint8_t area, std::uint16_t key, std::int32_t value, std::uint8_t* status) {
-    return setKeyAck(KeyProtocol::setKeyFrame(area, key, KeyProtocol::littleEndian(std::uint32_t(value), 4)), key,
-                     status);
+    return setKeyAck(KeyProtocol::setKeyFrame(area, key, KeyProtocol::littleEndian(std::uint32_t(value), 4)),
+                     key, status);
 }
 
 // Builds and sends a frame; a failure on the way is logged with the code site's stamp.
@@ -179,7 +186,8 @@ bool TDevNewPrt::sendGuarded(const char* stamp, const std::function<bool()>& sen
 bool TDevNewPrt::SetKeyText(std::uint8_t area, std::uint16_t key, const QString& text, int fieldLength,
                             bool lowerCase) {
     return sendGuarded(kErrnoText, [&] {
-        const auto field = KeyProtocol::textField(text, fieldLength, KeyProtocol::TextCoding::Ansi, lowerCase);
+        const auto field =
+            KeyProtocol::textField(text, fieldLength, KeyProtocol::TextCoding::Ansi, lowerCase);
         return field && write(KeyProtocol::setKeyFrame(area, key, *field)) == 0;
     });
 }
@@ -187,7 +195,8 @@ bool TDevNewPrt::SetKeyText(std::uint8_t area, std::uint16_t key, const QString&
 bool TDevNewPrt::SetKeyTextUtf8(std::uint8_t area, std::uint16_t key, const QString& text, int fieldLength,
                                 bool lowerCase) {
     return sendGuarded(kErrnoText, [&] {
-        const auto field = KeyProtocol::textField(text, fieldLength, KeyProtocol::TextCoding::Utf8, lowerCase);
+        const auto field =
+            KeyProtocol::textField(text, fieldLength, KeyProtocol::TextCoding::Utf8, lowerCase);
         return field && write(KeyProtocol::setKeyFrame(area, key, *field)) == 0;
     });
 }
@@ -195,7 +204,8 @@ bool TDevNewPrt::SetKeyTextUtf8(std::uint8_t area, std::uint16_t key, const QStr
 bool TDevNewPrt::SetKeyTextAck(std::uint8_t area, std::uint16_t key, const QString& text, int fieldLength,
                                bool lowerCase, std::uint8_t* status) {
     return sendGuarded(kErrnoText, [&] {
-        const auto field = KeyProtocol::textField(text, fieldLength, KeyProtocol::TextCoding::Ansi, lowerCase);
+        const auto field =
+            KeyProtocol::textField(text, fieldLength, KeyProtocol::TextCoding::Ansi, lowerCase);
         return field && setKeyAck(KeyProtocol::setKeyFrame(area, key, *field), key, status);
     });
 }
@@ -204,8 +214,10 @@ bool TDevNewPrt::SetKeyBlock(std::uint8_t area, std::uint16_t key, const QByteAr
     return sendGuarded(kErrnoBlock, [&] { return write(KeyProtocol::setKeyFrame(area, key, block)) == 0; });
 }
 
-bool TDevNewPrt::SetKeyBlockAck(std::uint8_t area, std::uint16_t key, const QByteArray& block, std::uint8_t* status) {
-    return sendGuarded(kErrnoBlock, [&] { return setKeyAck(KeyProtocol::setKeyFrame(area, key, block), key, status); });
+bool TDevNewPrt::SetKeyBlockAck(std::uint8_t area, std::uint16_t key, const QByteArray& block,
+                                std::uint8_t* status) {
+    return sendGuarded(kErrnoBlock,
+                       [&] { return setKeyAck(KeyProtocol::setKeyFrame(area, key, block), key, status); });
 }
 
 // Up to six reads of up to 3 bytes, 50 ms apart, until `expected` bytes came. A failed read counts as
@@ -245,7 +257,8 @@ template <typename Op> auto TDevNewPrt::aroundOpen(bool openClose, Op op, declty
 }
 
 int TDevNewPrt::DoCommand(const QByteArray& quotedName, bool openClose) {
-    return aroundOpen(openClose, [&] { return write(KeyProtocol::doCommand(quotedName)); }, -1);
+    return aroundOpen(
+        openClose, [&] { return write(KeyProtocol::doCommand(quotedName)); }, -1);
 }
 
 QString TDevNewPrt::GetVal(const QByteArray& quotedName) {
@@ -269,9 +282,15 @@ QString TDevNewPrt::GetVal(const QByteArray& quotedName) {
     return n > 0 ? KeyProtocol::nonZeroText(reply) : QString();
 }
 
-int TDevNewPrt::ResetPrinter(bool openClose) { return DoCommand(Driver ? Driver->CmdResetPrinter : QByteArray(), openClose); }
-int TDevNewPrt::UnlockParams(bool openClose) { return DoCommand(Driver ? Driver->CmdUnlockPara : QByteArray(), openClose); }
-int TDevNewPrt::SaveParams(bool openClose) { return DoCommand(Driver ? Driver->CmdSaveParamZone : QByteArray(), openClose); }
+int TDevNewPrt::ResetPrinter(bool openClose) {
+    return DoCommand(Driver ? Driver->CmdResetPrinter : QByteArray(), openClose);
+}
+int TDevNewPrt::UnlockParams(bool openClose) {
+    return DoCommand(Driver ? Driver->CmdUnlockPara : QByteArray(), openClose);
+}
+int TDevNewPrt::SaveParams(bool openClose) {
+    return DoCommand(Driver ? Driver->CmdSaveParamZone : QByteArray(), openClose);
+}
 
 bool TDevNewPrt::ResetBluetooth(bool openClose) {
     if (!Driver) return false;
@@ -279,16 +298,21 @@ bool TDevNewPrt::ResetBluetooth(bool openClose) {
     const int value = permissionSource_ ? permissionSource_(permission)
                       : app().companion ? app().companion->getPermissionByNo(permission)
                                         : 0;
-    const QByteArray bytes = value == 2 || Driver->ProtocolType == 1 ? KeyProtocol::doCommand(Driver->CmdBtParaReset)
-                                                                     : Driver->UtilityBlock(Driver->UtilResetBt);
-    return aroundOpen(openClose, [&] { return write(bytes) == 0; }, false);
+    const QByteArray bytes = value == 2 || Driver->ProtocolType == 1
+                                 ? KeyProtocol::doCommand(Driver->CmdBtParaReset)
+                                 : Driver->UtilityBlock(Driver->UtilResetBt);
+    return aroundOpen(
+        openClose, [&] { return write(bytes) == 0; }, false);
 }
 
 bool TDevNewPrt::ResetWifi(bool openClose) {
     if (!Driver) return false;
-    const bool byText = ModelInListEnclosed(Driver->ModelName, fixedLists().wifiResetByText) || Driver->ProtocolType == 1;
-    const QByteArray bytes = byText ? KeyProtocol::doCommand(Driver->CmdResetWifi) : Driver->UtilityBlock(Driver->UtilResetWifi);
-    return aroundOpen(openClose, [&] { return write(bytes) == 0; }, false);
+    const bool byText =
+        ModelInListEnclosed(Driver->ModelName, fixedLists().wifiResetByText) || Driver->ProtocolType == 1;
+    const QByteArray bytes =
+        byText ? KeyProtocol::doCommand(Driver->CmdResetWifi) : Driver->UtilityBlock(Driver->UtilResetWifi);
+    return aroundOpen(
+        openClose, [&] { return write(bytes) == 0; }, false);
 }
 
 bool TDevNewPrt::ResetWifiCommand(bool openClose) {
@@ -297,12 +321,16 @@ bool TDevNewPrt::ResetWifiCommand(bool openClose) {
 
 bool TDevNewPrt::SelfTest(bool openClose) {
     if (!Driver) return false;
-    const QByteArray bytes = Driver->ProtocolType == 1 ? Driver->SelfTestBytes() : Driver->UtilityBlock(Driver->UtilSelfPrint);
-    return aroundOpen(openClose, [&] {
-        if (write(bytes) != 0) return false;
-        DrainInput();
-        return true;
-    }, false);
+    const QByteArray bytes =
+        Driver->ProtocolType == 1 ? Driver->SelfTestBytes() : Driver->UtilityBlock(Driver->UtilSelfPrint);
+    return aroundOpen(
+        openClose,
+        [&] {
+            if (write(bytes) != 0) return false;
+            DrainInput();
+            return true;
+        },
+        false);
 }
 
 void TDevNewPrt::trace(const QByteArray& frame, std::uint16_t key, const QString& value) {

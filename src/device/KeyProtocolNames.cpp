@@ -2,6 +2,7 @@
 
 namespace KeyProtocol {
 const std::array<const char*, kNameCount>& names() {
+    // clang-format off
     static const std::array<const char*, kNameCount> table{
         "calibrate_sensor",
         "paper_learn",
@@ -171,3 +172,5 @@ const std::array<const char*, kNameCount>& names() {
 
 QString quotedName(const char* name) { return QLatin1Char('"') + QLatin1String(name) + QLatin1Char('"'); }
 } // namespace KeyProtocol
+
+// clang-format on

@@ -18,7 +18,8 @@ constexpr int kWaitReads = 6;
 
 int send(const QByteArray& bytes) {
     if (bytes.isEmpty()) return -1;
-    const int rc = sharedConnection().LibWrite(reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()));
+    const int rc = sharedConnection().LibWrite(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                               int(bytes.size()));
     return rc == 0 ? 0 : -1;
 }
 
@@ -32,7 +33,9 @@ int receive(int capacity, QByteArray* reply, int endByte = -1) {
     return rc;
 }
 
-int readNow(unsigned char* buffer, int capacity, int* count) { return sharedConnection().LibReadNow(buffer, capacity, count); }
+int readNow(unsigned char* buffer, int capacity, int* count) {
+    return sharedConnection().LibReadNow(buffer, capacity, count);
+}
 
 template <typename T> int getKey(std::uint8_t area, std::uint16_t key, T* value) {
     SharedConnection& shared = sharedConnection();
@@ -45,7 +48,8 @@ template <typename T> int getKey(std::uint8_t area, std::uint16_t key, T* value)
             result = 0;
             if (reply.size() == qsizetype(sizeof(T))) {
                 std::uint32_t v = 0;
-                for (int i = 0; i < int(sizeof(T)); ++i) v |= std::uint32_t(std::uint8_t(reply[i])) << (8 * i);
+                for (int i = 0; i < int(sizeof(T)); ++i)
+                    v |= std::uint32_t(std::uint8_t(reply[i])) << (8 * i);
                 *value = static_cast<T>(v);
                 result = int(sizeof(T));
             }
@@ -64,7 +68,8 @@ template <typename Op> auto aroundOpen(bool openRelease, Op op, decltype(op()) f
 }
 } // namespace
 
-int LibSetKeyText(std::uint8_t area, std::uint16_t key, const QString& text, int fieldLength, bool lowerCase) {
+int LibSetKeyText(std::uint8_t area, std::uint16_t key, const QString& text, int fieldLength,
+                  bool lowerCase) {
     const auto field = KeyProtocol::textField(text, fieldLength, KeyProtocol::TextCoding::Ansi, lowerCase);
     return field ? send(KeyProtocol::setKeyFrame(area, key, *field)) : -1;
 }
@@ -81,9 +86,15 @@ int LibSetKey4(std::uint8_t area, std::uint16_t key, std::int32_t value) {
     return send(KeyProtocol::setKeyFrame(area, key, KeyProtocol::littleEndian(std::uint32_t(value), 4)));
 }
 
-int LibGetKey1(std::uint8_t area, std::uint16_t key, std::uint8_t* value) { return getKey(area, key, value); }
-int LibGetKey2(std::uint8_t area, std::uint16_t key, std::int16_t* value) { return getKey(area, key, value); }
-int LibGetKey4(std::uint8_t area, std::uint16_t key, std::int32_t* value) { return getKey(area, key, value); }
+int LibGetKey1(std::uint8_t area, std::uint16_t key, std::uint8_t* value) {
+    return getKey(area, key, value);
+}
+int LibGetKey2(std::uint8_t area, std::uint16_t key, std::int16_t* value) {
+    return getKey(area, key, value);
+}
+int LibGetKey4(std::uint8_t area, std::uint16_t key, std::int32_t* value) {
+    return getKey(area, key, value);
+}
 
 QString LibGetKeyText(std::uint8_t area, std::uint16_t key, int length) {
     if (send(KeyProtocol::getKeyFrame(area, key, std::uint8_t(std::clamp(length, 0, 255)))) != 0) return {};
@@ -94,11 +105,12 @@ QString LibGetKeyText(std::uint8_t area, std::uint16_t key, int length) {
     return KeyProtocol::nonZeroText(reply);
 }
 
-KeyTextReply LibGetKeyTextSplit(bool sendFrame, bool readReply, std::uint8_t area, std::uint16_t key, int length,
-                                int waitMs, int max) {
+KeyTextReply LibGetKeyTextSplit(bool sendFrame, bool readReply, std::uint8_t area, std::uint16_t key,
+                                int length, int waitMs, int max) {
     KeyTextReply r;
     if (sendFrame) {
-        const QByteArray frame = KeyProtocol::getKeyFrame(area, key, std::uint8_t(std::clamp(length, 0, 255)));
+        const QByteArray frame =
+            KeyProtocol::getKeyFrame(area, key, std::uint8_t(std::clamp(length, 0, 255)));
         const int rc = sharedConnection().LibWrite(reinterpret_cast<const unsigned char*>(frame.constData()),
                                                    int(frame.size()));
         r.readResult = rc;
@@ -116,32 +128,35 @@ KeyTextReply LibGetKeyTextSplit(bool sendFrame, bool readReply, std::uint8_t are
 
 bool LibWaitStatus(int mode, bool openRelease, std::uint8_t* status) {
     if (mode != 2) return false;
-    return aroundOpen(openRelease, [&] {
-        QByteArray got;
-        for (int reads = 1;; ++reads) {
-            QByteArray chunk;
-            receive(3, &chunk);
-            got += chunk;
-            if (!got.isEmpty() || reads == kWaitReads) break;
-            app().clock->sleep(kPauseMs);
-        }
-        if (got.size() != 1) return false;
-        if (status) *status = std::uint8_t(got[0]);
-        return true;
-    }, false);
+    return aroundOpen(
+        openRelease,
+        [&] {
+            QByteArray got;
+            for (int reads = 1;; ++reads) {
+                QByteArray chunk;
+                receive(3, &chunk);
+                got += chunk;
+                if (!got.isEmpty() || reads == kWaitReads) break;
+                app().clock->sleep(kPauseMs);
+            }
+            if (got.size() != 1) return false;
+            if (status) *status = std::uint8_t(got[0]);
+            return true;
+        },
+        false);
 }
 
 void LibDrainInput(int mode, bool openRelease) {
     if (mode != 2) return;
-    aroundOpen(openRelease, [] {
-        return DrainPendingInput(readNow);
-    }, 0);
+    aroundOpen(
+        openRelease, [] { return DrainPendingInput(readNow); }, 0);
 }
 
 int LibDoCommand(int mode, const QString& quotedName, bool openRelease, bool* done) {
     if (done) *done = false;
     if (mode != 2) return -1;
-    const int rc = aroundOpen(openRelease, [&] { return send(KeyProtocol::doCommand(AnsiCodec::toAnsi(quotedName))); }, -1);
+    const int rc = aroundOpen(
+        openRelease, [&] { return send(KeyProtocol::doCommand(AnsiCodec::toAnsi(quotedName))); }, -1);
     if (done) *done = rc == 0;
     return rc;
 }

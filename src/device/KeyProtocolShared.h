@@ -44,7 +44,8 @@ inline const char UnlockPara[] = "\"unlock_para\"";
 // setkey of a text in a field of fieldLength bytes (ANSI code page, cut on a character boundary,
 // zero-padded), optionally lower-cased (ASCII). Over the open port; 0 written, -1 not (also, with nothing
 // sent, when the code page cannot carry the text).
-int LibSetKeyText(std::uint8_t area, std::uint16_t key, const QString& text, int fieldLength, bool lowerCase = false);
+int LibSetKeyText(std::uint8_t area, std::uint16_t key, const QString& text, int fieldLength,
+                  bool lowerCase = false);
 // setkey of 1, 2 or 4 value bytes over the open port, no reply read: 0 / -1.
 int LibSetKey1(std::uint8_t area, std::uint16_t key, std::uint8_t value);
 int LibSetKey2(std::uint8_t area, std::uint16_t key, std::int16_t value);
@@ -72,8 +73,8 @@ struct KeyTextReply {
     int received = 0;
     int readResult = 0;
 };
-KeyTextReply LibGetKeyTextSplit(bool send, bool read, std::uint8_t area, std::uint16_t key, int length, int waitMs,
-                                int max);
+KeyTextReply LibGetKeyTextSplit(bool send, bool read, std::uint8_t area, std::uint16_t key, int length,
+                                int waitMs, int max);
 
 // The next three act only when `mode` is 2 (what every caller passes); with another mode they do nothing
 // and report failure. With openRelease they run between LibOpenOrReport and LibRelease.

@@ -5,7 +5,8 @@
 // parallel devices never answer: ReadData then gives 0 bytes).
 class ParallelTransport : public FdTransport {
 public:
-    ParallelTransport(QString path, int writeTimeoutMs) : FdTransport(false, writeTimeoutMs), path_(std::move(path)) {}
+    ParallelTransport(QString path, int writeTimeoutMs)
+        : FdTransport(false, writeTimeoutMs), path_(std::move(path)) {}
     int open() override;
 
 private:

@@ -26,7 +26,8 @@ void TakeRestOfReply(const ReadNow& readNow, QByteArray* reply, int capacity) {
     DrainPendingInput([&](unsigned char* buffer, int size, int* count) {
         const int rc = readNow(buffer, size, count);
         const qsizetype room = std::max<qsizetype>(0, capacity - reply->size());
-        reply->append(reinterpret_cast<const char*>(buffer), std::clamp<qsizetype>(*count, 0, std::min<qsizetype>(room, size)));
+        reply->append(reinterpret_cast<const char*>(buffer),
+                      std::clamp<qsizetype>(*count, 0, std::min<qsizetype>(room, size)));
         return rc;
     });
 }

@@ -25,8 +25,8 @@ bool devicePath(const QString& name, const QString& winPrefix, const QString& li
         *path = name;
         return true;
     }
-    return fail(error, QStringLiteral("port \"%1\" is neither %2n nor an absolute device path")
-                           .arg(name, winPrefix));
+    return fail(
+        error, QStringLiteral("port \"%1\" is neither %2n nor an absolute device path").arg(name, winPrefix));
 }
 
 bool parseNet(const QString& rest, PortDescriptor* d, QString* error) {
@@ -39,7 +39,8 @@ bool parseNet(const QString& rest, PortDescriptor* d, QString* error) {
     }
     if (address.isEmpty()) return fail(error, QStringLiteral("network descriptor without an address"));
     in_addr parsed{};
-    if (address.count(QLatin1Char('.')) != 3 || inet_pton(AF_INET, address.toLatin1().constData(), &parsed) != 1)
+    if (address.count(QLatin1Char('.')) != 3 ||
+        inet_pton(AF_INET, address.toLatin1().constData(), &parsed) != 1)
         return fail(error, QStringLiteral("\"%1\" is not a dotted IPv4 address").arg(address));
     d->host = address;
     if (colon >= 0) {
@@ -55,7 +56,8 @@ bool parseNet(const QString& rest, PortDescriptor* d, QString* error) {
 bool parseSerial(const QStringList& f, PortDescriptor* d, QString* error) {
     if (f.size() != 6)
         return fail(error, QStringLiteral("serial descriptor needs 6 fields "
-                                          "(port,baud,parity,data,stop,flow), found %1").arg(f.size()));
+                                          "(port,baud,parity,data,stop,flow), found %1")
+                               .arg(f.size()));
     if (!devicePath(f[0].trimmed(), QStringLiteral("COM"), QStringLiteral("/dev/ttyS"), &d->device, error))
         return false;
     bool ok = false;
@@ -63,10 +65,14 @@ bool parseSerial(const QStringList& f, PortDescriptor* d, QString* error) {
     if (!ok || !isSupportedBaud(d->baud))
         return fail(error, QStringLiteral("unsupported baud rate \"%1\"").arg(f[1]));
     const QString parity = f[2].trimmed().toLower();
-    if (parity == QLatin1String("n")) d->parity = PortDescriptor::Parity::None;
-    else if (parity == QLatin1String("o")) d->parity = PortDescriptor::Parity::Odd;
-    else if (parity == QLatin1String("e")) d->parity = PortDescriptor::Parity::Even;
-    else return fail(error, QStringLiteral("parity \"%1\" is not n, o or e").arg(f[2]));
+    if (parity == QLatin1String("n"))
+        d->parity = PortDescriptor::Parity::None;
+    else if (parity == QLatin1String("o"))
+        d->parity = PortDescriptor::Parity::Odd;
+    else if (parity == QLatin1String("e"))
+        d->parity = PortDescriptor::Parity::Even;
+    else
+        return fail(error, QStringLiteral("parity \"%1\" is not n, o or e").arg(f[2]));
     const QString data = f[3].trimmed();
     if (data != QLatin1String("7") && data != QLatin1String("8"))
         return fail(error, QStringLiteral("data bits \"%1\" is not 7 or 8").arg(f[3]));
@@ -76,10 +82,14 @@ bool parseSerial(const QStringList& f, PortDescriptor* d, QString* error) {
         return fail(error, QStringLiteral("stop bits \"%1\" is not 1 or 2").arg(f[4]));
     d->stopBits = stop.toInt();
     const QString flow = f[5].trimmed().toLower();
-    if (flow == QLatin1String("n")) d->flow = PortDescriptor::Flow::None;
-    else if (flow == QLatin1String("p")) d->flow = PortDescriptor::Flow::RtsCts;
-    else if (flow == QLatin1String("x")) d->flow = PortDescriptor::Flow::XonXoff;
-    else return fail(error, QStringLiteral("flow control \"%1\" is not n, p or x").arg(f[5]));
+    if (flow == QLatin1String("n"))
+        d->flow = PortDescriptor::Flow::None;
+    else if (flow == QLatin1String("p"))
+        d->flow = PortDescriptor::Flow::RtsCts;
+    else if (flow == QLatin1String("x"))
+        d->flow = PortDescriptor::Flow::XonXoff;
+    else
+        return fail(error, QStringLiteral("flow control \"%1\" is not n, p or x").arg(f[5]));
     return true;
 }
 
@@ -87,8 +97,17 @@ bool parseSerial(const QStringList& f, PortDescriptor* d, QString* error) {
 
 bool isSupportedBaud(int baud) {
     switch (baud) {
-    case 1200: case 2400: case 4800: case 9600: case 19200: case 38400: case 57600: case 115200:
-    case 230400: case 460800: case 921600:
+    case 1200:
+    case 2400:
+    case 4800:
+    case 9600:
+    case 19200:
+    case 38400:
+    case 57600:
+    case 115200:
+    case 230400:
+    case 460800:
+    case 921600:
         return true;
     default:
         return false;

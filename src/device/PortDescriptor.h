@@ -16,13 +16,13 @@ struct PortDescriptor {
     static constexpr std::uint16_t kDefaultTcpPort = 9100;
 
     Kind kind = Kind::Invalid;
-    QString device;      // Serial, Parallel: the device path
-    int baud = 115200;   // Serial
+    QString device;    // Serial, Parallel: the device path
+    int baud = 115200; // Serial
     Parity parity = Parity::None;
     int dataBits = 8;
     int stopBits = 1;
     Flow flow = Flow::None;
-    QString host;        // Net: dotted IPv4
+    QString host; // Net: dotted IPv4
     std::uint16_t tcpPort = kDefaultTcpPort;
 };
 

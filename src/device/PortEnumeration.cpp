@@ -7,12 +7,15 @@
 namespace {
 QStringList systemSerialPorts() {
     QStringList paths;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) paths << info.systemLocation();
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        paths << info.systemLocation();
     return paths;
 }
 } // namespace
 
-QStringList EnumeratePorts(const QString& kind) { return EnumeratePorts(kind, PortSources{systemSerialPorts, QStringLiteral("/dev/")}); }
+QStringList EnumeratePorts(const QString& kind) {
+    return EnumeratePorts(kind, PortSources{systemSerialPorts, QStringLiteral("/dev/")});
+}
 
 QStringList EnumeratePorts(const QString& kind, const PortSources& sources) {
     QStringList names;
@@ -25,6 +28,7 @@ QStringList EnumeratePorts(const QString& kind, const PortSources& sources) {
             if (lp.match(entry).hasMatch()) names << folder.absoluteFilePath(entry);
     }
     names.sort();
-    for (QString& name : names) name += QLatin1Char(':');
+    for (QString& name : names)
+        name += QLatin1Char(':');
     return names;
 }

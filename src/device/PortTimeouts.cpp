@@ -15,7 +15,9 @@ PortTimeouts defaultTimeouts(PortDescriptor::Kind kind) {
     return {0, 300, 50, 30000, 10};
 }
 
-ReadRequest blockingRead(const PortTimeouts& t, int endByte) { return {t.readMs, t.idleGapMs, endByte, -1}; }
+ReadRequest blockingRead(const PortTimeouts& t, int endByte) {
+    return {t.readMs, t.idleGapMs, endByte, -1};
+}
 
 // Bytes that keep coming end the read after the drain's time bound at the latest, so a drain stays
 // within twice that bound.

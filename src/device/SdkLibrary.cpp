@@ -16,13 +16,27 @@ struct SdkPrinterObject {
 };
 
 // ESC-only operations of the base class: the TSPL and CPCL libraries have none.
-int PrinterSdk::SetAlign(SdkHandle, int) { return SdkResult::NotSupported; }
-int PrinterSdk::DefineNVImage(SdkHandle, const QString&, std::uint16_t, std::uint8_t) { return SdkResult::NotSupported; }
-int PrinterSdk::PrintNVImage(SdkHandle, std::uint16_t, std::uint8_t, int, int) { return SdkResult::NotSupported; }
-int PrinterSdk::DefineNVImageCompatible(SdkHandle, const QStringList&, std::uint8_t) { return SdkResult::NotSupported; }
-int PrinterSdk::PrintNVImageCompatible(SdkHandle, int, int) { return SdkResult::NotSupported; }
-int PrinterSdk::PrintTextS(SdkHandle, const QString&) { return SdkResult::NotSupported; }
-QString PrinterSdk::lastErrorOf(SdkHandle) const { return {}; }
+int PrinterSdk::SetAlign(SdkHandle, int) {
+    return SdkResult::NotSupported;
+}
+int PrinterSdk::DefineNVImage(SdkHandle, const QString&, std::uint16_t, std::uint8_t) {
+    return SdkResult::NotSupported;
+}
+int PrinterSdk::PrintNVImage(SdkHandle, std::uint16_t, std::uint8_t, int, int) {
+    return SdkResult::NotSupported;
+}
+int PrinterSdk::DefineNVImageCompatible(SdkHandle, const QStringList&, std::uint8_t) {
+    return SdkResult::NotSupported;
+}
+int PrinterSdk::PrintNVImageCompatible(SdkHandle, int, int) {
+    return SdkResult::NotSupported;
+}
+int PrinterSdk::PrintTextS(SdkHandle, const QString&) {
+    return SdkResult::NotSupported;
+}
+QString PrinterSdk::lastErrorOf(SdkHandle) const {
+    return {};
+}
 
 int PrinterSdk::ReadDataNow(SdkHandle handle, unsigned char* buffer, int capacity, int endByte, int* count) {
     if (endByte < 0 || endByte > 255) return ReadData(handle, buffer, capacity, count);
@@ -105,7 +119,8 @@ int SdkLibrary::WriteData(SdkHandle handle, const unsigned char* data, int count
     return rc;
 }
 
-int SdkLibrary::read(SdkHandle handle, unsigned char* buffer, int capacity, int endByte, bool poll, int* count) {
+int SdkLibrary::read(SdkHandle handle, unsigned char* buffer, int capacity, int endByte, bool poll,
+                     int* count) {
     if (!count) return SdkResult::BadArgument;
     *count = 0;
     const auto object = find(handle);
@@ -114,7 +129,8 @@ int SdkLibrary::read(SdkHandle handle, unsigned char* buffer, int capacity, int 
     std::lock_guard io(object->io);
     if (!object->transport || !object->transport->isOpen()) return SdkResult::NotOpen;
     if (capacity == 0) return SdkResult::Ok;
-    const ReadRequest request = poll ? pollRead(object->timeouts, endByte) : blockingRead(object->timeouts, endByte);
+    const ReadRequest request =
+        poll ? pollRead(object->timeouts, endByte) : blockingRead(object->timeouts, endByte);
     std::size_t got = 0;
     const int rc = object->transport->read(buffer, static_cast<std::size_t>(capacity), request, &got);
     *count = static_cast<int>(got);
@@ -163,7 +179,8 @@ int SdkLibrary::DefineNVImage(SdkHandle handle, const QString& file, std::uint16
     return bytes.isEmpty() ? SdkResult::ImageFailed : writeBytes(handle, bytes);
 }
 
-int SdkLibrary::PrintNVImage(SdkHandle handle, std::uint16_t key1, std::uint8_t key2, int scaleX, int scaleY) {
+int SdkLibrary::PrintNVImage(SdkHandle handle, std::uint16_t key1, std::uint8_t key2, int scaleX,
+                             int scaleY) {
     if (family_ != Family::Esc) return SdkResult::NotSupported;
     if (!find(handle)) return SdkResult::BadHandle;
     const QByteArray bytes = key1 > 255 ? QByteArray() : EscPos::printNvGraphics(key1, key2, scaleX, scaleY);

@@ -24,7 +24,8 @@ public:
 
     int SetAlign(SdkHandle handle, int alignment) override;
     int DefineNVImage(SdkHandle handle, const QString& file, std::uint16_t key1, std::uint8_t key2) override;
-    int PrintNVImage(SdkHandle handle, std::uint16_t key1, std::uint8_t key2, int scaleX, int scaleY) override;
+    int PrintNVImage(SdkHandle handle, std::uint16_t key1, std::uint8_t key2, int scaleX,
+                     int scaleY) override;
     int DefineNVImageCompatible(SdkHandle handle, const QStringList& files, std::uint8_t count) override;
     int PrintNVImageCompatible(SdkHandle handle, int number, int mode) override;
     int PrintTextS(SdkHandle handle, const QString& text) override;

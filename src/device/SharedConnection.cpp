@@ -2,9 +2,9 @@
 
 #include "base/AppContext.h"
 #include "base/Clock.h"
+#include "device/OpenFailure.h"
 #include "device/PortDescriptor.h"
 #include "device/SdkResult.h"
-#include "device/OpenFailure.h"
 #include "device/TDevNewPrt.h"
 #include "diag/Reporter.h"
 
@@ -29,7 +29,9 @@ SharedConnection::Lib SharedConnection::libFor(int commandLanguage) {
     return Tspl;
 }
 
-SharedConnection::Lib SharedConnection::current() { return libFor(app().g.current.language); }
+SharedConnection::Lib SharedConnection::current() {
+    return libFor(app().g.current.language);
+}
 
 SharedConnection::SharedConnection(const SdkSet& sdks) : sdks_(sdks) {}
 
@@ -185,7 +187,8 @@ int BindSelectedPrinter(TDevNewPrt& link, SharedConnection& shared, const QStrin
     return rc;
 }
 
-Status TryConnectionTest(SharedConnection& shared, const QString& descriptor, const QString& portKind, bool usbHint) {
+Status TryConnectionTest(SharedConnection& shared, const QString& descriptor, const QString& portKind,
+                         bool usbHint) {
     const int rc = shared.LibOpen(descriptor);
     shared.LastResult = rc;
     if (rc == 0 || rc == SdkResult::AlreadyOpen) {
@@ -197,9 +200,12 @@ Status TryConnectionTest(SharedConnection& shared, const QString& descriptor, co
     return usb ? OpenFailureOnPort(rc, TDevNewPrt::PortTypeOf(portKind), failed.detail) : failed;
 }
 
-bool ConnectionTest(SharedConnection& shared, const QString& descriptor, const QString& portKind, bool usbHint) {
+bool ConnectionTest(SharedConnection& shared, const QString& descriptor, const QString& portKind,
+                    bool usbHint) {
     const Status tested = TryConnectionTest(shared, descriptor, portKind, usbHint);
-    if (tested) ReportInfo(LangText(QStringLiteral("_ConnectOK")));
-    else Report(tested);
+    if (tested)
+        ReportInfo(LangText(QStringLiteral("_ConnectOK")));
+    else
+        Report(tested);
     return tested.ok;
 }

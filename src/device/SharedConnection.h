@@ -52,7 +52,9 @@ public:
     int LibOpen(const QString& descriptor) { return LibOpen(current(), descriptor); }
     int LibClose() { return LibClose(current()); }
     int LibWrite(const unsigned char* data, int count) { return LibWrite(current(), data, count); }
-    int LibRead(unsigned char* buffer, int capacity, int* count) { return LibRead(current(), buffer, capacity, count); }
+    int LibRead(unsigned char* buffer, int capacity, int* count) {
+        return LibRead(current(), buffer, capacity, count);
+    }
     int LibReadUntilIdle(unsigned char* buffer, int capacity, int* count, unsigned char endByte) {
         return LibReadUntilIdle(current(), buffer, capacity, count, endByte);
     }
@@ -82,7 +84,9 @@ public:
     QString lastSdkModel(Lib lib) const { return models_[lib]; }
     PrinterSdk* sdk(Lib lib) const;
     // The library's reason for the last failure on its printer object (English; empty without one).
-    QString LibLastError(Lib lib) const { return handles_[lib] ? sdk(lib)->lastErrorOf(handles_[lib]) : QString(); }
+    QString LibLastError(Lib lib) const {
+        return handles_[lib] ? sdk(lib)->lastErrorOf(handles_[lib]) : QString();
+    }
     QString LibLastError() const { return LibLastError(current()); }
     // The open failure of result rc on the library (OpenFailure), with the library's reason (none for -6).
     Status openFailure(Lib lib, int rc, Status::Form form = Status::Form::TextColonCode) const;
@@ -112,6 +116,8 @@ int BindSelectedPrinter(TDevNewPrt& link, SharedConnection& shared, const QStrin
 // Connection test of the printer manager and the main window: opens the descriptor with the current
 // library and closes it again. A failure is the open failure, told with "Lang_Word_cannotFindUSBPrinter"
 // for a USB port when usbHint is set (the main window). Shows nothing.
-Status TryConnectionTest(SharedConnection& shared, const QString& descriptor, const QString& portKind, bool usbHint);
+Status TryConnectionTest(SharedConnection& shared, const QString& descriptor, const QString& portKind,
+                         bool usbHint);
 // TryConnectionTest, then "_ConnectOK" in the information box or the failure reported. True on success.
-bool ConnectionTest(SharedConnection& shared, const QString& descriptor, const QString& portKind, bool usbHint);
+bool ConnectionTest(SharedConnection& shared, const QString& descriptor, const QString& portKind,
+                    bool usbHint);

@@ -7,13 +7,21 @@ QByteArray TDevBasePrt::UtilityBlock(const QByteArray& utilityName) const {
     return KeyProtocol::cpclUtilityBlock(utilityName);
 }
 
-QByteArray TDevBasePrt::SelfTestBytes() const { return KeyProtocol::hexCommandBytes(SelfTestHex); }
+QByteArray TDevBasePrt::SelfTestBytes() const {
+    return KeyProtocol::hexCommandBytes(SelfTestHex);
+}
 
-QString TDevBasePrt::LastError() const { return sdk_ && Handle ? sdk_->lastErrorOf(Handle) : QString(); }
+QString TDevBasePrt::LastError() const {
+    return sdk_ && Handle ? sdk_->lastErrorOf(Handle) : QString();
+}
 
 // The base class has no library: its slots do nothing and report success, as an abstract driver would.
-int TDevBasePrt::OpenPort(const QString&) { return 0; }
-int TDevBasePrt::WriteBytes(const unsigned char*, int) { return 0; }
+int TDevBasePrt::OpenPort(const QString&) {
+    return 0;
+}
+int TDevBasePrt::WriteBytes(const unsigned char*, int) {
+    return 0;
+}
 int TDevBasePrt::ReadBytes(unsigned char*, int, int* count) {
     if (count) *count = 0;
     return 0;
@@ -32,14 +40,18 @@ TDevSdkPrt::TDevSdkPrt(PrinterSdk* sdk, int languageId) : TDevBasePrt(sdk) {
     NoPrinterResult = ToolResult::NoPrinter;
 }
 
-int TDevSdkPrt::ClosePort() { return sdk_->PortClose(Handle); }
+int TDevSdkPrt::ClosePort() {
+    return sdk_->PortClose(Handle);
+}
 
 int TDevSdkPrt::OpenPort(const QString& descriptor) {
     if (!Handle) return NoPrinterResult;
     return sdk_->PortOpen(Handle, descriptor);
 }
 
-int TDevSdkPrt::WriteBytes(const unsigned char* data, int count) { return sdk_->WriteData(Handle, data, count); }
+int TDevSdkPrt::WriteBytes(const unsigned char* data, int count) {
+    return sdk_->WriteData(Handle, data, count);
+}
 
 int TDevSdkPrt::ReadBytes(unsigned char* buffer, int capacity, int* count) {
     return sdk_->ReadData(Handle, buffer, capacity, count);

@@ -7,9 +7,12 @@
 
 void TDevNewPrt::CreateDriver(int commandLanguage) {
     Driver.reset();
-    if (commandLanguage == 0) Driver = std::make_unique<TDevBaseEscPrt>(sdks_.esc);
-    else if (commandLanguage == 3) Driver = std::make_unique<TDevBaseCpclPrt>(sdks_.cpcl);
-    else Driver = std::make_unique<TDevBaseTsplTscPrt>(sdks_.tspl);
+    if (commandLanguage == 0)
+        Driver = std::make_unique<TDevBaseEscPrt>(sdks_.esc);
+    else if (commandLanguage == 3)
+        Driver = std::make_unique<TDevBaseCpclPrt>(sdks_.cpcl);
+    else
+        Driver = std::make_unique<TDevBaseTsplTscPrt>(sdks_.tspl);
 }
 
 Status TDevNewPrt::TryOpen() {
@@ -20,7 +23,8 @@ Status TDevNewPrt::TryOpen() {
         IsOpen = -1;
         return Status::success();
     }
-    return OpenFailure(LastOpenResult, Driver && LastOpenResult != ToolResult::NoPrinter ? Driver->LastError() : QString());
+    return OpenFailure(LastOpenResult,
+                       Driver && LastOpenResult != ToolResult::NoPrinter ? Driver->LastError() : QString());
 }
 
 bool TDevNewPrt::Open(bool showError, QString* failureText) {

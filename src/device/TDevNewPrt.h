@@ -67,14 +67,16 @@ public:
     // acknowledged; false without sending anything when the code page cannot carry the text (callers check
     // with AnsiCodec::unencodable first to say so). A failure while building or sending is logged with
     // "Lang_Word_BreakDown" and ERRNO 20190929_135801.
-    bool SetKeyText(std::uint8_t area, std::uint16_t key, const QString& text, int fieldLength, bool lowerCase = false);
+    bool SetKeyText(std::uint8_t area, std::uint16_t key, const QString& text, int fieldLength,
+                    bool lowerCase = false);
     bool SetKeyTextUtf8(std::uint8_t area, std::uint16_t key, const QString& text, int fieldLength,
                         bool lowerCase = false);
     bool SetKeyTextAck(std::uint8_t area, std::uint16_t key, const QString& text, int fieldLength,
                        bool lowerCase = false, std::uint8_t* status = nullptr);
     // setkey of a block in the given byte order (addresses, MAC); ERRNO 20190929_142401 when it fails.
     bool SetKeyBlock(std::uint8_t area, std::uint16_t key, const QByteArray& block);
-    bool SetKeyBlockAck(std::uint8_t area, std::uint16_t key, const QByteArray& block, std::uint8_t* status = nullptr);
+    bool SetKeyBlockAck(std::uint8_t area, std::uint16_t key, const QByteArray& block,
+                        std::uint8_t* status = nullptr);
 
     // After a setkey without acknowledgement: up to 6 reads of up to 3 bytes, 50 ms apart, until 3 came.
     // True when exactly 3 came and they acknowledge `key`; *status gets the third byte.
@@ -109,7 +111,9 @@ public:
     // frame in an information box ("Test - CmdHexStr____x:" ...).
     bool KeyTrace = false;
     // The permission value source of ResetBluetooth; by default the companion command library is asked.
-    void setPermissionSource(std::function<int(const QString&)> source) { permissionSource_ = std::move(source); }
+    void setPermissionSource(std::function<int(const QString&)> source) {
+        permissionSource_ = std::move(source);
+    }
 
     // Where Open takes the printer object from (set when a printer is bound): the shared connection's
     // handle, re-created there when it was destroyed. Without a source the driver's Handle is used as is.

@@ -13,7 +13,8 @@
 #include <unistd.h>
 
 TcpTransport::TcpTransport(QString host, std::uint16_t port, int connectTimeoutMs, int writeTimeoutMs)
-    : FdTransport(true, writeTimeoutMs), host_(std::move(host)), port_(port), connectTimeoutMs_(connectTimeoutMs) {}
+    : FdTransport(true, writeTimeoutMs), host_(std::move(host)), port_(port),
+      connectTimeoutMs_(connectTimeoutMs) {}
 
 int TcpTransport::open() {
     if (fd_ >= 0) return SdkResult::AlreadyOpen;
@@ -39,16 +40,22 @@ int TcpTransport::open() {
         } else {
             pollfd p{fd, POLLOUT, 0};
             int r;
-            do r = ::poll(&p, 1, connectTimeoutMs_);
+            do
+                r = ::poll(&p, 1, connectTimeoutMs_);
             while (r < 0 && errno == EINTR);
             int soError = 0;
             socklen_t len = sizeof soError;
             if (r == 0) {
                 result = SdkResult::Timeout;
-                lastError_ = QStringLiteral("no answer from %1:%2 within %3 ms").arg(host_).arg(port_).arg(connectTimeoutMs_);
+                lastError_ = QStringLiteral("no answer from %1:%2 within %3 ms")
+                                 .arg(host_)
+                                 .arg(port_)
+                                 .arg(connectTimeoutMs_);
             } else if (r < 0 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len) != 0 || soError != 0) {
                 result = SdkResult::OpenFailed;
-                lastError_ = QStringLiteral("connect to %1:%2: %3").arg(host_).arg(port_)
+                lastError_ = QStringLiteral("connect to %1:%2: %3")
+                                 .arg(host_)
+                                 .arg(port_)
                                  .arg(QString::fromLocal8Bit(std::strerror(soError ? soError : errno)));
             }
         }

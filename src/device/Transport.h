@@ -4,9 +4,10 @@
 
 // How long one read may take, in real milliseconds (transports block the calling thread).
 struct ReadRequest {
-    int timeoutMs = 1000; // wait at most this long in total (and for the first byte unless firstByteMs is set)
-    int idleGapMs = 50;   // once bytes came, stop when none follows for this long
-    int endByte = -1;     // 0..255: stop right after this byte; -1: no end byte
+    int timeoutMs =
+        1000;           // wait at most this long in total (and for the first byte unless firstByteMs is set)
+    int idleGapMs = 50; // once bytes came, stop when none follows for this long
+    int endByte = -1;   // 0..255: stop right after this byte; -1: no end byte
     int firstByteMs = -1; // a shorter wait for the first byte; 0 takes only what has already arrived (a USB
                           // transfer still asks the device once); -1: timeoutMs
 };

@@ -14,11 +14,16 @@ TransportMaker& currentMaker() {
 
 std::unique_ptr<Transport> makeSystemTransport(const PortDescriptor& d, const PortTimeouts& t) {
     switch (d.kind) {
-    case PortDescriptor::Kind::Usb: return std::make_unique<UsbTransport>(t.writeMs);
-    case PortDescriptor::Kind::Serial: return std::make_unique<SerialTransport>(d, t.writeMs);
-    case PortDescriptor::Kind::Parallel: return std::make_unique<ParallelTransport>(d.device, t.writeMs);
-    case PortDescriptor::Kind::Net: return std::make_unique<TcpTransport>(d.host, d.tcpPort, t.connectMs, t.writeMs);
-    case PortDescriptor::Kind::Invalid: break;
+    case PortDescriptor::Kind::Usb:
+        return std::make_unique<UsbTransport>(t.writeMs);
+    case PortDescriptor::Kind::Serial:
+        return std::make_unique<SerialTransport>(d, t.writeMs);
+    case PortDescriptor::Kind::Parallel:
+        return std::make_unique<ParallelTransport>(d.device, t.writeMs);
+    case PortDescriptor::Kind::Net:
+        return std::make_unique<TcpTransport>(d.host, d.tcpPort, t.connectMs, t.writeMs);
+    case PortDescriptor::Kind::Invalid:
+        break;
     }
     return nullptr;
 }

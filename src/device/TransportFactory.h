@@ -11,7 +11,8 @@
 using TransportMaker = std::function<std::unique_ptr<Transport>(const PortDescriptor&, const PortTimeouts&)>;
 
 std::unique_ptr<Transport> makeTransport(const PortDescriptor& descriptor, const PortTimeouts& timeouts);
-std::unique_ptr<Transport> makeSystemTransport(const PortDescriptor& descriptor, const PortTimeouts& timeouts);
+std::unique_ptr<Transport> makeSystemTransport(const PortDescriptor& descriptor,
+                                               const PortTimeouts& timeouts);
 
 // Replaces the maker (an empty function restores the default) and returns the previous one.
 // Set it before any port opens; not synchronised with open calls on other threads.

@@ -5,14 +5,14 @@
 
 // What the USB transport knows about one attached device, read from its active configuration.
 struct UsbEndpointInfo {
-    std::uint8_t address = 0;  // bit 7 set: IN
+    std::uint8_t address = 0; // bit 7 set: IN
     bool bulk = false;
     std::uint16_t maxPacket = 64;
 };
 struct UsbInterfaceInfo {
     int number = 0;
     int altSetting = 0;
-    int interfaceClass = 0;    // 7: printer
+    int interfaceClass = 0; // 7: printer
     std::vector<UsbEndpointInfo> endpoints;
 };
 struct UsbDeviceInfo {

@@ -27,9 +27,10 @@ UsbDeviceInfo describe(libusb_device* dev) {
             ii.interfaceClass = alt.bInterfaceClass;
             for (int e = 0; e < alt.bNumEndpoints; ++e) {
                 const libusb_endpoint_descriptor& ep = alt.endpoint[e];
-                ii.endpoints.push_back({ep.bEndpointAddress,
-                                        (ep.bmAttributes & LIBUSB_TRANSFER_TYPE_MASK) == LIBUSB_TRANSFER_TYPE_BULK,
-                                        ep.wMaxPacketSize});
+                ii.endpoints.push_back(
+                    {ep.bEndpointAddress,
+                     (ep.bmAttributes & LIBUSB_TRANSFER_TYPE_MASK) == LIBUSB_TRANSFER_TYPE_BULK,
+                     ep.wMaxPacketSize});
             }
             info.interfaces.push_back(std::move(ii));
         }
@@ -40,7 +41,9 @@ UsbDeviceInfo describe(libusb_device* dev) {
 
 constexpr long long kUsbShortestWaitMs = 1;
 
-bool isGone(int rc) { return rc == LIBUSB_ERROR_NO_DEVICE || rc == LIBUSB_ERROR_IO || rc == LIBUSB_ERROR_PIPE; }
+bool isGone(int rc) {
+    return rc == LIBUSB_ERROR_NO_DEVICE || rc == LIBUSB_ERROR_IO || rc == LIBUSB_ERROR_PIPE;
+}
 } // namespace
 
 UsbTransport::~UsbTransport() {
@@ -66,7 +69,8 @@ int UsbTransport::open() {
     libusb_device** list = nullptr;
     const ssize_t count = libusb_get_device_list(ctx_, &list);
     std::vector<UsbDeviceInfo> infos;
-    for (ssize_t i = 0; i < count; ++i) infos.push_back(describe(list[i]));
+    for (ssize_t i = 0; i < count; ++i)
+        infos.push_back(describe(list[i]));
     const auto choice = chooseUsbPrinter(infos);
     int result = SdkResult::Ok;
     if (!choice) {
@@ -74,7 +78,8 @@ int UsbTransport::open() {
         result = SdkResult::OpenFailed;
     } else if (const int rc = libusb_open(list[choice->deviceIndex], &handle_); rc != 0) {
         handle_ = nullptr;
-        lastError_ = QStringLiteral("cannot open the USB printer: %1").arg(QString::fromLatin1(libusb_strerror(rc)));
+        lastError_ =
+            QStringLiteral("cannot open the USB printer: %1").arg(QString::fromLatin1(libusb_strerror(rc)));
         result = SdkResult::OpenFailed;
     }
     if (count >= 0) libusb_free_device_list(list, 1);
@@ -82,7 +87,8 @@ int UsbTransport::open() {
 
     libusb_set_auto_detach_kernel_driver(handle_, 1);
     if (const int rc = libusb_claim_interface(handle_, choice->interfaceNumber); rc != 0) {
-        lastError_ = QStringLiteral("the USB printer is busy: %1").arg(QString::fromLatin1(libusb_strerror(rc)));
+        lastError_ =
+            QStringLiteral("the USB printer is busy: %1").arg(QString::fromLatin1(libusb_strerror(rc)));
         libusb_close(handle_);
         handle_ = nullptr;
         return SdkResult::OpenFailed;
@@ -112,12 +118,14 @@ int UsbTransport::write(const unsigned char* data, std::size_t size) {
     std::size_t sent = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(writeTimeoutMs_);
     while (sent < size) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                .count();
         if (left <= 0) return SdkResult::Timeout;
         const int chunk = static_cast<int>(std::min<std::size_t>(size - sent, 64 * 1024));
         int done = 0;
-        const int rc = libusb_bulk_transfer(handle_, out_, const_cast<unsigned char*>(data + sent), chunk, &done,
-                                            static_cast<unsigned>(left));
+        const int rc = libusb_bulk_transfer(handle_, out_, const_cast<unsigned char*>(data + sent), chunk,
+                                            &done, static_cast<unsigned>(left));
         sent += static_cast<std::size_t>(done);
         if (rc == LIBUSB_ERROR_TIMEOUT && done > 0) continue;
         if (rc != 0) {
@@ -137,7 +145,8 @@ int UsbTransport::read(unsigned char* buffer, std::size_t capacity, const ReadRe
     const auto start = Clock::now();
     const auto deadline = start + std::chrono::milliseconds(request.timeoutMs);
     const auto firstByteDeadline =
-        request.firstByteMs >= 0 ? std::min(deadline, start + std::chrono::milliseconds(request.firstByteMs)) : deadline;
+        request.firstByteMs >= 0 ? std::min(deadline, start + std::chrono::milliseconds(request.firstByteMs))
+                                 : deadline;
     bool asked = false;
     while (*received < capacity) {
         const auto until = *received > 0 ? deadline : firstByteDeadline;
@@ -149,14 +158,16 @@ int UsbTransport::read(unsigned char* buffer, std::size_t capacity, const ReadRe
         if (left <= 0) break;
         asked = true;
         int got = 0;
-        const int rc = libusb_bulk_transfer(handle_, static_cast<unsigned char>(in_), buffer + *received,
-                                            static_cast<int>(capacity - *received), &got, static_cast<unsigned>(left));
+        const int rc =
+            libusb_bulk_transfer(handle_, static_cast<unsigned char>(in_), buffer + *received,
+                                 static_cast<int>(capacity - *received), &got, static_cast<unsigned>(left));
         const std::size_t start = *received;
         *received += static_cast<std::size_t>(got);
         if (rc == LIBUSB_ERROR_TIMEOUT) break;
         if (rc != 0 && rc != LIBUSB_ERROR_OVERFLOW) return failFromLibusb(rc, QStringLiteral("USB read"));
         if (request.endByte >= 0 &&
-            std::find(buffer + start, buffer + *received, static_cast<unsigned char>(request.endByte)) != buffer + *received)
+            std::find(buffer + start, buffer + *received, static_cast<unsigned char>(request.endByte)) !=
+                buffer + *received)
             break;
     }
     return SdkResult::Ok;

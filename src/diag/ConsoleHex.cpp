@@ -1,9 +1,9 @@
 #include "diag/ConsoleHex.h"
 
+#include "base/AppContext.h"
 #include "diag/HexText.h"
 #include "diag/TextHelpers.h"
 #include "lang/AnsiCodec.h"
-#include "base/AppContext.h"
 
 #include <QStringList>
 
@@ -15,15 +15,19 @@ HexInputResult parseConsoleHex(const QString& text) {
     t = t.trimmed();
     HexInputResult result;
     // Only a page of blanks and commas gives the one empty piece the console reports.
-    const QStringList pieces = t.isEmpty() ? QStringList{QString()} : t.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList pieces =
+        t.isEmpty() ? QStringList{QString()} : t.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     result.bytes.reserve(pieces.size());
     for (int i = 0; i < pieces.size(); ++i) {
         const QString& piece = pieces[i];
         bool allHex = !piece.isEmpty();
-        for (QChar c : piece) allHex = allHex && ((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'));
+        for (QChar c : piece)
+            allHex =
+                allHex && ((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'));
         if (!allHex) {
             result.ok = false;
-            result.error = QStringLiteral("Command Error!") + QString::number(i) + QStringLiteral("|") + piece;
+            result.error =
+                QStringLiteral("Command Error!") + QString::number(i) + QStringLiteral("|") + piece;
             return result;
         }
         // Any length is read; only the low byte is kept, so long pieces are cut to their last two digits.
@@ -32,7 +36,9 @@ HexInputResult parseConsoleHex(const QString& text) {
     return result;
 }
 
-QString consoleHex(const QByteArray& bytes) { return hexDumpSpacedAfter(bytes); }
+QString consoleHex(const QByteArray& bytes) {
+    return hexDumpSpacedAfter(bytes);
+}
 
 PageBytes textPageBytes(const QString& page) {
     QString t = page;
@@ -45,7 +51,9 @@ PageBytes textPageBytes(const QString& page) {
 
 PageConversion textPageToHex(const QString& page) {
     const PageBytes b = textPageBytes(page);
-    if (!b.unencodable.isEmpty()) return {page, false, codePageCheck(QStringLiteral("\"") + page.left(40) + "\"", page, AnsiCodec::codePage())};
+    if (!b.unencodable.isEmpty())
+        return {page, false,
+                codePageCheck(QStringLiteral("\"") + page.left(40) + "\"", page, AnsiCodec::codePage())};
     return {consoleHex(b.bytes), true, {}};
 }
 
@@ -54,7 +62,8 @@ PageConversion hexPageToText(const QString& page) {
     if (page.trimmed().isEmpty()) return {QString(), true, {}};
     const HexInputResult parsed = parseConsoleHex(page);
     if (!parsed.ok) return {page, false, parsed.error};
-    if (parsed.bytes.contains('\0')) return {page, false, LangText(QStringLiteral("FormCommandTest_MSGZeroByte"))};
+    if (parsed.bytes.contains('\0'))
+        return {page, false, LangText(QStringLiteral("FormCommandTest_MSGZeroByte"))};
     return {AnsiCodec::decode(parsed.bytes, AnsiCodec::codePage()), true, {}};
 }
 

@@ -42,6 +42,7 @@ void ScriptedPrompts::messageForm(const QString& title, const QString& text) {
 
 QStringList ScriptedPrompts::texts() const {
     QStringList out;
-    for (const auto& b : boxes) out << b.text;
+    for (const auto& b : boxes)
+        out << b.text;
     return out;
 }

@@ -12,7 +12,8 @@ public:
     virtual ~Prompts() = default;
     // A box with one OK button; a non-empty detail (the operating system's reason for a failure) is
     // offered below the text, which stays as given.
-    virtual void message(const QString& title, const QString& text, Icon icon, const QString& detail = QString()) = 0;
+    virtual void message(const QString& title, const QString& text, Icon icon,
+                         const QString& detail = QString()) = 0;
     // OK and Cancel, Cancel the default, topmost; true for OK.
     virtual bool askOkCancel(const QString& title, const QString& text) = 0;
     // Input box; returns the default unchanged when cancelled, as the platform input box does.
@@ -36,7 +37,8 @@ public:
         Icon icon = Icon::None;
         QString detail;
     };
-    void message(const QString& title, const QString& text, Icon icon, const QString& detail = QString()) override;
+    void message(const QString& title, const QString& text, Icon icon,
+                 const QString& detail = QString()) override;
     bool askOkCancel(const QString& title, const QString& text) override;
     QString input(const QString& caption, const QString& prompt, const QString& defaultText) override;
     QString openFile(const QString& title, const QString& filter) override;

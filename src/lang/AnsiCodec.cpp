@@ -14,7 +14,9 @@ constexpr char16_t kEscapeFirst = 0xDC80;
 constexpr char16_t kEscapeLast = 0xDCFF;
 constexpr char16_t kReplacement = 0xFFFD;
 
-bool isEscape(char16_t unit) { return unit >= kEscapeFirst && unit <= kEscapeLast; }
+bool isEscape(char16_t unit) {
+    return unit >= kEscapeFirst && unit <= kEscapeLast;
+}
 
 // An unknown code page converts as Latin-1, in which every byte is valid.
 QByteArray converterName(int cp) {
@@ -46,7 +48,8 @@ QString decodeWith(const QByteArray& in, const QByteArray& from) {
     out.reserve(in.size());
     Converter cd("UTF-16LE", from.constData());
     if (!cd.ok()) {
-        for (char c : in) out += QChar(uchar(c) < 0x80 ? char16_t(uchar(c)) : char16_t(kEscapeBase + uchar(c)));
+        for (char c : in)
+            out += QChar(uchar(c) < 0x80 ? char16_t(uchar(c)) : char16_t(kEscapeBase + uchar(c)));
         return out;
     }
     char* src = const_cast<char*>(in.constData());
@@ -121,33 +124,57 @@ AnsiCodec::Encoded encodeWith(const QString& text, const QByteArray& to) {
 
 namespace AnsiCodec {
 
-int codePage() { return g_codePage.load(); }
-void setCodePage(int cp) { g_codePage.store(cp); }
+int codePage() {
+    return g_codePage.load();
+}
+void setCodePage(int cp) {
+    g_codePage.store(cp);
+}
 
 int codePageForSystemLanguage(int id) {
     switch (id) {
-    case 2052: case 4100: return 936;
-    case 1028: case 3076: case 5124: return 950;
-    case 1041: return 932;
-    case 1049: return 1251;
-    default: return 1252;
+    case 2052:
+    case 4100:
+        return 936;
+    case 1028:
+    case 3076:
+    case 5124:
+        return 950;
+    case 1041:
+        return 932;
+    case 1049:
+        return 1251;
+    default:
+        return 1252;
     }
 }
 
-bool isKnown(int cp) { return !iconvName(cp).isEmpty(); }
+bool isKnown(int cp) {
+    return !iconvName(cp).isEmpty();
+}
 
 QByteArray iconvName(int cp) {
     switch (cp) {
-    case 65001: return "UTF-8";
-    case 936: return "GBK";
-    case 54936: return "GB18030";
-    case 950: return "BIG5";
-    case 932: return "CP932";
-    case 949: return "CP949";
-    case 874: return "CP874";
-    case 20127: return "ASCII";
-    case 28591: return "ISO-8859-1";
-    default: break;
+    case 65001:
+        return "UTF-8";
+    case 936:
+        return "GBK";
+    case 54936:
+        return "GB18030";
+    case 950:
+        return "BIG5";
+    case 932:
+        return "CP932";
+    case 949:
+        return "CP949";
+    case 874:
+        return "CP874";
+    case 20127:
+        return "ASCII";
+    case 28591:
+        return "ISO-8859-1";
+    default:
+        break;
     }
     if ((cp >= 1250 && cp <= 1258) || cp == 437 || cp == 737 || cp == 775 || cp == 850 || cp == 852 ||
         cp == 855 || cp == 857 || cp == 858 || cp == 860 || cp == 861 || cp == 862 || cp == 863 ||
@@ -156,18 +183,31 @@ QByteArray iconvName(int cp) {
     return {};
 }
 
-Encoded encodeChecked(const QString& text, int cp) { return encodeWith(text, converterName(cp)); }
-QByteArray encode(const QString& text, int cp) { return encodeChecked(text, cp).bytes; }
-QString unencodable(const QString& text, int cp) { return encodeChecked(text, cp).unencodable; }
-QString decode(const QByteArray& bytes, int cp) { return decodeWith(bytes, converterName(cp)); }
+Encoded encodeChecked(const QString& text, int cp) {
+    return encodeWith(text, converterName(cp));
+}
+QByteArray encode(const QString& text, int cp) {
+    return encodeChecked(text, cp).bytes;
+}
+QString unencodable(const QString& text, int cp) {
+    return encodeChecked(text, cp).unencodable;
+}
+QString decode(const QByteArray& bytes, int cp) {
+    return decodeWith(bytes, converterName(cp));
+}
 
 QString displayText(QString text) {
     for (qsizetype i = 0; i < text.size(); ++i)
-        if (isEscape(text[i].unicode()) && (i == 0 || !text[i - 1].isHighSurrogate())) text[i] = QChar(kReplacement);
+        if (isEscape(text[i].unicode()) && (i == 0 || !text[i - 1].isHighSurrogate()))
+            text[i] = QChar(kReplacement);
     return text;
 }
 
-QByteArray toAnsi(const QString& text) { return encode(text, codePage()); }
-QString fromAnsi(const QByteArray& bytes) { return decode(bytes, codePage()); }
+QByteArray toAnsi(const QString& text) {
+    return encode(text, codePage());
+}
+QString fromAnsi(const QByteArray& bytes) {
+    return decode(bytes, codePage());
+}
 
 } // namespace AnsiCodec

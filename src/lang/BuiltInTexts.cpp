@@ -7,9 +7,12 @@ namespace {
 const QHash<QString, QString>& table() {
     static const QHash<QString, QString> texts = {
         {"FormMain_Mobile_Button1MSG", "Printed length: {1}"},
-        {"FormMain_Mobile_MSGListUnreadable", "The printer list file could not be read and was left unchanged: {0}"},
-        {"FormMain_Mobile_MSGNoModelNames", "No printer models are configured (CompanyPrinterList_Mobile.txt is empty), so no default printer can be created."},
-        {"FormMain_Mobile_MSGSaveFailed", "The printer list could not be saved; the previous list is unchanged: {0}"},
+        {"FormMain_Mobile_MSGListUnreadable",
+         "The printer list file could not be read and was left unchanged: {0}"},
+        {"FormMain_Mobile_MSGNoModelNames", "No printer models are configured (CompanyPrinterList_Mobile.txt "
+                                            "is empty), so no default printer can be created."},
+        {"FormMain_Mobile_MSGSaveFailed",
+         "The printer list could not be saved; the previous list is unchanged: {0}"},
         {"FormPrinterManage_ConnectFailed", "The printer could not be reached"},
         {"FormWifiSetting_InvalidIP", "The IP address is not valid."},
         {"Lang_Word_cannotConnectTCPIPPort", "The network port could not be reached"},
@@ -35,8 +38,12 @@ const QHash<QString, QString>& table() {
 
 namespace BuiltInTexts {
 
-QString text(const QString& key) { return table().value(key); }
+QString text(const QString& key) {
+    return table().value(key);
+}
 
-QStringList keys() { return table().keys(); }
+QStringList keys() {
+    return table().keys();
+}
 
 } // namespace BuiltInTexts

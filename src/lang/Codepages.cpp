@@ -6,6 +6,7 @@ namespace Codepages {
 namespace {
 
 const QStringList& baseList() {
+    // clang-format off
     static const QStringList list{
         "Default", "PC437(USA:Standard Europe)", "Katakana", "PC850(Multilingual)", "PC860(Portuguese)",
         "PC863(Canadian-French)", "PC865(Nordic)", "PC857(Turkish)", "PC737(Greek)", "ISO8859-7(Greek)",
@@ -156,3 +157,5 @@ int CharsetNumber(const QString& name) {
 }
 
 } // namespace Codepages
+
+// clang-format on

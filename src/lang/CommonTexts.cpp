@@ -14,6 +14,7 @@ QHash<QString, QString> g_keyTable; // lower-case key -> text
 namespace CommonTexts {
 
 const QStringList& keys() {
+    // clang-format off
     static const QStringList k = {
         "_MSG_Title_Message", "_MSG_Title_Error", "_MSG_Title_Warn", "_Read", "_Set", "_Print", "_Close",
         "_ConnectOK", "_AlignLeft", "_Center", "_AlignRight", "_DownloadSuccess", "_ParaSet", "_ParaSet_OK",
@@ -50,6 +51,7 @@ const QStringList& namedKeys() {
         for (int item = 140; item <= 164; ++item) k << QStringLiteral("Lang_All_0021%1_11").arg(item, 4, 10, QChar('0'));
         return k;
     }();
+    // clang-format on
     return keys;
 }
 
@@ -63,9 +65,11 @@ int load() {
     QHash<QString, QString> inFile; // lower-case key -> value
     QStringList table = namedKeys();
     QSet<QString> seen;
-    for (const QString& key : table) seen.insert(key.toLower());
+    for (const QString& key : table)
+        seen.insert(key.toLower());
     for (const auto& [key, value] : IniFile::entries(path, a.g.uiLanguageId)) {
-        if (!key.startsWith("Lang_All_", Qt::CaseInsensitive) && !key.startsWith("Lang_Pos_", Qt::CaseInsensitive))
+        if (!key.startsWith("Lang_All_", Qt::CaseInsensitive) &&
+            !key.startsWith("Lang_Pos_", Qt::CaseInsensitive))
             continue;
         inFile.insert(key.toLower(), value);
         if (!seen.contains(key.toLower())) {
@@ -77,13 +81,16 @@ int load() {
         const QString lower = key.toLower();
         // The language library is asked for every key (it may know texts the file lacks); without it the
         // section's values are the texts: one cache look-up in all.
-        const QString value = viaLibrary ? ReadLanguageText(a.g.languageFile, a.g.uiLanguageId, key) : inFile.value(lower);
+        const QString value =
+            viaLibrary ? ReadLanguageText(a.g.languageFile, a.g.uiLanguageId, key) : inFile.value(lower);
         if (!value.isEmpty() || inFile.contains(lower)) g_keyTable.insert(lower, value);
     }
     return static_cast<int>(g_keyTable.size());
 }
 
-QString text(const QString& key) { return g_keyTable.value(key.toLower()); }
+QString text(const QString& key) {
+    return g_keyTable.value(key.toLower());
+}
 
 } // namespace KeyTable
 

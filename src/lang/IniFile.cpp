@@ -56,13 +56,15 @@ std::shared_ptr<Parsed> parse(const QString& text) {
     const qsizetype n = text.size();
     while (pos < n) {
         qsizetype end = pos;
-        while (end < n && text[end] != '\n' && text[end] != '\r') ++end;
+        while (end < n && text[end] != '\n' && text[end] != '\r')
+            ++end;
         const QStringView line = QStringView(text).mid(pos, end - pos).trimmed();
         pos = end + 1;
         if (line.isEmpty() || line.front() == ';') continue;
         if (line.front() == '[') {
             const qsizetype close = line.indexOf(']');
-            const QString name = (close < 0 ? line.mid(1) : line.mid(1, close - 1)).trimmed().toString().toLower();
+            const QString name =
+                (close < 0 ? line.mid(1) : line.mid(1, close - 1)).trimmed().toString().toLower();
             auto it = p->sections.find(name);
             currentIsDuplicate = it != p->sections.end();
             if (!currentIsDuplicate) it = p->sections.insert(name, std::make_shared<Section>());
@@ -133,7 +135,8 @@ QList<QPair<QString, QString>> entries(const QString& path, const QString& secti
     const auto s = p->sections.value(section.trimmed().toLower());
     if (!s) return out;
     out.reserve(s->order.size());
-    for (const QString& key : s->order) out.append({key, s->values.value(key.toLower())});
+    for (const QString& key : s->order)
+        out.append({key, s->values.value(key.toLower())});
     return out;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-#include <QString>
 #include <QList>
 #include <QPair>
+#include <QString>
 #include <QStringList>
 
 // Windows private-profile reading: section and key names compare without case; the first matching

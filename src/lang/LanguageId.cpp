@@ -27,15 +27,15 @@ int windowsIdForLocaleName(const QString& localeName) {
         const char* name;
         int id;
     } table[] = {
-        {"zh_CN", 2052}, {"zh_SG", 4100}, {"zh_TW", 1028}, {"zh_HK", 3076}, {"zh_MO", 5124},
-        {"en_US", 1033}, {"en_GB", 2057}, {"en_AU", 3081}, {"en_CA", 4105}, {"ja_JP", 1041},
-        {"ko_KR", 1042}, {"ru_RU", 1049}, {"pt_BR", 1046}, {"pt_PT", 2070}, {"es_ES", 3082},
-        {"es_MX", 2058}, {"es_GT", 4106}, {"es_CR", 5130}, {"es_PA", 6154}, {"es_DO", 7178},
-        {"es_VE", 8202}, {"es_CO", 9226}, {"es_PE", 10250}, {"es_AR", 11274}, {"es_EC", 12298},
+        {"zh_CN", 2052},  {"zh_SG", 4100},  {"zh_TW", 1028},  {"zh_HK", 3076},  {"zh_MO", 5124},
+        {"en_US", 1033},  {"en_GB", 2057},  {"en_AU", 3081},  {"en_CA", 4105},  {"ja_JP", 1041},
+        {"ko_KR", 1042},  {"ru_RU", 1049},  {"pt_BR", 1046},  {"pt_PT", 2070},  {"es_ES", 3082},
+        {"es_MX", 2058},  {"es_GT", 4106},  {"es_CR", 5130},  {"es_PA", 6154},  {"es_DO", 7178},
+        {"es_VE", 8202},  {"es_CO", 9226},  {"es_PE", 10250}, {"es_AR", 11274}, {"es_EC", 12298},
         {"es_CL", 13322}, {"es_UY", 14346}, {"es_PY", 15370}, {"es_BO", 16394}, {"es_SV", 17418},
-        {"es_HN", 18442}, {"es_NI", 19466}, {"es_PR", 20490}, {"de_DE", 1031}, {"fr_FR", 1036},
-        {"it_IT", 1040}, {"ar_SA", 1025}, {"tr_TR", 1055}, {"th_TH", 1054}, {"vi_VN", 1066},
-        {"pl_PL", 1045}, {"nl_NL", 1043}, {"he_IL", 1037}, {"id_ID", 1057}, {"uk_UA", 1058},
+        {"es_HN", 18442}, {"es_NI", 19466}, {"es_PR", 20490}, {"de_DE", 1031},  {"fr_FR", 1036},
+        {"it_IT", 1040},  {"ar_SA", 1025},  {"tr_TR", 1055},  {"th_TH", 1054},  {"vi_VN", 1066},
+        {"pl_PL", 1045},  {"nl_NL", 1043},  {"he_IL", 1037},  {"id_ID", 1057},  {"uk_UA", 1058},
     };
     const QString n = localeName.section('.', 0, 0).section('@', 0, 0);
     for (const auto& e : table)
@@ -52,6 +52,7 @@ int systemLanguageId() {
 }
 
 int mapSystemId(int id) {
+    // clang-format off
     switch (id) {
     case 1034: case 2058: case 3082: case 4106: case 5130: case 6154: case 7178:
     case 8202: case 9226: case 10250: case 11274: case 12298: case 13322: case 14346:
@@ -61,6 +62,7 @@ int mapSystemId(int id) {
     case 3076: case 5124: return 1028;
     default: return id;
     }
+    // clang-format on
 }
 
 QString resolve(const QString& switchId, int systemId, const QString& languageFilePath) {

@@ -3,8 +3,8 @@
 #include "lang/IniFile.h"
 #include "lang/LanguageId.h"
 
-TConstLangV::TConstLangV(const QString& exeDir, const QString& filesDir_, const QString& switchLanguageId, int systemLanguageId,
-                         int buildToolType) {
+TConstLangV::TConstLangV(const QString& exeDir, const QString& filesDir_, const QString& switchLanguageId,
+                         int systemLanguageId, int buildToolType) {
     setFolders(exeDir, filesDir_);
     setLanguageFile(buildToolType);
     setLanguageId(switchLanguageId, systemLanguageId);

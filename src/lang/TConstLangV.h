@@ -8,8 +8,8 @@ class TConstLangV {
 public:
     // Resolves the language id (command-line switch id, else the system language) and the language file
     // (by the tool type of Option.ini), then reads the words.
-    TConstLangV(const QString& exeDir, const QString& filesDir, const QString& switchLanguageId, int systemLanguageId,
-                int buildToolType);
+    TConstLangV(const QString& exeDir, const QString& filesDir, const QString& switchLanguageId,
+                int systemLanguageId, int buildToolType);
 
     // Text of a key in this object's language and file; empty when missing.
     QString text(const QString& key) const;

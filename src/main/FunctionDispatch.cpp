@@ -8,11 +8,22 @@
 namespace FunctionDispatch {
 
 const std::array<const char*, kButtonCount>& buttonNames() {
-    static const std::array<const char*, kButtonCount> kNames = {
-        "btnPrintText",      "btnSetCodepage", "btnPrintConfigInfo", "btnDownloadFont",
-        "btnTempletManage",  "btnParameterSetting", "Button1",       "btnCommandTest",
-        "btnDownloadImages", "btnWifi",        "Button3",            "btnSetBTFunction2",
-        "btnDownloadUserFont", "btnRfidSet",   "btnLabelAutoLearn",  "btnAdvancedSettings"};
+    static const std::array<const char*, kButtonCount> kNames = {"btnPrintText",
+                                                                 "btnSetCodepage",
+                                                                 "btnPrintConfigInfo",
+                                                                 "btnDownloadFont",
+                                                                 "btnTempletManage",
+                                                                 "btnParameterSetting",
+                                                                 "Button1",
+                                                                 "btnCommandTest",
+                                                                 "btnDownloadImages",
+                                                                 "btnWifi",
+                                                                 "Button3",
+                                                                 "btnSetBTFunction2",
+                                                                 "btnDownloadUserFont",
+                                                                 "btnRfidSet",
+                                                                 "btnLabelAutoLearn",
+                                                                 "btnAdvancedSettings"};
     return kNames;
 }
 
@@ -29,7 +40,8 @@ std::array<bool, kButtonCount> visibleButtons(const QString& model, const TOrvaV
         ModelInList(model, c.isbtnHeadFeed),
         true,
         ModelInList(model, c.isbtnDownloadImages),
-        ftn.test(model, QStringLiteral("FTNNo_WifiSet_0")) || orva.permissions.value(QStringLiteral("0103510001")) == 1,
+        ftn.test(model, QStringLiteral("FTNNo_WifiSet_0")) ||
+            orva.permissions.value(QStringLiteral("0103510001")) == 1,
         ModelInCatalogue(model, QStringLiteral("IsbtnSetArabic")),
         ftn.test(model, QStringLiteral("FTNNo_Bluetooth_0_SetBTFun2")),
         ModelInCatalogueEnclosed(model, QStringLiteral("IsbtnDownloadUserFont")),
@@ -40,12 +52,23 @@ std::array<bool, kButtonCount> visibleButtons(const QString& model, const TOrvaV
 }
 
 QString parameterFormClass(int type) {
-    static const char* const kForms[] = {
-        "",                          "T_frmParaSet_VN10", "T_frmParaSet_VN15", "T_frmParaSet_GB51",
-        "T_frmParaSet_GB52",         "T_frmParaSet_GB53", "T_frmParaSet_GB54", "T_frmParaSet_GB55",
-        "T_frmParaSet_GB56",         "T_frmParaSet_LW70", "T_frmParaSet_RK20", "T_frmParaSet_PX40",
-        "T_frmParaSet_PX45",         "TfrmParaSet_PX60_2", "TfrmParaSet_RK25", "T_frmParaSet_GB53",
-        "TfrmParaSet_M_IK__Special_KV_PX45"};
+    static const char* const kForms[] = {"",
+                                         "T_frmParaSet_VN10",
+                                         "T_frmParaSet_VN15",
+                                         "T_frmParaSet_GB51",
+                                         "T_frmParaSet_GB52",
+                                         "T_frmParaSet_GB53",
+                                         "T_frmParaSet_GB54",
+                                         "T_frmParaSet_GB55",
+                                         "T_frmParaSet_GB56",
+                                         "T_frmParaSet_LW70",
+                                         "T_frmParaSet_RK20",
+                                         "T_frmParaSet_PX40",
+                                         "T_frmParaSet_PX45",
+                                         "TfrmParaSet_PX60_2",
+                                         "TfrmParaSet_RK25",
+                                         "T_frmParaSet_GB53",
+                                         "TfrmParaSet_M_IK__Special_KV_PX45"};
     return type >= 1 && type <= 16 ? QString::fromLatin1(kForms[type]) : QString();
 }
 
@@ -64,25 +87,31 @@ QString printTextFormClass(int language) {
 }
 
 QString downloadFontFormClass(const QString& model) {
-    return ModelInCatalogue(model, QStringLiteral("DownloadFont_PX45")) ? QStringLiteral("T_frmDownloadFont_PX45")
-                                                                        : QStringLiteral("T_frmDownloadFont");
+    return ModelInCatalogue(model, QStringLiteral("DownloadFont_PX45"))
+               ? QStringLiteral("T_frmDownloadFont_PX45")
+               : QStringLiteral("T_frmDownloadFont");
 }
 
 QString dfuFormClass(const QString& model) {
-    return ModelInCatalogueEnclosed(model, QStringLiteral("TM33_DFU")) ? QStringLiteral("TfrmDFU_PX45") : QString();
+    return ModelInCatalogueEnclosed(model, QStringLiteral("TM33_DFU")) ? QStringLiteral("TfrmDFU_PX45")
+                                                                       : QString();
 }
 
-ConfigPrintPlan planConfigPrint(const QString& model, int language, bool libraryTookOver, bool protocolTypeGet) {
+ConfigPrintPlan planConfigPrint(const QString& model, int language, bool libraryTookOver,
+                                bool protocolTypeGet) {
     if (!libraryTookOver && ModelInListEnclosed(model, fixedLists().keyProtocol))
         return {protocolTypeGet ? ConfigPrintPlan::KeyProtocolSelfTest : ConfigPrintPlan::Nothing, {}};
     if (ModelInListEnclosed(model, fixedLists().configPage)) return {ConfigPrintPlan::ConfigPageCommand, {}};
     if (libraryTookOver) return {ConfigPrintPlan::WriteBytes, {}};
     if (language == 1) return {ConfigPrintPlan::WriteBytes, QByteArrayLiteral("SELFTEST\r\n")};
-    if (ModelInCatalogue(model, QStringLiteral("GB5PrintSelf"))) return {ConfigPrintPlan::WriteBytes, QByteArray("\x12\x57", 2)};
+    if (ModelInCatalogue(model, QStringLiteral("GB5PrintSelf")))
+        return {ConfigPrintPlan::WriteBytes, QByteArray("\x12\x57", 2)};
     return {ConfigPrintPlan::WriteBytes, QByteArray("\x1D\x28\x41\x02\x00\x00\x02", 7)};
 }
 
-QByteArray dfuBytes() { return QByteArray("\x1D\x75\x55\xAA", 4); }
+QByteArray dfuBytes() {
+    return QByteArray("\x1D\x75\x55\xAA", 4);
+}
 
 QString dfuToolPath(const QString& exeDir) {
 #ifdef Q_OS_WIN

@@ -31,15 +31,16 @@ QString dfuFormClass(const QString& model);
 // The configuration print of a model once the companion library had its say.
 struct ConfigPrintPlan {
     enum Kind {
-        Nothing,           // key-protocol model without the protocol-type feature
+        Nothing,             // key-protocol model without the protocol-type feature
         KeyProtocolSelfTest, // read the protocol type over the printer link, then its self-test
-        ConfigPageCommand, // open the port, then the "configguration_page" do command
-        WriteBytes,        // open the port, write `bytes` (none when the library printed), close
+        ConfigPageCommand,   // open the port, then the "configguration_page" do command
+        WriteBytes,          // open the port, write `bytes` (none when the library printed), close
     };
     Kind kind = Nothing;
     QByteArray bytes;
 };
-ConfigPrintPlan planConfigPrint(const QString& model, int language, bool libraryTookOver, bool protocolTypeGet);
+ConfigPrintPlan planConfigPrint(const QString& model, int language, bool libraryTookOver,
+                                bool protocolTypeGet);
 
 // The four bytes that switch a printer into firmware-update mode.
 QByteArray dfuBytes();

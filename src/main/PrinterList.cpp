@@ -34,7 +34,8 @@ void removeStaleTemporaries(const QString& path) {
 } // namespace
 
 QString PrinterRecord::line() const {
-    QString text = name + QLatin1Char('|') + portType + QLatin1Char('|') + descriptor + QLatin1Char('|') + notes;
+    QString text =
+        name + QLatin1Char('|') + portType + QLatin1Char('|') + descriptor + QLatin1Char('|') + notes;
     if (!rest.isEmpty()) text += QLatin1Char('|') + rest;
     return text;
 }
@@ -43,7 +44,9 @@ bool PrinterRecord::samePrinter(const PrinterRecord& o) const {
     return name == o.name && portType == o.portType && descriptor == o.descriptor && notes == o.notes;
 }
 
-QString PrinterList::filePath() { return app().g.filesDir + QStringLiteral("PrinterList.txt"); }
+QString PrinterList::filePath() {
+    return app().g.filesDir + QStringLiteral("PrinterList.txt");
+}
 
 bool PrinterList::parse(const QString& line, PrinterRecord* record) {
     const QStringList fields = line.split(QLatin1Char('|'));
@@ -61,12 +64,17 @@ PrinterRecord PrinterList::defaultRecord(const QStringList& modelNames) {
 }
 
 bool PrinterList::isFieldSafe(const QString& text) {
-    return !text.contains(QLatin1Char('|')) && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'));
+    return !text.contains(QLatin1Char('|')) && !text.contains(QLatin1Char('\n')) &&
+           !text.contains(QLatin1Char('\r'));
 }
 
-QString PrinterList::shownField(const QString& field) { return field.left(kShownFieldLength); }
+QString PrinterList::shownField(const QString& field) {
+    return field.left(kShownFieldLength);
+}
 
-bool PrinterList::fitsCodePage(const QString& text) { return AnsiCodec::fromAnsi(AnsiCodec::toAnsi(text)) == text; }
+bool PrinterList::fitsCodePage(const QString& text) {
+    return AnsiCodec::fromAnsi(AnsiCodec::toAnsi(text)) == text;
+}
 
 PrinterList::ReadStatus PrinterList::read(const QString& path) {
     lines_.clear();
@@ -100,7 +108,9 @@ int PrinterList::recordCount() const {
     return int(std::count_if(lines_.begin(), lines_.end(), [](const Line& l) { return l.isRecord; }));
 }
 
-int PrinterList::skippedCount() const { return int(lines_.size()) - recordCount(); }
+int PrinterList::skippedCount() const {
+    return int(lines_.size()) - recordCount();
+}
 
 int PrinterList::rowOf(const PrinterRecord& record, int hint) const {
     const QList<PrinterRecord> all = records();
@@ -147,7 +157,8 @@ bool PrinterList::remove(int index) {
 bool PrinterList::write(const QString& path, bool leadingEmptyLine, QString* error) const {
     QByteArray bytes;
     if (leadingEmptyLine) bytes += "\r\n";
-    for (const Line& l : lines_) bytes += l.bytes + "\r\n";
+    for (const Line& l : lines_)
+        bytes += l.bytes + "\r\n";
 
     // QSaveFile writes a temporary file beside the target, syncs it and renames it over the target on
     // commit; until then the old file is untouched.
@@ -159,7 +170,8 @@ bool PrinterList::write(const QString& path, bool leadingEmptyLine, QString* err
     };
     if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
     if (file.write(bytes) != bytes.size()) return fail(file.errorString());
-    if (beforeCommitHook() && !beforeCommitHook()(file)) return fail(QStringLiteral("the save was abandoned"));
+    if (beforeCommitHook() && !beforeCommitHook()(file))
+        return fail(QStringLiteral("the save was abandoned"));
     if (!file.commit()) {
         if (error) *error = file.errorString();
         return false;
@@ -167,7 +179,8 @@ bool PrinterList::write(const QString& path, bool leadingEmptyLine, QString* err
     return true;
 }
 
-PrinterList::ChangeResult PrinterList::change(const QString& path, const std::function<ChangeStatus(PrinterList&)>& edit,
+PrinterList::ChangeResult PrinterList::change(const QString& path,
+                                              const std::function<ChangeStatus(PrinterList&)>& edit,
                                               bool leadingEmptyLine, PrinterList* result) {
     PrinterList list;
     auto done = [&](ChangeStatus status, const QString& reason = {}) {
@@ -176,9 +189,10 @@ PrinterList::ChangeResult PrinterList::change(const QString& path, const std::fu
     };
     QLockFile lock(path + QStringLiteral(".lock"));
     if (!lock.tryLock(kLockWaitMs)) {
-        const QString why = lock.error() == QLockFile::LockFailedError
-                                ? QStringLiteral("another program keeps the printer list locked")
-                                : QStringLiteral("the lock file %1 cannot be created").arg(path + QStringLiteral(".lock"));
+        const QString why =
+            lock.error() == QLockFile::LockFailedError
+                ? QStringLiteral("another program keeps the printer list locked")
+                : QStringLiteral("the lock file %1 cannot be created").arg(path + QStringLiteral(".lock"));
         list.read(path);
         return done(ChangeStatus::Locked, why);
     }
@@ -194,24 +208,32 @@ PrinterList::ChangeResult PrinterList::change(const QString& path, const std::fu
     return done(ChangeStatus::Ok);
 }
 
-PrinterList::ChangeStatus PrinterList::addDefaultIfEmpty(PrinterList& list, const PrinterRecord& defaultRecord) {
+PrinterList::ChangeStatus PrinterList::addDefaultIfEmpty(PrinterList& list,
+                                                         const PrinterRecord& defaultRecord) {
     if (list.recordCount() > 0) return ChangeStatus::Unchanged;
     return list.append(defaultRecord) ? ChangeStatus::Ok : ChangeStatus::NotEncodable;
 }
 
 QString PrinterList::changeMessage(const ChangeResult& result) {
     switch (result.status) {
-    case ChangeStatus::Missing: return QStringLiteral("PrinterList.txt") + LangText("_Err_FileNotExist");
-    case ChangeStatus::Unreadable: return LangText("FormMain_Mobile_MSGListUnreadable").replace("{0}", filePath());
+    case ChangeStatus::Missing:
+        return QStringLiteral("PrinterList.txt") + LangText("_Err_FileNotExist");
+    case ChangeStatus::Unreadable:
+        return LangText("FormMain_Mobile_MSGListUnreadable").replace("{0}", filePath());
     case ChangeStatus::Locked:
-    case ChangeStatus::SaveFailed: return LangText("FormMain_Mobile_MSGSaveFailed").replace("{0}", result.reason);
+    case ChangeStatus::SaveFailed:
+        return LangText("FormMain_Mobile_MSGSaveFailed").replace("{0}", result.reason);
     case ChangeStatus::NotEncodable:
-        return LangText("FormPrinterManage_MSGNotInCodePage").replace("{0}", QString::number(AnsiCodec::codePage()));
+        return LangText("FormPrinterManage_MSGNotInCodePage")
+            .replace("{0}", QString::number(AnsiCodec::codePage()));
     case ChangeStatus::Ok:
     case ChangeStatus::Unchanged:
-    case ChangeStatus::NoSuchRow: break;
+    case ChangeStatus::NoSuchRow:
+        break;
     }
     return QString();
 }
 
-void PrinterList::setBeforeCommitHook(std::function<bool(QIODevice&)> hook) { beforeCommitHook() = std::move(hook); }
+void PrinterList::setBeforeCommitHook(std::function<bool(QIODevice&)> hook) {
+    beforeCommitHook() = std::move(hook);
+}

@@ -85,7 +85,16 @@ public:
     // unreadable; it sees readStatus() (Missing for a file that does not exist) and answers Ok to save,
     // Unchanged to save nothing, or the reason to refuse. The result carries the list as saved (or as
     // read, when nothing was saved).
-    enum class ChangeStatus { Ok, Unchanged, Missing, Unreadable, Locked, NoSuchRow, NotEncodable, SaveFailed };
+    enum class ChangeStatus {
+        Ok,
+        Unchanged,
+        Missing,
+        Unreadable,
+        Locked,
+        NoSuchRow,
+        NotEncodable,
+        SaveFailed
+    };
     struct ChangeResult {
         ChangeStatus status = ChangeStatus::Ok;
         QString reason; // English, for Locked and SaveFailed

@@ -2,11 +2,17 @@
 
 namespace BlockFormChecks {
 
-bool CheckImportNumber(char16_t c) { return c == 8 || c == 13 || c == '-' || (c >= '0' && c <= '9') || c == 127; }
+bool CheckImportNumber(char16_t c) {
+    return c == 8 || c == 13 || c == '-' || (c >= '0' && c <= '9') || c == 127;
+}
 
-bool CheckImportBTN(char16_t c) { return c == 8 || c == 13 || (c >= 33 && c <= 127); }
+bool CheckImportBTN(char16_t c) {
+    return c == 8 || c == 13 || (c >= 33 && c <= 127);
+}
 
-bool CheckImportBTP(char16_t c) { return c == 8 || c == 13 || (c >= '0' && c <= '9') || c == 127; }
+bool CheckImportBTP(char16_t c) {
+    return c == 8 || c == 13 || (c >= '0' && c <= '9') || c == 127;
+}
 
 bool BTNameValid(const QString& text, int maxLength) {
     if (text.size() > maxLength) return false;

@@ -7,7 +7,8 @@ unsigned char byteAt(const QByteArray& block, int at) {
     return at < block.size() ? static_cast<unsigned char>(block[at]) : 0;
 }
 void ensureSize(QByteArray& block) {
-    if (block.size() < Px40BlockLayout::kBlockSize) block.append(Px40BlockLayout::kBlockSize - block.size(), '\0');
+    if (block.size() < Px40BlockLayout::kBlockSize)
+        block.append(Px40BlockLayout::kBlockSize - block.size(), '\0');
 }
 } // namespace
 
@@ -77,7 +78,9 @@ void Px40BlockLayout::write(QByteArray& block, const Edits& e) {
     byte(kCodepageAt, e.codepage);
 }
 
-bool Px40BlockLayout::nameMayChange(const QByteArray& block) { return byteAt(block, kNameMayChangeAt) == 1; }
+bool Px40BlockLayout::nameMayChange(const QByteArray& block) {
+    return byteAt(block, kNameMayChangeAt) == 1;
+}
 
 int Px40BlockLayout::densityItem(int stored, int itemCount) {
     const int item = stored - kDensityOffset;

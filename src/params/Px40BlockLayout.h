@@ -56,8 +56,8 @@ public:
         std::optional<QString> btName;
         std::optional<QString> btPin; // written over 6 bytes
         std::optional<bool> simplePairing;
-        std::optional<int> density, paperType, sensor, coverFeed, sleepSeconds, powerOffMinutes, firstPageFeedDots,
-            feedAfterLocationDots, charset, codepage;
+        std::optional<int> density, paperType, sensor, coverFeed, sleepSeconds, powerOffMinutes,
+            firstPageFeedDots, feedAfterLocationDots, charset, codepage;
         bool operator==(const Edits&) const = default;
     };
 

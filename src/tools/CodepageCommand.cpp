@@ -11,6 +11,7 @@ bool IsCpclModel(const QString& model) {
 }
 
 QByteArray CodepageCommand(const QString& itemText, const QString& model) {
-    if (IsCpclModel(model)) return QByteArray("! 0 0 200 300 1\r\n") + "COUNTRY " + itemText.toLatin1() + "\r\n";
+    if (IsCpclModel(model))
+        return QByteArray("! 0 0 200 300 1\r\n") + "COUNTRY " + itemText.toLatin1() + "\r\n";
     return QByteArray("\x1B\x74", 2) + char(Codepages::CodepageNumber(itemText));
 }

@@ -25,12 +25,16 @@ int numberOf(const QString& text) {
 }
 } // namespace
 
-QString ConsoleEngine::escModelName() { return QStringLiteral("GB5-II"); }
+QString ConsoleEngine::escModelName() {
+    return QStringLiteral("GB5-II");
+}
 
 ConsoleEngine::ConsoleEngine(SharedConnection& shared, Clock& clock, QString port)
     : shared_(shared), clock_(clock), port_(std::move(port)) {}
 
-ConsoleEngine::~ConsoleEngine() { finish(); }
+ConsoleEngine::~ConsoleEngine() {
+    finish();
+}
 
 int ConsoleEngine::start() {
     if (!started_) previousModel_ = shared_.lastSdkModel(kEsc);
@@ -44,8 +48,10 @@ void ConsoleEngine::finish() {
     if (!started_) return;
     started_ = false;
     // The selection created the library's object for the printer's model; the next function expects it.
-    if (!previousModel_.isEmpty()) shared_.LibCreate(kEsc, previousModel_);
-    else shared_.LibDestroy(kEsc);
+    if (!previousModel_.isEmpty())
+        shared_.LibCreate(kEsc, previousModel_);
+    else
+        shared_.LibDestroy(kEsc);
 }
 
 ConsoleEngine::Buffer ConsoleEngine::buildBuffer(const QString& page, bool hexMode) {
@@ -60,7 +66,9 @@ ConsoleEngine::Buffer ConsoleEngine::buildBuffer(const QString& page, bool hexMo
     return {b.bytes, {}};
 }
 
-int ConsoleEngine::correctedInterval(const QString& text) { return std::max(numberOf(text), kMinIntervalMs); }
+int ConsoleEngine::correctedInterval(const QString& text) {
+    return std::max(numberOf(text), kMinIntervalMs);
+}
 
 int ConsoleEngine::correctedReadLength(const QString& text) {
     const int n = numberOf(text);
@@ -89,7 +97,8 @@ void ConsoleEngine::pause(int ms) {
 
 void ConsoleEngine::record(bool sent, const QByteArray& bytes) {
     log_.push_back({QDateTime::currentDateTime(), sent, bytes});
-    while (log_.size() > std::size_t(kLogEntries)) log_.pop_front();
+    while (log_.size() > std::size_t(kLogEntries))
+        log_.pop_front();
 }
 
 ConsoleEngine::Exchange ConsoleEngine::send(const QByteArray& bytes, int readLength) {
@@ -98,10 +107,13 @@ ConsoleEngine::Exchange ConsoleEngine::send(const QByteArray& bytes, int readLen
     busy_ = true;
     openIfNeeded(ex);
     if (ex.opened) {
-        ex.writeResult = shared_.LibWrite(kEsc, reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()));
+        ex.writeResult = shared_.LibWrite(kEsc, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                          int(bytes.size()));
         ex.written = ex.writeResult == 0;
-        if (ex.written) record(true, bytes);
-        else closePort();
+        if (ex.written)
+            record(true, bytes);
+        else
+            closePort();
     }
     if (ex.written && readLength > 0) {
         pause(kReadPauseMs);
@@ -164,8 +176,10 @@ ConsoleEngine::Exchange ConsoleEngine::tick() {
     if (!cycling_ || busy_) return {};
     lastTickStart_ = clock_.tickCount();
     Exchange ex = send(cycleBytes_, cycleReadLength_);
-    if (ex.written) ++counter_;
-    else if (!ex.interrupted) stopCycle();
+    if (ex.written)
+        ++counter_;
+    else if (!ex.interrupted)
+        stopCycle();
     return ex;
 }
 

@@ -19,15 +19,15 @@ class SharedConnection;
 // touching the closed port. GUI thread (or the one thread of prtutil); not re-entrant.
 class ConsoleEngine {
 public:
-    static constexpr int kReadPauseMs = 100;    // between a write and the read of its reply
+    static constexpr int kReadPauseMs = 100;      // between a write and the read of its reply
     static constexpr int kReadRetryPauseMs = 100; // the Read button: two attempts this far apart
     static constexpr int kReadRetryAttempts = 2;
     static constexpr int kMaxReadLength = 256;
     static constexpr int kMinIntervalMs = 100;
     static constexpr int kMaxIntervalMs = 999999;
     static constexpr int kDefaultIntervalMs = 1000;
-    static constexpr int kLogEntries = 10000;   // the traffic log keeps the newest entries
-    static constexpr int kReplyLines = 5000;    // the receive areas keep the newest lines
+    static constexpr int kLogEntries = 10000; // the traffic log keeps the newest entries
+    static constexpr int kReplyLines = 5000;  // the receive areas keep the newest lines
 
     // The ESC model name of the console's printer object.
     static QString escModelName();

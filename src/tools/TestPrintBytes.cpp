@@ -15,7 +15,9 @@ int numberOf(const QString& text) {
 }
 
 // A TSPL string field ends at the next double quote; \["] is the quote inside one.
-QString tsplField(QString line) { return line.replace(QLatin1Char('"'), QStringLiteral("\\[\"]")); }
+QString tsplField(QString line) {
+    return line.replace(QLatin1Char('"'), QStringLiteral("\\[\"]"));
+}
 
 // ZPL: ^ and ~ start commands even inside ^FD. With ^FH before ^FD, _ introduces a hex pair.
 QString zplField(const QString& line, bool* needsFh) {
@@ -23,10 +25,14 @@ QString zplField(const QString& line, bool* needsFh) {
     if (!*needsFh) return line;
     QString out;
     for (QChar c : line) {
-        if (c == u'_') out += QStringLiteral("_5F");
-        else if (c == u'^') out += QStringLiteral("_5E");
-        else if (c == u'~') out += QStringLiteral("_7E");
-        else out += c;
+        if (c == u'_')
+            out += QStringLiteral("_5F");
+        else if (c == u'^')
+            out += QStringLiteral("_5E");
+        else if (c == u'~')
+            out += QStringLiteral("_7E");
+        else
+            out += c;
     }
     return out;
 }
@@ -34,7 +40,9 @@ QString zplField(const QString& line, bool* needsFh) {
 QString zplLine(int i, const QString& font, const QString& line) {
     bool fh = false;
     const QString field = zplField(line, &fh);
-    return QStringLiteral("^FO0,%1%2%3^FD%4^FS").arg(lineY(i)).arg(font, fh ? QStringLiteral("^FH") : QString(), field) +
+    return QStringLiteral("^FO0,%1%2%3^FD%4^FS")
+               .arg(lineY(i))
+               .arg(font, fh ? QStringLiteral("^FH") : QString(), field) +
            kCrLf;
 }
 
@@ -58,7 +66,9 @@ QStringList lines(const QString& text) {
     return t.split(QLatin1Char('\n'));
 }
 
-QByteArray vietModeLine() { return KeyProtocol::prefix() + "setval \"viet_mode\" \"2\"\r\n"; }
+QByteArray vietModeLine() {
+    return KeyProtocol::prefix() + "setval \"viet_mode\" \"2\"\r\n";
+}
 
 Bytes tspl(const QString& text, int widthMm, int heightMm, bool fl80Utf8) {
     Bytes out;
@@ -68,11 +78,12 @@ Bytes tspl(const QString& text, int widthMm, int heightMm, bool fl80Utf8) {
     const QStringList ls = lines(text);
     const int codePage = fl80Utf8 ? 65001 : AnsiCodec::codePage();
     for (int i = 0; i < ls.size(); ++i) {
-        const QString line = QStringLiteral("TEXT %1,%2,\"%3\",0,1,1,\"%4\"")
-                                 .arg(10)
-                                 .arg(lineY(i))
-                                 .arg(fl80Utf8 ? QStringLiteral("Z") : QStringLiteral("0"), tsplField(ls[i])) +
-                             kCrLf;
+        const QString line =
+            QStringLiteral("TEXT %1,%2,\"%3\",0,1,1,\"%4\"")
+                .arg(10)
+                .arg(lineY(i))
+                .arg(fl80Utf8 ? QStringLiteral("Z") : QStringLiteral("0"), tsplField(ls[i])) +
+            kCrLf;
         const auto bytes = encoded(line, codePage, &out.error);
         if (!bytes) {
             out.writes.clear();
@@ -104,7 +115,8 @@ QString variantText(int variant, const QString& text, bool fl80Utf8) {
     case 1:
         // No line end after the label length: the first field follows at once.
         out = QStringLiteral("^XA\r\n^LL%1").arg(labelLength(n));
-        for (int i = 0; i < n; ++i) out += zplLine(i, QStringLiteral("^A@N,50,50,E:SIMSUN.TTF"), ls[i]);
+        for (int i = 0; i < n; ++i)
+            out += zplLine(i, QStringLiteral("^A@N,50,50,E:SIMSUN.TTF"), ls[i]);
         return out + QStringLiteral("^XZ") + kCrLf;
     case 2:
         return wholeText(text) + kCrLf;
@@ -112,20 +124,23 @@ QString variantText(int variant, const QString& text, bool fl80Utf8) {
         if (fl80Utf8) {
             out = QString::fromLatin1(vietModeLine()) + QStringLiteral("^XA\r\n^CI32\r\n");
             out += QStringLiteral("^LL%1\r\n^LH0,0\r\n").arg(labelLength(n));
-            for (int i = 0; i < n; ++i) out += zplLine(i, QStringLiteral("^AZN,24,12"), ls[i]);
+            for (int i = 0; i < n; ++i)
+                out += zplLine(i, QStringLiteral("^AZN,24,12"), ls[i]);
         } else {
             out = QStringLiteral("^XA\r\n^LL%1\r\n^LH0,0\r\n").arg(labelLength(n));
-            for (int i = 0; i < n; ++i) out += zplLine(i, QStringLiteral("^CI14^A@N,24,24,E:SIMSUN.TTF"), ls[i]);
+            for (int i = 0; i < n; ++i)
+                out += zplLine(i, QStringLiteral("^CI14^A@N,24,24,E:SIMSUN.TTF"), ls[i]);
         }
         return out + QStringLiteral("^XZ") + kCrLf;
     case 4:
         out = QStringLiteral("N") + kCrLf;
-        for (int i = 0; i < n; ++i) out += QStringLiteral("A10,%1,0,1,2,2,N,\"%2\"").arg(lineY(i)).arg(ls[i]) + kCrLf;
+        for (int i = 0; i < n; ++i)
+            out += QStringLiteral("A10,%1,0,1,2,2,N,\"%2\"").arg(lineY(i)).arg(ls[i]) + kCrLf;
         return out + QStringLiteral("P1") + kCrLf;
     case 6:
         // One TEXT line carries the whole text: a line break would end the command there.
-        return QStringLiteral("! 0 200 200 80 1") + kCrLf + QStringLiteral("TEXT 5 0 30 40 ") + ls.join(QLatin1Char(' ')) +
-               kCrLf + QStringLiteral("PRINT") + kCrLf;
+        return QStringLiteral("! 0 200 200 80 1") + kCrLf + QStringLiteral("TEXT 5 0 30 40 ") +
+               ls.join(QLatin1Char(' ')) + kCrLf + QStringLiteral("PRINT") + kCrLf;
     case 5:
     default:
         return wholeText(text) + QStringLiteral("\n");
@@ -134,7 +149,8 @@ QString variantText(int variant, const QString& text, bool fl80Utf8) {
 
 Bytes variant(int v, const QString& text, bool fl80Utf8, int codePage) {
     Bytes out;
-    const auto bytes = encoded(variantText(v, text, fl80Utf8), codePage > 0 ? codePage : AnsiCodec::codePage(), &out.error);
+    const auto bytes =
+        encoded(variantText(v, text, fl80Utf8), codePage > 0 ? codePage : AnsiCodec::codePage(), &out.error);
     if (bytes) out.writes << *bytes;
     return out;
 }
@@ -142,8 +158,10 @@ Bytes variant(int v, const QString& text, bool fl80Utf8, int codePage) {
 QByteArray extraFeeds(int v, bool plainText, int count) {
     QByteArray out;
     for (int i = 0; i < count; ++i) {
-        if (v == 6) out += "! 0 200 200 40 1\r\nTEXT 5 0 0 0 \r\nPRINT\r\n";
-        else if (plainText) out += "\r\n";
+        if (v == 6)
+            out += "! 0 200 200 40 1\r\nTEXT 5 0 0 0 \r\nPRINT\r\n";
+        else if (plainText)
+            out += "\r\n";
     }
     return out;
 }

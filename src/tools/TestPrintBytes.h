@@ -16,8 +16,12 @@ namespace TestPrintBytes {
 // The text's lines: CR LF read as LF, split at LF; a text ending in a line break has an empty last line.
 QStringList lines(const QString& text);
 // Vertical position of line i (from 0) and the ZPL label length for n lines.
-inline int lineY(int i) { return 10 + 54 * i; }
-inline int labelLength(int n) { return n * 54 + 100; }
+inline int lineY(int i) {
+    return 10 + 54 * i;
+}
+inline int labelLength(int n) {
+    return n * 54 + 100;
+}
 // The key-protocol setval of "viet_mode" to 2, sent before a UTF-8 print on the FL80.
 QByteArray vietModeLine();
 

@@ -1,8 +1,8 @@
 #include "tools/TestPrintJob.h"
 
+#include "app/TOrvaVar.h"
 #include "base/AppContext.h"
 #include "base/Clock.h"
-#include "app/TOrvaVar.h"
 #include "catalogue/Catalogue.h"
 #include "device/KeyProtocol.h"
 #include "device/SdkResult.h"
@@ -21,12 +21,15 @@ bool fl80Utf8(const Target& t, int codePage) {
     return codePage == 65001 && ModelInCatalogueEnclosed(t.model, QStringLiteral("FL80_PrintText"));
 }
 
-bool opened(int rc) { return rc == 0 || rc == SdkResult::AlreadyOpen; }
+bool opened(int rc) {
+    return rc == 0 || rc == SdkResult::AlreadyOpen;
+}
 
 // Writes bytes; false when the library refused them.
 bool write(SharedConnection& shared, SharedConnection::Lib lib, const QByteArray& bytes, Outcome& out) {
     if (bytes.isEmpty()) return true;
-    if (shared.LibWrite(lib, reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size())) != 0) {
+    if (shared.LibWrite(lib, reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size())) !=
+        0) {
         out.error = LangText(QStringLiteral("_Err_WriteData"));
         return false;
     }
@@ -42,8 +45,10 @@ QString refused(const QString& text, int codePage) {
 } // namespace
 
 QList<CodePageChoice> codePageChoices() {
-    const QStringList names = LangText(QStringLiteral("FormPrintText_cmbLanguage_Item")).split(QLatin1Char(','));
-    const QStringList codes = LangText(QStringLiteral("FormPrintText_cmbLanguage_ItemCode")).split(QLatin1Char(','));
+    const QStringList names =
+        LangText(QStringLiteral("FormPrintText_cmbLanguage_Item")).split(QLatin1Char(','));
+    const QStringList codes =
+        LangText(QStringLiteral("FormPrintText_cmbLanguage_ItemCode")).split(QLatin1Char(','));
     QList<CodePageChoice> out;
     for (int i = 0; i < names.size() && i < codes.size(); ++i) {
         bool ok = false;
@@ -81,7 +86,8 @@ Outcome printTspl(SharedConnection& shared, const Target& target, const QString&
     // Only the FL80's UTF-8 choice converts the TSPL text; every other choice sends the ANSI code page.
     const bool utf8 = fl80Utf8(target, codePage);
     const TestPrintBytes::Bytes bytes =
-        TestPrintBytes::tspl(text, TestPrintBytes::correctedWidth(width, paperWidthMm), TestPrintBytes::correctedHeight(height), utf8);
+        TestPrintBytes::tspl(text, TestPrintBytes::correctedWidth(width, paperWidthMm),
+                             TestPrintBytes::correctedHeight(height), utf8);
     if (text.trimmed().isEmpty()) {
         out.error = LangText(QStringLiteral("_Err_ImportNull"));
         return out;
@@ -111,9 +117,12 @@ Outcome printTspl(SharedConnection& shared, const Target& target, const QString&
 int initialVariant(const Target& target) {
     if (ModelInCatalogueEnclosed(target.model, QStringLiteral("RK25_PrintText"))) return 1;
     switch (target.language) {
-    case 4: return 3;
-    case 3: return 2;
-    default: return 5;
+    case 4:
+        return 3;
+    case 3:
+        return 2;
+    default:
+        return 5;
     }
 }
 
@@ -121,7 +130,9 @@ QueryResult protocolQuery(SharedConnection& shared, Clock& clock, const Target& 
     QueryResult r;
     const QByteArray frame = KeyProtocol::getKeyFrame(std::uint8_t(target.area), kQueryKey, 1);
     const SharedConnection::Lib lib = SharedConnection::libFor(target.language);
-    if (shared.LibWrite(lib, reinterpret_cast<const unsigned char*>(frame.constData()), int(frame.size())) != 0) return r;
+    if (shared.LibWrite(lib, reinterpret_cast<const unsigned char*>(frame.constData()), int(frame.size())) !=
+        0)
+        return r;
     clock.sleep(kQueryPauseMs);
     unsigned char v = 0;
     int count = 0;
@@ -142,8 +153,8 @@ QueryResult protocolQuery(SharedConnection& shared, Clock& clock, const Target& 
     return r;
 }
 
-Outcome printOther(SharedConnection& shared, Clock& clock, const Target& target, const QString& text, int codePage,
-                   bool debugMode, const std::function<int(int)>& adjustVariant) {
+Outcome printOther(SharedConnection& shared, Clock& clock, const Target& target, const QString& text,
+                   int codePage, bool debugMode, const std::function<int(int)>& adjustVariant) {
     Outcome out;
     if (!debugMode && text.trimmed().isEmpty()) {
         out.error = LangText(QStringLiteral("_Err_ImportNull"));
@@ -168,8 +179,9 @@ Outcome printOther(SharedConnection& shared, Clock& clock, const Target& target,
             variant = q.variant;
             plainText = q.plainText;
         } else {
-            out.info = LangText(QStringLiteral("Lang_All_00010011_11"))
-                           .replace(QStringLiteral("{0}"), LangText(QStringLiteral("Lang_Word_ProtocolType")));
+            out.info =
+                LangText(QStringLiteral("Lang_All_00010011_11"))
+                    .replace(QStringLiteral("{0}"), LangText(QStringLiteral("Lang_Word_ProtocolType")));
         }
     } else if (variant == 2) {
         plainText = false; // the extra feeds follow only a variant the query chose
@@ -177,7 +189,8 @@ Outcome printOther(SharedConnection& shared, Clock& clock, const Target& target,
     if (adjustVariant) variant = adjustVariant(variant);
     out.variant = variant;
     out.lines = int(TestPrintBytes::lines(text).size());
-    const TestPrintBytes::Bytes bytes = TestPrintBytes::variant(variant, text, fl80Utf8(target, codePage), codePage);
+    const TestPrintBytes::Bytes bytes =
+        TestPrintBytes::variant(variant, text, fl80Utf8(target, codePage), codePage);
     bool ok = bytes.error.isEmpty();
     if (!ok) out.error = bytes.error;
     if (ok && ModelInCatalogueEnclosed(target.model, QStringLiteral("Send1B53First")))

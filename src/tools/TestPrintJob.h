@@ -19,8 +19,8 @@ struct Target {
     QString sdkModel;
     int language = 0; // CurrentLanguage
     QString port;
-    int area = 1;     // the tool's parameter area (the protocol query's getkey)
-    int threeWay = 0; // ModelCapabilities::threeWay
+    int area = 1;       // the tool's parameter area (the protocol query's getkey)
+    int threeWay = 0;   // ModelCapabilities::threeWay
     bool query = false; // ModelCapabilities::testPrintQuery()
     int extraFeeds = 0; // ModelCapabilities::extraFeeds
     // The selected printer (app().g.current, app().orva's capabilities and area).
@@ -29,8 +29,8 @@ struct Target {
 
 struct Outcome {
     bool ok = false;
-    QString error;  // the error box's text when not ok
-    QString info;   // an information box shown on the way (the failed protocol query)
+    QString error; // the error box's text when not ok
+    QString info;  // an information box shown on the way (the failed protocol query)
     int variant = 0;
     int lines = 0;
     QByteArray sent; // every byte written, in order
@@ -68,7 +68,7 @@ QueryResult protocolQuery(SharedConnection& shared, Clock& clock, const Target& 
 
 // The other dialog. In debug mode an empty text is sent too, and `adjustVariant` (when given) may replace
 // the chosen variant (the debug input box).
-Outcome printOther(SharedConnection& shared, Clock& clock, const Target& target, const QString& text, int codePage,
-                   bool debugMode, const std::function<int(int)>& adjustVariant = {});
+Outcome printOther(SharedConnection& shared, Clock& clock, const Target& target, const QString& text,
+                   int codePage, bool debugMode, const std::function<int(int)>& adjustVariant = {});
 
 } // namespace TestPrintJob

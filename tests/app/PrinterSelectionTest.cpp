@@ -1,7 +1,9 @@
-#include "app/AppRuntime.h"
-#include "base/Clock.h"
 #include "app/PrinterSelection.h"
+#include "ModelProfile.h"
+#include "VirtualPrinter.h"
+#include "app/AppRuntime.h"
 #include "app/TOrvaVar.h"
+#include "base/Clock.h"
 #include "device/LoopbackTransport.h"
 #include "device/SharedConnection.h"
 #include "device/TDevNewPrt.h"
@@ -10,8 +12,6 @@
 #include "lang/IniFile.h"
 #include "support/TestApp.h"
 #include "support/VirtualTimePort.h"
-#include "ModelProfile.h"
-#include "VirtualPrinter.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,8 +53,9 @@ protected:
     ScriptedPrompts prompts;
     std::unique_ptr<AppRuntime> runtime;
     VirtualPrinter printer{*findProfile("KV-PX40")};
-    ScopedTransportMaker maker{
-        [this](const PortDescriptor&, const PortTimeouts&) { return std::make_unique<LoopbackTransport>(&printer); }};
+    ScopedTransportMaker maker{[this](const PortDescriptor&, const PortTimeouts&) {
+        return std::make_unique<LoopbackTransport>(&printer);
+    }};
     SharedConnection shared;
     TDevNewPrt link;
 };
@@ -130,7 +131,8 @@ TEST_F(Selection, KeyProtocolSelfTestReadsTheProtocolThenPrints) {
     const QByteArray prefix("\x1B\x1C\x26\x20\x56\x31\x20", 7);
     // Protocol type 1: the self-test is GS ( A.
     EXPECT_EQ(printer.received().toHex(' ').toStdString(),
-              (prefix + "getkey\r\n" + QByteArray::fromHex("01 38 01 01") + QByteArray::fromHex("1D 28 41 02 00 00 02"))
+              (prefix + "getkey\r\n" + QByteArray::fromHex("01 38 01 01") +
+               QByteArray::fromHex("1D 28 41 02 00 00 02"))
                   .toHex(' ')
                   .toStdString());
     EXPECT_EQ(link.Driver->ProtocolType, 1);
@@ -145,7 +147,8 @@ TEST_F(Selection, KeyProtocolSelfTestOfASilentPrinterKeepsTheKnownProtocolAndPri
     QString error;
     ASSERT_TRUE(KeyProtocolSelfTest(link, &error)) << error.toStdString();
     // One read that brought nothing ends the series: no retry, and the self-test of protocol 1 follows.
-    const QByteArray frame = QByteArray("\x1B\x1C\x26\x20\x56\x31\x20", 7) + "getkey\r\n" + QByteArray::fromHex("01 38 01 01");
+    const QByteArray frame =
+        QByteArray("\x1B\x1C\x26\x20\x56\x31\x20", 7) + "getkey\r\n" + QByteArray::fromHex("01 38 01 01");
     EXPECT_EQ(printer.received(), frame + QByteArray::fromHex("1D 28 41 02 00 00 02"));
     EXPECT_EQ(link.Driver->ProtocolType, 1);
     EXPECT_EQ(clock.tickCount() - start, 50u);
@@ -155,13 +158,15 @@ TEST_F(Selection, KeyProtocolSelfTestOfASilentPrinterKeepsTheKnownProtocolAndPri
 TEST_F(Selection, KeyProtocolSelfTestSendsNothingAfterFourFailedReads) {
     VirtualTimePort failing(clock, &printer);
     failing.failReads = true;
-    ScopedTransportMaker failingMaker([&](const PortDescriptor&, const PortTimeouts&) { return failing.transport(); });
+    ScopedTransportMaker failingMaker(
+        [&](const PortDescriptor&, const PortTimeouts&) { return failing.transport(); });
     SelectPrinter({"KV-PX40", "USB", "USB", ""}, link, shared);
     const std::uint32_t start = clock.tickCount();
     QString error;
     EXPECT_FALSE(KeyProtocolSelfTest(link, &error));
     EXPECT_EQ(error, LangText("_Err_ReadData"));
-    const QByteArray frame = QByteArray("\x1B\x1C\x26\x20\x56\x31\x20", 7) + "getkey\r\n" + QByteArray::fromHex("01 38 01 01");
+    const QByteArray frame =
+        QByteArray("\x1B\x1C\x26\x20\x56\x31\x20", 7) + "getkey\r\n" + QByteArray::fromHex("01 38 01 01");
     EXPECT_EQ(printer.received(), frame.repeated(4));
     // Four reads, each 50 ms after its frame, the attempts 100 ms apart.
     EXPECT_EQ(failing.requests.size(), 4u);

@@ -1,13 +1,13 @@
-#include "base/AppPaths.h"
 #include "app/AppRuntime.h"
+#include "base/AppPaths.h"
 #include "base/Clock.h"
 #include "base/DebugMarkers.h"
 #include "base/DebugMode.h"
 #include "diag/Prompts.h"
 #include "lang/AnsiCodec.h"
 #include "lang/CommonTexts.h"
-#include "lang/TConstLangV.h"
 #include "lang/IniFile.h"
+#include "lang/TConstLangV.h"
 #include "support/TestApp.h"
 
 #include <QDir>
@@ -62,11 +62,13 @@ struct Program {
 TEST(Startup, RunsItsStepsInOrderAndShutsDownInOrder) {
     Program p;
     auto rt = p.start({});
-    const QStringList expected = {"moduleInit", "earlySwitches", "createGlobals", "TConstVar", "TConstLangV",
-                                  "TGlobalVar", "TOrvaVar", "formCreate", "companionLoaded lang=0 cmds=0",
-                                  "languageSwitch", "fileNames", "initConfigPaths", "featureLists",
-                                  "createEdition", "languageLibrary", "keyTable", "modelNames",
-                                  "initCompanionLibrary", "registerIoCallbacks"};
+    const QStringList expected = {"moduleInit",         "earlySwitches", "createGlobals",
+                                  "TConstVar",          "TConstLangV",   "TGlobalVar",
+                                  "TOrvaVar",           "formCreate",    "companionLoaded lang=0 cmds=0",
+                                  "languageSwitch",     "fileNames",     "initConfigPaths",
+                                  "featureLists",       "createEdition", "languageLibrary",
+                                  "keyTable",           "modelNames",    "initCompanionLibrary",
+                                  "registerIoCallbacks"};
     EXPECT_EQ(rt->trace(), expected);
     rt->shutdown();
     EXPECT_EQ(rt->trace().mid(expected.size()), (QStringList{"shutdown", "globalsFreed"}));
@@ -90,7 +92,10 @@ TEST(Startup, LanguageSwitchCountsOnlyAsFirstArgumentInExactCase) {
     const struct {
         QStringList args;
         const char* id;
-    } cases[] = {{{"-EN"}, "1033"}, {{"-CN"}, "2052"}, {{"-en"}, "2052"}, {{"-X", "-EN"}, "2052"},
+    } cases[] = {{{"-EN"}, "1033"},
+                 {{"-CN"}, "2052"},
+                 {{"-en"}, "2052"},
+                 {{"-X", "-EN"}, "2052"},
                  {{"-TW"}, "1033"} /* not in the file's list: its default */};
     for (const auto& c : cases) {
         Program p;
@@ -157,8 +162,8 @@ TEST(Startup, BadConfigurationFilesStillStart) {
     const QByteArray bad[] = {
         "",
         QByteArray("\0\xFF\x01\x02[\0", 6),
-        "[Option]\nToolType=Mob",                // half-written
-        QByteArray("\xFF\xFE[\0O\0]\0", 8),      // UTF-16 with little in it
+        "[Option]\nToolType=Mob",           // half-written
+        QByteArray("\xFF\xFE[\0O\0]\0", 8), // UTF-16 with little in it
         "[Option]\nToolType=" + QByteArray(1 << 20, 'M') + "\n",
     };
     for (const QByteArray& bytes : bad) {
@@ -211,9 +216,10 @@ TEST(Startup, CodePageIsDecidedFirstFromOptionIniOrTheSystemLanguage) {
 
 // A language file saved in GBK reads as the UTF-8 one on a Chinese system, in every text read at start-up.
 TEST(Startup, GbkLanguageFileGivesTheSameTexts) {
-    const QByteArray file = "[LanguageCollect]\nList=2052,1033\nDefaultLanguageID=1033\n[2052]\n"
-                            "_Read=\xE8\xAF\xBB\n_Err_OpenPort=\xE6\x89\x93\xE5\xBC\x80\xE7\xAB\xAF\xE5\x8F\xA3"
-                            "\xE5\xA4\xB1\xE8\xB4\xA5\nLang_Word_Success=\xE6\x88\x90\xE5\x8A\x9F\n";
+    const QByteArray file =
+        "[LanguageCollect]\nList=2052,1033\nDefaultLanguageID=1033\n[2052]\n"
+        "_Read=\xE8\xAF\xBB\n_Err_OpenPort=\xE6\x89\x93\xE5\xBC\x80\xE7\xAB\xAF\xE5\x8F\xA3"
+        "\xE5\xA4\xB1\xE8\xB4\xA5\nLang_Word_Success=\xE6\x88\x90\xE5\x8A\x9F\n";
     const QByteArray gbk = "[LanguageCollect]\nList=2052,1033\nDefaultLanguageID=1033\n[2052]\n"
                            "_Read=\xB6\xC1\n_Err_OpenPort=\xB4\xF2\xBF\xAA\xB6\xCB\xBF\xDA\xCA\xA7\xB0\xDC\n"
                            "Lang_Word_Success=\xB3\xC9\xB9\xA6\n";
@@ -222,9 +228,11 @@ TEST(Startup, GbkLanguageFileGivesTheSameTexts) {
         Program p;
         p.write("files/UtilityForMobileLanguage.ini", i == 0 ? file : gbk);
         auto rt = p.start({}, 2052);
-        seen[i] << CommonTexts::text("_Read") << LangText("_Err_OpenPort") << rt->context().constLang->success;
+        seen[i] << CommonTexts::text("_Read") << LangText("_Err_OpenPort")
+                << rt->context().constLang->success;
     }
-    EXPECT_EQ(seen[0], (QStringList{QString::fromUtf8("读"), QString::fromUtf8("打开端口失败"), QString::fromUtf8("成功")}));
+    EXPECT_EQ(seen[0], (QStringList{QString::fromUtf8("读"), QString::fromUtf8("打开端口失败"),
+                                    QString::fromUtf8("成功")}));
     EXPECT_EQ(seen[1], seen[0]);
     AnsiCodec::setCodePage(1252);
 }
@@ -244,7 +252,8 @@ TEST(Startup, AnUnusableFilesFolderIsSaidPlainly) {
     rt.formCreate();
     rt.loadConfiguration();
     ASSERT_EQ(p.prompts.boxes.size(), 1u);
-    EXPECT_EQ(p.prompts.boxes[0].text, "The files folder " + p.exeDir() + "nowhere cannot be used: it does not exist");
+    EXPECT_EQ(p.prompts.boxes[0].text,
+              "The files folder " + p.exeDir() + "nowhere cannot be used: it does not exist");
 }
 
 // The per-user files folder takes newer installed defaults unless the user changed the copy; the printer
@@ -283,7 +292,8 @@ TEST(UserFilesFolder, RefreshesOnlyUnchangedCopiesOfChangedDefaults) {
                  {"PrinterList.txt", "my printers"},
                  {"Legacy.ini", "v1 Legacy.ini"},
                  {"Same.ini", "v1 Same.ini"}};
-    for (const auto& c : after) EXPECT_EQ(read(user + c.name), c.expected) << c.name;
+    for (const auto& c : after)
+        EXPECT_EQ(read(user + c.name), c.expected) << c.name;
     // Nothing changed since: nothing more is refreshed.
     EXPECT_EQ(AppPaths::refreshUserFiles(installed, user), QStringList());
 }

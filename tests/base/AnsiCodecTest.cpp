@@ -11,9 +11,10 @@ TEST(AnsiCodec, CodePageFollowsTheSystemLanguage) {
     const struct {
         int languageId;
         int codePage;
-    } cases[] = {{2052, 936}, {4100, 936}, {1028, 950}, {3076, 950}, {5124, 950}, {1041, 932},
-                 {1049, 1251}, {1033, 1252}, {1034, 1252}, {0, 1252}};
-    for (const auto& c : cases) EXPECT_EQ(AnsiCodec::codePageForSystemLanguage(c.languageId), c.codePage) << c.languageId;
+    } cases[] = {{2052, 936}, {4100, 936},  {1028, 950},  {3076, 950},  {5124, 950},
+                 {1041, 932}, {1049, 1251}, {1033, 1252}, {1034, 1252}, {0, 1252}};
+    for (const auto& c : cases)
+        EXPECT_EQ(AnsiCodec::codePageForSystemLanguage(c.languageId), c.codePage) << c.languageId;
 }
 
 TEST(AnsiCodec, EncodesNamedCodePages) {
@@ -30,7 +31,8 @@ TEST(AnsiCodec, NamesEveryCharacterTheCodePageCannotCarry) {
     EXPECT_EQ(e.unencodable, kZhong); // € is in 1252; 中 named once
     EXPECT_EQ(e.bytes, QByteArray("a?b?\x80"));
     EXPECT_EQ(AnsiCodec::unencodable(kEuro, 936), QString()) << "GBK carries the euro sign";
-    EXPECT_EQ(AnsiCodec::unencodable(QString::fromUtf8("\xF0\x9F\x98\x80"), 936), QString::fromUtf8("\xF0\x9F\x98\x80"))
+    EXPECT_EQ(AnsiCodec::unencodable(QString::fromUtf8("\xF0\x9F\x98\x80"), 936),
+              QString::fromUtf8("\xF0\x9F\x98\x80"))
         << "a character outside the BMP is one character";
     EXPECT_TRUE(AnsiCodec::encodeChecked(QString::fromUtf8("\xF0\x9F\x98\x80"), 65001).ok());
 }
@@ -43,9 +45,15 @@ TEST(AnsiCodec, InvalidBytesAreKeptThroughARoundTrip) {
         QByteArray bytes;
     } cases[] = {
         {"lone GBK lead byte at the end", 936, QByteArray("AB\xD6", 3)},
-        {"GBK lead byte before an invalid trail", 936, QByteArray("\xD6\x7F" "C", 3)},
+        {"GBK lead byte before an invalid trail", 936,
+         QByteArray("\xD6\x7F"
+                    "C",
+                    3)},
         {"byte undefined in 1252", 1252, QByteArray("x\x81y", 3)},
-        {"broken UTF-8", 65001, QByteArray("\xE4\xB8" "A\xFF", 4)},
+        {"broken UTF-8", 65001,
+         QByteArray("\xE4\xB8"
+                    "A\xFF",
+                    4)},
         {"Big5 text with a stray byte", 950, QByteArray("\xA4\xA4\xFF", 3)},
     };
     for (const auto& c : cases) {
@@ -54,7 +62,8 @@ TEST(AnsiCodec, InvalidBytesAreKeptThroughARoundTrip) {
         EXPECT_TRUE(AnsiCodec::encodeChecked(text, c.codePage).ok()) << c.name;
         EXPECT_TRUE(AnsiCodec::displayText(text).contains(QChar(0xFFFD))) << c.name;
     }
-    EXPECT_EQ(AnsiCodec::displayText(AnsiCodec::decode(QByteArray("A\xD6", 2), 936)), QString("A") + QChar(0xFFFD));
+    EXPECT_EQ(AnsiCodec::displayText(AnsiCodec::decode(QByteArray("A\xD6", 2), 936)),
+              QString("A") + QChar(0xFFFD));
 }
 
 TEST(AnsiCodec, DisplayLeavesRealSupplementaryCharactersAlone) {

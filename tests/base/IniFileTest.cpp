@@ -1,12 +1,14 @@
-#include "lang/AnsiCodec.h"
 #include "lang/IniFile.h"
+#include "lang/AnsiCodec.h"
 #include "support/TestApp.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 // The bytes of a literal that holds zero bytes (without the terminator).
-template <size_t N> QByteArray bytes(const char (&literal)[N]) { return QByteArray(literal, N - 1); }
+template <size_t N> QByteArray bytes(const char (&literal)[N]) {
+    return QByteArray(literal, N - 1);
+}
 
 struct IniCase {
     const char* name;
@@ -16,7 +18,9 @@ struct IniCase {
     const char* expected;
 };
 
-void PrintTo(const IniCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const IniCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class IniRules : public ::testing::TestWithParam<IniCase> {};
 
@@ -29,26 +33,25 @@ TEST_P(IniRules, ReadsLikeWindowsPrivateProfile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, IniRules,
-    ::testing::Values(
-        IniCase{"plain", "[S]\r\nK=v\r\n", "S", "K", "v"},
-        IniCase{"section and key ignore case", "[Para]\nKey=v\n", "pARA", "KEY", "v"},
-        IniCase{"first key wins", "[S]\nK=1\nK=2\n", "S", "K", "1"},
-        IniCase{"first section wins", "[S]\nK=1\n[s]\nK=2\nJ=3\n", "S", "J", ""},
-        IniCase{"trimmed", "[S]\n  K  =   v w  \n", "S", "K", "v w"},
-        IniCase{"one pair of quotes removed", "[S]\nK=\"\"a\"\"\n", "S", "K", "\"a\""},
-        IniCase{"comment line", "[S]\n;K=1\nK=2\n", "S", "K", "2"},
-        IniCase{"comma means nothing", "[S]\nK=,A,B,\n", "S", "K", ",A,B,"},
-        IniCase{"no continuation", "[S]\nK=a\\\nb=c\n", "S", "K", "a\\"},
-        IniCase{"equals inside value", "[S]\nK=a=b\n", "S", "K", "a=b"},
-        IniCase{"missing key", "[S]\nK=1\n", "S", "X", ""},
-        IniCase{"missing section", "[S]\nK=1\n", "T", "K", ""},
-        IniCase{"key before any section", "K=1\n[S]\n", "S", "K", ""},
-        IniCase{"utf8 bom", "\xEF\xBB\xBF[S]\nK=\xE4\xB8\xAD\n", "S", "K", "\xE4\xB8\xAD"},
-        IniCase{"utf16le bom", bytes("\xFF\xFE[\0S\0]\0\n\0K\0=\0\x2D\x4E\n\0"), "S", "K",
-                "\xE4\xB8\xAD"},
-        IniCase{"binary garbage", bytes("\0\x01\xFF\xFE\x80[S\0]\nK=1"), "S", "K", ""},
-        IniCase{"half-written last line", "[S]\nK=1\nL=2", "S", "L", "2"},
-        IniCase{"unterminated section header", "[S\nK=1\n", "S", "K", "1"}),
+    ::testing::Values(IniCase{"plain", "[S]\r\nK=v\r\n", "S", "K", "v"},
+                      IniCase{"section and key ignore case", "[Para]\nKey=v\n", "pARA", "KEY", "v"},
+                      IniCase{"first key wins", "[S]\nK=1\nK=2\n", "S", "K", "1"},
+                      IniCase{"first section wins", "[S]\nK=1\n[s]\nK=2\nJ=3\n", "S", "J", ""},
+                      IniCase{"trimmed", "[S]\n  K  =   v w  \n", "S", "K", "v w"},
+                      IniCase{"one pair of quotes removed", "[S]\nK=\"\"a\"\"\n", "S", "K", "\"a\""},
+                      IniCase{"comment line", "[S]\n;K=1\nK=2\n", "S", "K", "2"},
+                      IniCase{"comma means nothing", "[S]\nK=,A,B,\n", "S", "K", ",A,B,"},
+                      IniCase{"no continuation", "[S]\nK=a\\\nb=c\n", "S", "K", "a\\"},
+                      IniCase{"equals inside value", "[S]\nK=a=b\n", "S", "K", "a=b"},
+                      IniCase{"missing key", "[S]\nK=1\n", "S", "X", ""},
+                      IniCase{"missing section", "[S]\nK=1\n", "T", "K", ""},
+                      IniCase{"key before any section", "K=1\n[S]\n", "S", "K", ""},
+                      IniCase{"utf8 bom", "\xEF\xBB\xBF[S]\nK=\xE4\xB8\xAD\n", "S", "K", "\xE4\xB8\xAD"},
+                      IniCase{"utf16le bom", bytes("\xFF\xFE[\0S\0]\0\n\0K\0=\0\x2D\x4E\n\0"), "S", "K",
+                              "\xE4\xB8\xAD"},
+                      IniCase{"binary garbage", bytes("\0\x01\xFF\xFE\x80[S\0]\nK=1"), "S", "K", ""},
+                      IniCase{"half-written last line", "[S]\nK=1\nL=2", "S", "L", "2"},
+                      IniCase{"unterminated section header", "[S\nK=1\n", "S", "K", "1"}),
     [](const auto& info) {
         std::string n = info.param.name;
         for (auto& ch : n)

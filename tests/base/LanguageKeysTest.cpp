@@ -13,8 +13,8 @@ namespace {
 QSet<QString> keysNamedInSources() {
     // String literals shaped like language keys; prefixes and other fragments that build keys end in '_'
     // or are listed as known non-keys.
-    static const QRegularExpression literal(
-        QStringLiteral(R"re("((?:_MSG_Title_|_Err_|_Msg_|Lang_|Form)[A-Za-z0-9_]*[A-Za-z0-9]|_[A-Z][A-Za-z0-9_]*[A-Za-z0-9])")re"));
+    static const QRegularExpression literal(QStringLiteral(
+        R"re("((?:_MSG_Title_|_Err_|_Msg_|Lang_|Form)[A-Za-z0-9_]*[A-Za-z0-9]|_[A-Z][A-Za-z0-9_]*[A-Za-z0-9])")re"));
     static const QSet<QString> notKeys = {"Form", "_Version" /* section "Global" */};
     QSet<QString> keys;
     QDirIterator it(QStringLiteral(PRT_SOURCE_DIR "/src"), {"*.cpp", "*.h"}, QDir::Files,

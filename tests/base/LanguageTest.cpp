@@ -18,17 +18,27 @@ TEST(LanguageSwitch, OnlyTheFirstArgumentInExactCaseCounts) {
         QStringList args;
         const char* id;
     } cases[] = {
-        {{"-CN"}, "2052"}, {{"-EN"}, "1033"}, {{"-TW"}, "1028"}, {{"-JP"}, "1041"}, {{"-RU"}, "1049"},
-        {{"-PT"}, "1046"}, {{"-ES"}, "1034"}, {{"-en"}, ""}, {{"x", "-EN"}, ""}, {{}, ""},
+        {{"-CN"}, "2052"},
+        {{"-EN"}, "1033"},
+        {{"-TW"}, "1028"},
+        {{"-JP"}, "1041"},
+        {{"-RU"}, "1049"},
+        {{"-PT"}, "1046"},
+        {{"-ES"}, "1034"},
+        {{"-en"}, ""},
+        {{"x", "-EN"}, ""},
+        {{}, ""},
         {{"-SwitchProgrammer", "-CN"}, ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(LanguageId::fromArguments(c.args), c.id) << c.args.join(' ').toStdString();
+    for (const auto& c : cases)
+        EXPECT_EQ(LanguageId::fromArguments(c.args), c.id) << c.args.join(' ').toStdString();
 }
 
 TEST(LanguageSwitch, SystemIdsAreMappedToTheFileSections) {
     const int cases[][2] = {{2058, 1034}, {3082, 1034}, {20490, 1034}, {1034, 1034}, {2070, 1046},
-                            {3076, 1028}, {5124, 1028}, {4100, 4100}, {2052, 2052}, {1033, 1033}};
-    for (const auto& c : cases) EXPECT_EQ(LanguageId::mapSystemId(c[0]), c[1]) << c[0];
+                            {3076, 1028}, {5124, 1028}, {4100, 4100},  {2052, 2052}, {1033, 1033}};
+    for (const auto& c : cases)
+        EXPECT_EQ(LanguageId::mapSystemId(c[0]), c[1]) << c[0];
     EXPECT_EQ(LanguageId::windowsIdForLocaleName("es_MX"), 2058);
     EXPECT_EQ(LanguageId::windowsIdForLocaleName("zh_CN.UTF-8"), 2052);
     EXPECT_EQ(LanguageId::windowsIdForLocaleName("C"), 0);
@@ -37,7 +47,7 @@ TEST(LanguageSwitch, SystemIdsAreMappedToTheFileSections) {
 TEST(ResolveLanguageId, ChecksTheListWithAPlainSubstringTest) {
     TestApp t;
     const QString path = t.writeFile("L.ini", "[LanguageCollect]\nList=20520,1034\nDefaultLanguageID=1033\n");
-    EXPECT_EQ(LanguageId::resolve("", 2058, path), "1034"); // Spanish (Mexico) → Spanish
+    EXPECT_EQ(LanguageId::resolve("", 2058, path), "1034");     // Spanish (Mexico) → Spanish
     EXPECT_EQ(LanguageId::resolve("1028", 2052, path), "1033"); // -TW missing from the list → default
     EXPECT_EQ(LanguageId::resolve("2052", 1033, path), "2052"); // 20520 contains 2052
     EXPECT_EQ(LanguageId::resolve("", 9999, t.ctx.g.filesDir + "missing.ini"), ""); // no list, no default
@@ -103,7 +113,8 @@ TEST(KeyTable, ReadsTheNumberedKeysOfTheCurrentLanguage) {
 // Key names compare without case, as everywhere in the INI file.
 TEST(KeyTable, LookUpsIgnoreCase) {
     TestApp t;
-    t.writeFile("UtilityForMobileLanguage.ini", "[1033]\nlang_all_00210153_11=RFID\nLANG_POS_00010030_11=Debug {0}\n");
+    t.writeFile("UtilityForMobileLanguage.ini",
+                "[1033]\nlang_all_00210153_11=RFID\nLANG_POS_00010030_11=Debug {0}\n");
     KeyTable::load();
     EXPECT_EQ(KeyTable::text("Lang_All_00210153_11"), "RFID");
     EXPECT_EQ(KeyTable::text("Lang_Pos_00010030_11"), "Debug {0}");
@@ -137,9 +148,16 @@ TEST(LanguageFont, EmptyOrNonNumericSizesAreAbsent) {
         const char* text;
         int minimum;
         std::optional<int> expected;
-    } cases[] = {{"9", 1, 9}, {" 12 ", 1, 12}, {"", 1, std::nullopt}, {"big", 1, std::nullopt},
-                 {"0", 1, std::nullopt}, {"0", 0, 0}, {"-3", 0, std::nullopt}, {"9.5", 1, std::nullopt}};
-    for (const auto& c : cases) EXPECT_EQ(ParseFontNumber(c.text, c.minimum), c.expected) << c.text;
+    } cases[] = {{"9", 1, 9},
+                 {" 12 ", 1, 12},
+                 {"", 1, std::nullopt},
+                 {"big", 1, std::nullopt},
+                 {"0", 1, std::nullopt},
+                 {"0", 0, 0},
+                 {"-3", 0, std::nullopt},
+                 {"9.5", 1, std::nullopt}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseFontNumber(c.text, c.minimum), c.expected) << c.text;
 }
 
 // The messages prtutil and the start-up can show keep a built-in English text, equal to the shipped one.

@@ -38,7 +38,8 @@ TEST_P(CommandLanguageTest, FirstListInOrderTsplEscCpclZpl) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, CommandLanguageTest,
-                         ::testing::Values(LanguageCase{"A", 0, 1}, LanguageCase{"B", 0, 1}, // TSPL before ESC
+                         ::testing::Values(LanguageCase{"A", 0, 1},
+                                           LanguageCase{"B", 0, 1}, // TSPL before ESC
                                            LanguageCase{"C", 1, 0}, LanguageCase{"D", 0, 3},
                                            LanguageCase{"E", 0, 4}, LanguageCase{"X", 3, 3}, // none: kept
                                            LanguageCase{"X", 0, 0}, LanguageCase{"", 4, 1}),
@@ -51,7 +52,8 @@ TEST(CommandLanguage, ListModes) {
         int mode;
         const char* expected;
     } cases[] = {{1, ",F,"}, {2, ",E,"}, {3, ",F,,,E,"}, {0, ",F,"}, {7, ",F,"}};
-    for (const auto& c : cases) EXPECT_EQ(ApplyListMode(c.mode, ",F,", ",E,"), c.expected) << c.mode;
+    for (const auto& c : cases)
+        EXPECT_EQ(ApplyListMode(c.mode, ",F,", ",E,"), c.expected) << c.mode;
 }
 
 TEST(CommandLanguage, EditionReplacesOrExtendsTheFileLists) {
@@ -96,7 +98,8 @@ TEST_P(PrinterMapTest, FourSteps) {
     CompanionLibraries companion;
     ASSERT_TRUE(InstallCompanion(app, companion));
     app.writeFile("Option.ini", "[Option]\nToolType=Mobile\n");
-    app.writeFile("PrinterMap.ini", "[Map]\nKV-VN11=KV-VN10\nLB-V40=FROM-FILE\nKV-PX40L=FILE-ALIAS\nEMPTY=\n");
+    app.writeFile("PrinterMap.ini",
+                  "[Map]\nKV-VN11=KV-VN10\nLB-V40=FROM-FILE\nKV-PX40L=FILE-ALIAS\nEMPTY=\n");
     const MapCase& c = GetParam();
     EXPECT_EQ(MapPrinterModel(c.model, "GB5-II", *CreateEdition(c.oemTool, c.oemCo)), c.expected)
         << c.oemCo << " " << c.model;
@@ -104,20 +107,20 @@ TEST_P(PrinterMapTest, FourSteps) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, PrinterMapTest,
-    ::testing::Values(MapCase{"", "", "KV-VN11", "KV-VN10"},                           // mode 0: file
-                      MapCase{"", "", "KV-VN12", "GB5-II"},                            // mode 0: not found
-                      MapCase{"", "", "EMPTY", "GB5-II"},                              // empty value: not found
+    ::testing::Values(MapCase{"", "", "KV-VN11", "KV-VN10"}, // mode 0: file
+                      MapCase{"", "", "KV-VN12", "GB5-II"},  // mode 0: not found
+                      MapCase{"", "", "EMPTY", "GB5-II"},    // empty value: not found
                       MapCase{"", "", "", "GB5-II"},
-                      MapCase{"Label", "Label_Vespin", "LB-X", "LB-X"},                // mode 1: the name itself
-                      MapCase{"Label", "Label_Vespin", "LB-V40", "LB-V40"},            // mode 1 ignores the file
-                      MapCase{"Label", "Label_Vespin", "KV-PX40S", "KV-PX40"},         // built-in alias
-                      MapCase{"Label", "Label_Ondrel", "LB-O40", "KV-PX45"},           // edition pair
-                      MapCase{"Label", "Label_Ondrel", "LB-O50", "LB-O50"},            // no pair
-                      MapCase{"Mobile", "Mobile_Printer", "KV-PX45", "KV-PX40"},       // mode 2: pair after file
-                      MapCase{"Mobile", "Mobile_Printer", "KV-VN11", "KV-VN10"},       // mode 2: file first
-                      MapCase{"Mobile", "Mobile_Printer", "KV-PX40L", "FILE-ALIAS"},   // file before alias
+                      MapCase{"Label", "Label_Vespin", "LB-X", "LB-X"},          // mode 1: the name itself
+                      MapCase{"Label", "Label_Vespin", "LB-V40", "LB-V40"},      // mode 1 ignores the file
+                      MapCase{"Label", "Label_Vespin", "KV-PX40S", "KV-PX40"},   // built-in alias
+                      MapCase{"Label", "Label_Ondrel", "LB-O40", "KV-PX45"},     // edition pair
+                      MapCase{"Label", "Label_Ondrel", "LB-O50", "LB-O50"},      // no pair
+                      MapCase{"Mobile", "Mobile_Printer", "KV-PX45", "KV-PX40"}, // mode 2: pair after file
+                      MapCase{"Mobile", "Mobile_Printer", "KV-VN11", "KV-VN10"}, // mode 2: file first
+                      MapCase{"Mobile", "Mobile_Printer", "KV-PX40L", "FILE-ALIAS"}, // file before alias
                       MapCase{"Mobile", "Mobile_Printer", "KV-PX40W", "KV-PX40"},
-                      MapCase{"Label", "Label_Vespin", "", "GB5-II"}),                 // empty: default
+                      MapCase{"Label", "Label_Vespin", "", "GB5-II"}), // empty: default
     [](const auto& info) {
         return CaseName(info.index, std::string(info.param.oemCo) + " " + info.param.model);
     });
@@ -136,12 +139,9 @@ TEST(PrinterMap, DefaultOnlyForTheMobileAndLabelToolTypes) {
         const char* option;
         int buildToolType;
         const char* expected;
-    } cases[] = {{"[Option]\nToolType=Mobile\n", 1, "GB5-II"},
-                 {"[Option]\nToolType=Label\n", 1, "GB5-II"},
-                 {"[Option]\nToolType=Other\n", 1, ""},
-                 {"[Option]\nToolType=mobile\n", 1, ""},
-                 {"[Option]\nToolType=\n", 1, "GB5-II"},
-                 {"", 2, "GB5-II"}};
+    } cases[] = {{"[Option]\nToolType=Mobile\n", 1, "GB5-II"}, {"[Option]\nToolType=Label\n", 1, "GB5-II"},
+                 {"[Option]\nToolType=Other\n", 1, ""},        {"[Option]\nToolType=mobile\n", 1, ""},
+                 {"[Option]\nToolType=\n", 1, "GB5-II"},       {"", 2, "GB5-II"}};
     for (const auto& c : cases) {
         TestApp app;
         app.ctx.g.buildToolType = c.buildToolType;
@@ -207,7 +207,8 @@ TEST(FeatureNumbers, CommaEnclosedTestOfTheFeaturesList) {
                  {"KV-RK10", "FTNNo_Unknown", false},
                  {"KV-RK10", "ftnno_wifiset_0", false},
                  {"KV-RK10", "", false}};
-    for (const auto& c : cases) EXPECT_EQ(ftn.test(c.model, c.feature), c.expected) << c.model << " " << c.feature;
+    for (const auto& c : cases)
+        EXPECT_EQ(ftn.test(c.model, c.feature), c.expected) << c.model << " " << c.feature;
 
     QString list = "stale";
     EXPECT_FALSE(ftn.test("KV-RK10", "FTNNo_Unknown", &list));
@@ -240,12 +241,9 @@ TEST(Capabilities, RecomputedPerModel) {
         int gateway, unlock, ackSetKey, ackSave, shortSta, pwd8, threeWay, feeds, pairing, inverted;
         bool query;
     } cases[] = {
-        {"KV-RK25", 1, 1, 0, 2, 1, 0, 1, 0, 0, 0, true},
-        {"KV-PX60", 1, 1, 2, 2, 0, 1, 2, 3, 0, 0, true},
-        {"KV-RK10", 0, 1, 2, 2, 0, 1, 3, 3, 0, 2, true},
-        {"KV-PX45", 0, 1, 0, 2, 0, 0, 0, 0, 0, 0, false},
-        {"KV-PX40", 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, false},
-        {"RK25", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, false},
+        {"KV-RK25", 1, 1, 0, 2, 1, 0, 1, 0, 0, 0, true},  {"KV-PX60", 1, 1, 2, 2, 0, 1, 2, 3, 0, 0, true},
+        {"KV-RK10", 0, 1, 2, 2, 0, 1, 3, 3, 0, 2, true},  {"KV-PX45", 0, 1, 0, 2, 0, 0, 0, 0, 0, 0, false},
+        {"KV-PX40", 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, false}, {"RK25", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, false},
         {"", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, false},
     };
     for (const auto& c : cases) {
@@ -273,7 +271,8 @@ TEST(Permissions, ZeroWithoutTheLibraryAndOutsideTheTable) {
     TestApp app;
     PermissionValues p;
     p.refresh(); // no companion object at all
-    for (const char* n : PermissionValues::numbers()) EXPECT_EQ(p.value(n), 0) << n;
+    for (const char* n : PermissionValues::numbers())
+        EXPECT_EQ(p.value(n), 0) << n;
     CompanionLibraries absent;
     app.ctx.companion = &absent;
     p.setValue("0127000053", 5);
@@ -310,8 +309,9 @@ TEST(ConsistencyCheck, MarloReportsEachDifference) {
          "VN10_ParameterSetting=,KV-VN10,KV-VN15,\nVN15_ParameterSetting=,KV-VN16,\n",
          {"配置信息不一致:设置阿拉伯字符变形(ERRNO:20191101_102601)"}},
         {"",
-         {"配置信息不一致:设置阿拉伯字符变形(ERRNO:20191101_102601)", "配置信息不一致:图片下载(ERRNO:20191101_102602)",
-          "配置信息不一致:参数设置(ERRNO:20191101_103801)", "配置信息不一致:参数设置(ERRNO:20191101_104401)"}},
+         {"配置信息不一致:设置阿拉伯字符变形(ERRNO:20191101_102601)",
+          "配置信息不一致:图片下载(ERRNO:20191101_102602)", "配置信息不一致:参数设置(ERRNO:20191101_103801)",
+          "配置信息不一致:参数设置(ERRNO:20191101_104401)"}},
     };
     for (const auto& c : cases) {
         app.writeFile("PrinterTypeList_Mobile.ini", c.catalogue);
@@ -335,8 +335,9 @@ TEST(ConsistencyCheck, MarloReportsEachDifference) {
 
 TEST(CatalogueKeys, StartUpKeysAreReadOnceOthersEachTime) {
     TestApp app;
-    app.writeFile("PrinterTypeList_Mobile.ini",
-                  "[ParameterSet]\nPara512Length=,KV-VN16,\nIsbtnSetArabic=,KV-VN10,\nFontPacket1024B=,kv-rk20,\n");
+    app.writeFile(
+        "PrinterTypeList_Mobile.ini",
+        "[ParameterSet]\nPara512Length=,KV-VN16,\nIsbtnSetArabic=,KV-VN10,\nFontPacket1024B=,kv-rk20,\n");
     StartupCatalogue startup;
     startup.load();
     EXPECT_EQ(startup.paraBlockLength("KV-VN16"), 512);
@@ -374,24 +375,28 @@ TEST(CatalogueKeys, PaperWidthInOrder) {
         const char* model;
         bool debug;
         int width;
-    } cases[] = {{"A", false, 72}, {"A", true, 720}, {"B", false, 56}, {"C", false, 80}, {"D", true, 108}, {"E", false, 48}};
-    for (const auto& c : cases) EXPECT_EQ(PaperWidthFor(c.model, c.debug), c.width) << c.model;
+    } cases[] = {{"A", false, 72}, {"A", true, 720}, {"B", false, 56},
+                 {"C", false, 80}, {"D", true, 108}, {"E", false, 48}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PaperWidthFor(c.model, c.debug), c.width) << c.model;
 }
 
 // ---- Form choice --------------------------------------------------------------------------------------
 
 TEST(FormChoiceTest, ParameterFormFirstMatchingRule) {
     TestApp app;
-    app.writeFile("PrinterTypeList_Mobile.ini",
-                  "[ParameterSet]\nVN10_ParameterSetting=,M1,\nGB53_ParameterSetting=,M1,M5,\n"
-                  "LW70_ParameterSetting=,L,\nPX45_ParameterSetting=,KV-PX45,P,\nRK25_ParameterSetting=,R,\n");
+    app.writeFile(
+        "PrinterTypeList_Mobile.ini",
+        "[ParameterSet]\nVN10_ParameterSetting=,M1,\nGB53_ParameterSetting=,M1,M5,\n"
+        "LW70_ParameterSetting=,L,\nPX45_ParameterSetting=,KV-PX45,P,\nRK25_ParameterSetting=,R,\n");
     StartupCatalogue startup;
     startup.load();
     struct {
         const char* model;
         int type;
     } cases[] = {{"M1", 1}, {"M5", 5}, {"L", 9}, {"KV-PX45", 16}, {"P", 12}, {"R", 14}, {"Z", 15}, {"", 1}};
-    for (const auto& c : cases) EXPECT_EQ(ChooseParameterForm(c.model, startup).type, c.type) << c.model;
+    for (const auto& c : cases)
+        EXPECT_EQ(ChooseParameterForm(c.model, startup).type, c.type) << c.model;
     EXPECT_EQ(ChooseParameterForm("M5", startup).matchedList, ",M1,M5,");
 
     // "LW70_ParameterSetting" is read at each press.

@@ -1,5 +1,5 @@
-#include "base/CompanionLibraries.h"
 #include "app/TOrvaVar.h"
+#include "base/CompanionLibraries.h"
 #include "catalogue/FormChoice.h"
 #include "catalogue/PrinterMap.h"
 #include "companion/PermissionTable.h"
@@ -8,8 +8,8 @@
 #include "support/TestApp.h"
 
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <climits>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -25,12 +25,25 @@ TEST(PermissionTable, GarbledValuesReadAsZero) {
     struct {
         const char* number;
         int value;
-    } cases[] = {{"0000000001", 1}, {"0000000002", 2},       {"0000000003", 0},       {"0000000004", 0},
-                 {"0000000005", 0}, {"0000000006", INT_MAX}, {"0000000007", INT_MIN}, {"0000000008", 0},
-                 {"0000000009", 0}, {"0000000010", 3},       {"0000000011", 0},       {"0000000012", 0},
-                 {"0000000013", 0}, {"0000000014", 0},       {"0000000015", 0},       {"9999999999", 0},
+    } cases[] = {{"0000000001", 1},
+                 {"0000000002", 2},
+                 {"0000000003", 0},
+                 {"0000000004", 0},
+                 {"0000000005", 0},
+                 {"0000000006", INT_MAX},
+                 {"0000000007", INT_MIN},
+                 {"0000000008", 0},
+                 {"0000000009", 0},
+                 {"0000000010", 3},
+                 {"0000000011", 0},
+                 {"0000000012", 0},
+                 {"0000000013", 0},
+                 {"0000000014", 0},
+                 {"0000000015", 0},
+                 {"9999999999", 0},
                  {"", 0}};
-    for (const auto& c : cases) EXPECT_EQ(PermissionTable::valueOf(section, c.number), c.value) << c.number;
+    for (const auto& c : cases)
+        EXPECT_EQ(PermissionTable::valueOf(section, c.number), c.value) << c.number;
     EXPECT_EQ(PermissionTable::valueOf(PermissionTable::parseSection(ini, "kv-px41"), "0000000015"), 4);
     EXPECT_TRUE(PermissionTable::parseSection(ini, "KV-PX4").empty());
     EXPECT_TRUE(PermissionTable::parseSection("", "KV-PX40").empty());
@@ -43,7 +56,8 @@ TEST(PermissionTable, GarbledValuesReadAsZero) {
 class CompanionPresent : public ::testing::Test {
 protected:
     void SetUp() override {
-        app.writeFile("Permissions.ini", "[KV-RK10]\n0103510004=2\n0127000053=junk\n[KV-PX60]\n0127000053=1\n");
+        app.writeFile("Permissions.ini",
+                      "[KV-RK10]\n0103510004=2\n0127000053=junk\n[KV-PX60]\n0127000053=1\n");
         ASSERT_TRUE(InstallCompanion(app, companion));
     }
     TestApp app;
@@ -105,7 +119,8 @@ TEST_F(CompanionPresent, CommandHexTextForKeyNames) {
         {2, "KN__a\r\nb", ""},
         {2, "", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(companion.getCommandHexStrByKey(c.type, c.key), c.hex) << c.key;
+    for (const auto& c : cases)
+        EXPECT_EQ(companion.getCommandHexStrByKey(c.type, c.key), c.hex) << c.key;
     // A command that does not fit the buffer is not cut: the text is empty.
     EXPECT_EQ(companion.getCommandHexStrByKey(2, "KN__" + QString(70, 'x')), "");
     EXPECT_FALSE(companion.getCommandHexStrByKey(2, "KN__" + QString(50, 'x')).isEmpty());

@@ -37,34 +37,54 @@ TEST_P(EditionTable, CreatesTheRowsClassWithItsModes) {
     EXPECT_EQ(e->tsplMode, c.languageMode);
     EXPECT_EQ(e->escMode, c.languageMode);
     EXPECT_EQ(e->cpclMode, c.languageMode);
-    for (const QString& p : e->mapPairs) EXPECT_GT(p.indexOf('='), 0) << p.toStdString();
+    for (const QString& p : e->mapPairs)
+        EXPECT_GT(p.indexOf('='), 0) << p.toStdString();
 }
 
 using T = TOemClass;
 INSTANTIATE_TEST_SUITE_P(
     Editions, EditionTable,
     ::testing::Values(
-        EditionCase{"Mobile", "Mobile_MARLO", &typeid(TOemMobileMarlo), T::NamesFileOnly, 0, T::MapFileOnly, 0, T::ListReplace},
-        EditionCase{"Mobile", "Mobile_Printer", &typeid(TOemMobile_Printer), T::NamesFileThenEdition, 1, T::MapFileThenEdition, 1, T::ListAppend},
-        EditionCase{"Mobile", "Mobile_Logistics", &typeid(TOemMobile_Logistics), T::NamesFileThenEdition, 1, T::MapFileThenEdition, 0, T::ListAppend},
-        EditionCase{"Label", "Label_Vespin", &typeid(TOemLabelVespin), T::NamesEditionOnly, 1, T::MapEditionOnly, 0, T::ListFromFile},
-        EditionCase{"Label", "Label_Tarquel", &typeid(TOemLabelTarquel), T::NamesEditionOnly, 1, T::MapEditionOnly, 0, T::ListFromFile},
-        EditionCase{"Label", "Label_Ondrel", &typeid(TOemLabelOndrel), T::NamesEditionOnly, 4, T::MapEditionOnly, 3, T::ListReplace},
-        EditionCase{"Label", "Label_Halvo_OfPexon", &typeid(TOemLabel_Halvo_OfPexon), T::NamesEditionOnly, 2, T::MapEditionOnly, 1, T::ListReplace},
-        EditionCase{"Label", "Label_Fenwold", &typeid(TOemLabel_Fenwold), T::NamesEditionOnly, 1, T::MapEditionOnly, 0, T::ListReplace},
-        EditionCase{"Label", "Label_CrossBorderEBussiness", &typeid(TOemLabel_CrossBorderEBussiness), T::NamesEditionOnly, 1, T::MapEditionOnly, 0, T::ListReplace},
-        EditionCase{"Label", "Label_Drumlin_OfPexon_OrHalvo", &typeid(TOemLabel_Drumlin_OfPexon_OrHalvo), T::NamesEditionOnly, 1, T::MapEditionOnly, 1, T::ListReplace},
-        EditionCase{"Label", "Label_ElectricBusiness", &typeid(TOemLabel_ElectricBusiness), T::NamesFileThenEdition, 1, T::MapFileThenEdition, 1, T::ListAppend},
-        EditionCase{"Label", "Label_Zentix_ZX9", &typeid(TOemLabel_Zentix_ZX9), T::NamesFileThenEdition, 3, T::MapFileThenEdition, 3, T::ListAppend},
+        EditionCase{"Mobile", "Mobile_MARLO", &typeid(TOemMobileMarlo), T::NamesFileOnly, 0, T::MapFileOnly,
+                    0, T::ListReplace},
+        EditionCase{"Mobile", "Mobile_Printer", &typeid(TOemMobile_Printer), T::NamesFileThenEdition, 1,
+                    T::MapFileThenEdition, 1, T::ListAppend},
+        EditionCase{"Mobile", "Mobile_Logistics", &typeid(TOemMobile_Logistics), T::NamesFileThenEdition, 1,
+                    T::MapFileThenEdition, 0, T::ListAppend},
+        EditionCase{"Label", "Label_Vespin", &typeid(TOemLabelVespin), T::NamesEditionOnly, 1,
+                    T::MapEditionOnly, 0, T::ListFromFile},
+        EditionCase{"Label", "Label_Tarquel", &typeid(TOemLabelTarquel), T::NamesEditionOnly, 1,
+                    T::MapEditionOnly, 0, T::ListFromFile},
+        EditionCase{"Label", "Label_Ondrel", &typeid(TOemLabelOndrel), T::NamesEditionOnly, 4,
+                    T::MapEditionOnly, 3, T::ListReplace},
+        EditionCase{"Label", "Label_Halvo_OfPexon", &typeid(TOemLabel_Halvo_OfPexon), T::NamesEditionOnly, 2,
+                    T::MapEditionOnly, 1, T::ListReplace},
+        EditionCase{"Label", "Label_Fenwold", &typeid(TOemLabel_Fenwold), T::NamesEditionOnly, 1,
+                    T::MapEditionOnly, 0, T::ListReplace},
+        EditionCase{"Label", "Label_CrossBorderEBussiness", &typeid(TOemLabel_CrossBorderEBussiness),
+                    T::NamesEditionOnly, 1, T::MapEditionOnly, 0, T::ListReplace},
+        EditionCase{"Label", "Label_Drumlin_OfPexon_OrHalvo", &typeid(TOemLabel_Drumlin_OfPexon_OrHalvo),
+                    T::NamesEditionOnly, 1, T::MapEditionOnly, 1, T::ListReplace},
+        EditionCase{"Label", "Label_ElectricBusiness", &typeid(TOemLabel_ElectricBusiness),
+                    T::NamesFileThenEdition, 1, T::MapFileThenEdition, 1, T::ListAppend},
+        EditionCase{"Label", "Label_Zentix_ZX9", &typeid(TOemLabel_Zentix_ZX9), T::NamesFileThenEdition, 3,
+                    T::MapFileThenEdition, 3, T::ListAppend},
         // Anything else is the base edition: the match is exact and case-sensitive on both keys.
-        EditionCase{"Mobile", "Label_Vespin", &typeid(TOemClass), T::NamesFileOnly, 0, T::MapFileOnly, 0, T::ListFromFile},
-        EditionCase{"Label", "Mobile_MARLO", &typeid(TOemClass), T::NamesFileOnly, 0, T::MapFileOnly, 0, T::ListFromFile},
-        EditionCase{"mobile", "Mobile_MARLO", &typeid(TOemClass), T::NamesFileOnly, 0, T::MapFileOnly, 0, T::ListFromFile},
-        EditionCase{"Mobile", "mobile_marlo", &typeid(TOemClass), T::NamesFileOnly, 0, T::MapFileOnly, 0, T::ListFromFile},
-        EditionCase{"Mobile", " Mobile_MARLO", &typeid(TOemClass), T::NamesFileOnly, 0, T::MapFileOnly, 0, T::ListFromFile},
-        EditionCase{"Mobile", "", &typeid(TOemClass), T::NamesFileOnly, 0, T::MapFileOnly, 0, T::ListFromFile},
+        EditionCase{"Mobile", "Label_Vespin", &typeid(TOemClass), T::NamesFileOnly, 0, T::MapFileOnly, 0,
+                    T::ListFromFile},
+        EditionCase{"Label", "Mobile_MARLO", &typeid(TOemClass), T::NamesFileOnly, 0, T::MapFileOnly, 0,
+                    T::ListFromFile},
+        EditionCase{"mobile", "Mobile_MARLO", &typeid(TOemClass), T::NamesFileOnly, 0, T::MapFileOnly, 0,
+                    T::ListFromFile},
+        EditionCase{"Mobile", "mobile_marlo", &typeid(TOemClass), T::NamesFileOnly, 0, T::MapFileOnly, 0,
+                    T::ListFromFile},
+        EditionCase{"Mobile", " Mobile_MARLO", &typeid(TOemClass), T::NamesFileOnly, 0, T::MapFileOnly, 0,
+                    T::ListFromFile},
+        EditionCase{"Mobile", "", &typeid(TOemClass), T::NamesFileOnly, 0, T::MapFileOnly, 0,
+                    T::ListFromFile},
         EditionCase{"", "", &typeid(TOemClass), T::NamesFileOnly, 0, T::MapFileOnly, 0, T::ListFromFile},
-        EditionCase{"Label", "Unknown_Co", &typeid(TOemClass), T::NamesFileOnly, 0, T::MapFileOnly, 0, T::ListFromFile}),
+        EditionCase{"Label", "Unknown_Co", &typeid(TOemClass), T::NamesFileOnly, 0, T::MapFileOnly, 0,
+                    T::ListFromFile}),
     [](const auto& info) {
         return CaseName(info.index, std::string(info.param.toolType) + " " + info.param.oemCo);
     });

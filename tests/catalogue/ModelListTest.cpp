@@ -24,17 +24,15 @@ INSTANTIATE_TEST_SUITE_P(
     Lists, ModelListTest,
     ::testing::Values(Case{"KV-RK25", ",KV-RK25,KV-PX60,", true, true},
                       Case{"KV-PX60", ",KV-RK25,KV-PX60,", true, true},
-                      Case{"RK25", ",KV-RK25,", true, false},            // tail of a longer name
+                      Case{"RK25", ",KV-RK25,", true, false}, // tail of a longer name
                       Case{"AB", "XAB,YZ,", true, false},
                       Case{"KV-RK2", ",KV-RK25,", false, false},         // head of a longer name
                       Case{"kv-rk25", ",KV-RK25,", false, false},        // case-sensitive
                       Case{"KV-RK25", "KV-RK25,KV-PX60", true, false},   // no leading comma
                       Case{"KV-PX60", ",KV-RK25,KV-PX60", false, false}, // no trailing comma
                       Case{"", ",KV-RK25,", true, false},                // empty model: "," and ",,"
-                      Case{"", ",,", true, true},
-                      Case{"", "", false, false},
-                      Case{"KV-RK25", "", false, false},
-                      Case{"GB5-II", ",GB5-III,", false, false},
+                      Case{"", ",,", true, true}, Case{"", "", false, false},
+                      Case{"KV-RK25", "", false, false}, Case{"GB5-II", ",GB5-III,", false, false},
                       Case{"GB5-II", ",GB5-III,GB5-II,", true, true}),
     [](const auto& info) {
         return CaseName(info.index, std::string(info.param.model) + " in " + info.param.list);

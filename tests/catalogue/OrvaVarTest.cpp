@@ -10,14 +10,15 @@ namespace {
 class OrvaVarTest : public ::testing::Test {
 protected:
     static bool writeTexts(TestApp& app) {
-        app.writeFile("UtilityForMobileLanguage.ini",
-                      "[1033]\n_Enable=On\n_Disable=Off\nLang_Word_Minutes=min\n"
-                      "Lang_Word_ProtocolT_CPCL=CPCL\nLang_Word_ProtocolT_ESC=ESC\n"
-                      "FormParaSet_PX45_cmbPaperType_Item1=Continuous\nFormParaSet_PX40_cmbPaperType_Item3=Mark\n"
-                      "FormParaSet_PX45_cmbPaperType_Item2=Label\nFormParaSet_PX45_cmbPaperType_Item3=Front\n"
-                      "FormParaSet_PX45_cmbPaperType_Item4=Back\nFormParaSet_PX45_cmbPaperType_Item5=Hole\n"
-                      "Lang_NeededY=Yes\nLang_NeededN=No\n_Err_OpenPort=Open failed\n"
-                      "Lang_Word_cannotFindUSBPrinter=No USB printer\n");
+        app.writeFile(
+            "UtilityForMobileLanguage.ini",
+            "[1033]\n_Enable=On\n_Disable=Off\nLang_Word_Minutes=min\n"
+            "Lang_Word_ProtocolT_CPCL=CPCL\nLang_Word_ProtocolT_ESC=ESC\n"
+            "FormParaSet_PX45_cmbPaperType_Item1=Continuous\nFormParaSet_PX40_cmbPaperType_Item3=Mark\n"
+            "FormParaSet_PX45_cmbPaperType_Item2=Label\nFormParaSet_PX45_cmbPaperType_Item3=Front\n"
+            "FormParaSet_PX45_cmbPaperType_Item4=Back\nFormParaSet_PX45_cmbPaperType_Item5=Hole\n"
+            "Lang_NeededY=Yes\nLang_NeededN=No\n_Err_OpenPort=Open failed\n"
+            "Lang_Word_cannotFindUSBPrinter=No USB printer\n");
         return true;
     }
     void select(const QString& model) {
@@ -148,8 +149,10 @@ TEST(OrvaFilters, CharacterFilters) {
         {"noComma", &TOrvaVar::KeyPrintableNoComma, u"\b a~", u",\x1f\x4e2d"},
     };
     for (const auto& c : cases) {
-        for (const char16_t* p = c.accepted; *p; ++p) EXPECT_TRUE(c.filter(*p)) << c.name << " " << int(*p);
-        for (const char16_t* p = c.rejected; *p; ++p) EXPECT_FALSE(c.filter(*p)) << c.name << " " << int(*p);
+        for (const char16_t* p = c.accepted; *p; ++p)
+            EXPECT_TRUE(c.filter(*p)) << c.name << " " << int(*p);
+        for (const char16_t* p = c.rejected; *p; ++p)
+            EXPECT_FALSE(c.filter(*p)) << c.name << " " << int(*p);
     }
 }
 

@@ -38,7 +38,8 @@ protected:
     PermissionValues permissionsOf(const QString& model) const {
         const auto section = PermissionTable::parseSection(permissionsIni, model.toStdString());
         PermissionValues p;
-        for (const char* n : PermissionValues::numbers()) p.setValue(n, PermissionTable::valueOf(section, n));
+        for (const char* n : PermissionValues::numbers())
+            p.setValue(n, PermissionTable::valueOf(section, n));
         return p;
     }
 
@@ -59,8 +60,9 @@ TEST_F(ShippedCatalogueTest, OptionIniSelectsTheMobileToolAndOwnEdition) {
 
 TEST_F(ShippedCatalogueTest, EveryModelResolvesToLanguageSdkModelAndForm) {
     // The library each form type works through (-1: a key-frame or printer-link form, any language).
-    const QMap<int, int> formLanguage = {{1, 0}, {2, 0}, {3, 0},  {4, 0},  {5, 0},  {6, 0},  {7, 0},  {8, 0},
-                                         {9, -1}, {10, 3}, {11, 1}, {12, 1}, {13, -1}, {14, -1}, {15, 0}, {16, 1}};
+    const QMap<int, int> formLanguage = {{1, 0},   {2, 0},   {3, 0},  {4, 0},  {5, 0},  {6, 0},
+                                         {7, 0},   {8, 0},   {9, -1}, {10, 3}, {11, 1}, {12, 1},
+                                         {13, -1}, {14, -1}, {15, 0}, {16, 1}};
     for (const QString& model : models) {
         SCOPED_TRACE(model.toStdString());
         EXPECT_EQ(model, model.trimmed());
@@ -83,13 +85,14 @@ TEST_F(ShippedCatalogueTest, EveryModelResolvesToLanguageSdkModelAndForm) {
 TEST_F(ShippedCatalogueTest, NoModelIsCaughtByAnotherModelsEntry) {
     // The suffix test would let a name match the tail of a longer one; the shipped names avoid it.
     QStringList lists;
-    for (const QString& key : IniFile::keys(app.ctx.g.filesDir + "PrinterTypeList_Mobile.ini", "ParameterSet"))
+    for (const QString& key :
+         IniFile::keys(app.ctx.g.filesDir + "PrinterTypeList_Mobile.ini", "ParameterSet"))
         lists << CatalogueList(key);
     lists << languages.tspl << languages.esc << languages.cpcl << languages.zpl;
     for (const QString& model : models)
         for (const QString& list : lists)
-            EXPECT_EQ(ModelInList(model, list), ModelInListEnclosed(model, list)) << model.toStdString() << " in "
-                                                                                   << list.toStdString();
+            EXPECT_EQ(ModelInList(model, list), ModelInListEnclosed(model, list))
+                << model.toStdString() << " in " << list.toStdString();
     for (const QString& list : lists)
         if (!list.isEmpty()) {
             EXPECT_TRUE(list.startsWith(',') && list.endsWith(',')) << list.toStdString();
@@ -127,8 +130,10 @@ TEST_F(ShippedCatalogueTest, ModelsReachEveryFormWifiDialogAndButton) {
         for (const auto& r : rows)
             if (r.visible) buttons << r.button;
     }
-    for (int t = 1; t <= 16; ++t) EXPECT_TRUE(forms.contains(t)) << "parameter form type " << t;
-    for (int t = 1; t <= 5; ++t) EXPECT_TRUE(wifiForms.contains(t)) << "Wi-Fi form type " << t;
+    for (int t = 1; t <= 16; ++t)
+        EXPECT_TRUE(forms.contains(t)) << "parameter form type " << t;
+    for (int t = 1; t <= 5; ++t)
+        EXPECT_TRUE(wifiForms.contains(t)) << "Wi-Fi form type " << t;
     EXPECT_EQ(buttons.size(), 14) << QStringList(buttons.values()).join(',').toStdString();
 }
 

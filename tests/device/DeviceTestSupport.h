@@ -16,14 +16,17 @@ public:
     MOCK_METHOD(int, PortClose, (SdkHandle), (override));
     MOCK_METHOD(int, WriteData, (SdkHandle, const unsigned char*, int), (override));
     MOCK_METHOD(int, ReadData, (SdkHandle, unsigned char*, int, int*), (override));
-    MOCK_METHOD(int, ReadDataEOF, (SdkHandle, unsigned char*, int, int, unsigned char, unsigned char, int*), (override));
+    MOCK_METHOD(int, ReadDataEOF, (SdkHandle, unsigned char*, int, int, unsigned char, unsigned char, int*),
+                (override));
 
 private:
     Family family_;
 };
 
 // A fake handle value for the mock: never dereferenced.
-inline SdkHandle fakeHandle(std::uintptr_t n) { return reinterpret_cast<SdkHandle>(n); }
+inline SdkHandle fakeHandle(std::uintptr_t n) {
+    return reinterpret_cast<SdkHandle>(n);
+}
 
 // A 384x200 test picture: black bars, a checkerboard region and a diagonal, so rows, columns and bit
 // order all matter.

@@ -60,73 +60,93 @@ struct ExchangeCase {
     std::function<void(WaitRig&)> run;
 };
 
-void PrintTo(const ExchangeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ExchangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
-void openLink(WaitRig& r) { ASSERT_TRUE(r.link.Open(false)); }
-void openShared(WaitRig& r) { ASSERT_TRUE(r.shared.LibOpenOrReport()); }
+void openLink(WaitRig& r) {
+    ASSERT_TRUE(r.link.Open(false));
+}
+void openShared(WaitRig& r) {
+    ASSERT_TRUE(r.shared.LibOpenOrReport());
+}
 
 const ExchangeCase kExchanges[] = {
-    {"GetKey1", "KV-PX60", 3, 50, 50, [](WaitRig& r) {
+    {"GetKey1", "KV-PX60", 3, 50, 50,
+     [](WaitRig& r) {
          openLink(r);
          std::uint8_t v = 0;
          r.link.GetKey1(1, 203, &v);
      }},
-    {"GetKeyText", "KV-PX60", 3, 100, 100, [](WaitRig& r) {
+    {"GetKeyText", "KV-PX60", 3, 100, 100,
+     [](WaitRig& r) {
          openLink(r);
          QString text;
          r.link.GetKeyText(1, 104, 32, &text);
      }},
-    {"GetKeyBlock", "KV-PX60", 3, 100, 100, [](WaitRig& r) {
+    {"GetKeyBlock", "KV-PX60", 3, 100, 100,
+     [](WaitRig& r) {
          openLink(r);
          unsigned char mac[6];
          r.link.GetKeyBlock(1, 107, 6, mac);
      }},
-    {"SetKey1Ack", "KV-PX60", 3, 100, 100, [](WaitRig& r) {
+    {"SetKey1Ack", "KV-PX60", 3, 100, 100,
+     [](WaitRig& r) {
          openLink(r);
          r.link.SetKey1Ack(1, 203, 3);
      }},
-    {"SetKey1ThenWaitAck", "KV-PX60", 3, 5 * 50, 0, [](WaitRig& r) {
+    {"SetKey1ThenWaitAck", "KV-PX60", 3, 5 * 50, 0,
+     [](WaitRig& r) {
          openLink(r);
          r.link.SetKey1(1, 203, 3);
          r.link.WaitAck(203);
      }},
-    {"SaveThenWaitStatus", "KV-PX60", 3, 5 * 50, 0, [](WaitRig& r) {
+    {"SaveThenWaitStatus", "KV-PX60", 3, 5 * 50, 0,
+     [](WaitRig& r) {
          openLink(r);
          r.link.SaveParams();
          r.link.WaitStatus();
      }},
-    {"LinkGetVal", "KV-PX60", 3, 50 + 2000, 50, [](WaitRig& r) {
+    {"LinkGetVal", "KV-PX60", 3, 50 + 2000, 50,
+     [](WaitRig& r) {
          openLink(r);
          r.link.GetVal("\"version\"");
      }},
     {"SelfTest", "KV-PX60", 3, 0, 0, [](WaitRig& r) { r.link.SelfTest(true); }},
-    {"CmdGetVal", "KV-PX60", 3, 50, 50, [](WaitRig& r) {
+    {"CmdGetVal", "KV-PX60", 3, 50, 50,
+     [](WaitRig& r) {
          openShared(r);
          CmdGetVal("\"version\"");
      }},
     // 30 ms, then the reply read as a getval without a name (50 ms).
-    {"CmdSetValRead", "KV-PX60", 3, 30 + 50, 30 + 50, [](WaitRig& r) {
+    {"CmdSetValRead", "KV-PX60", 3, 30 + 50, 30 + 50,
+     [](WaitRig& r) {
          openShared(r);
          CmdSetValRead("\"wifi_mode\"", "1");
      }},
-    {"CmdGetValBytes", "KV-PX60", 3, 50, 50, [](WaitRig&) {
+    {"CmdGetValBytes", "KV-PX60", 3, 50, 50,
+     [](WaitRig&) {
          unsigned char reply[2];
          CmdGetValBytes("\"arabic_mode\"", reply, 2);
      }},
-    {"LibGetKey1", "KV-PX40", 1, 50, 50, [](WaitRig&) {
+    {"LibGetKey1", "KV-PX40", 1, 50, 50,
+     [](WaitRig&) {
          std::uint8_t v = 0;
          LibGetKey1(1, 203, &v);
      }},
-    {"LibGetKeyText", "KV-PX40", 1, 50, 50, [](WaitRig& r) {
+    {"LibGetKeyText", "KV-PX40", 1, 50, 50,
+     [](WaitRig& r) {
          openShared(r);
          LibGetKeyText(1, 104, 32);
      }},
-    {"ReadPrintLength", "KV-PX40", 1, 20, 20, [](WaitRig&) {
+    {"ReadPrintLength", "KV-PX40", 1, 20, 20,
+     [](WaitRig&) {
          QString length, error;
          ReadPrintLength(true, &length, &error);
      }},
     // The block read: 200 ms, two reads 100 ms apart, 50 ms, and two more when the block is still short.
-    {"BlockRead", "KV-PX40", 1, 200 + 100 + 50 + 100, 200 + 50, [](WaitRig& r) {
+    {"BlockRead", "KV-PX40", 1, 200 + 100 + 50 + 100, 200 + 50,
+     [](WaitRig& r) {
          QByteArray block;
          BlockExchange::readBlock(r.shared, BlockExchange::Variant::Tspl, {}, &block);
      }},
@@ -151,7 +171,8 @@ TEST_P(ExchangeWaits, CostOnlyTheProtocolsOwnWaits) {
         EXPECT_LE(took, c.responsiveMs + defaultTimeouts(PortDescriptor::Kind::Net).pollGapMs);
     }
     ASSERT_FALSE(rig.port.requests.empty());
-    for (const ReadRequest& r : rig.port.requests) EXPECT_EQ(r.firstByteMs, 0) << "a read waited for a first byte";
+    for (const ReadRequest& r : rig.port.requests)
+        EXPECT_EQ(r.firstByteMs, 0) << "a read waited for a first byte";
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ExchangeWaits,
@@ -199,10 +220,13 @@ TEST(DrainInputBounds, APrinterThatKeepsSendingCannotHoldTheTool) {
             ASSERT_TRUE(viaLink ? rig.link.Open(false) : rig.shared.LibOpenOrReport());
             rig.port.drip(d.periodMs);
             const std::uint32_t start = rig.clock.tickCount();
-            if (viaLink) rig.link.DrainInput();
-            else LibDrainInput(2, false);
+            if (viaLink)
+                rig.link.DrainInput();
+            else
+                LibDrainInput(2, false);
             EXPECT_LE(int(rig.clock.tickCount() - start), d.maxMs);
-            for (std::size_t capacity : rig.port.capacities) EXPECT_EQ(capacity, std::size_t(kDrainPieceBytes));
+            for (std::size_t capacity : rig.port.capacities)
+                EXPECT_EQ(capacity, std::size_t(kDrainPieceBytes));
         }
     }
 }

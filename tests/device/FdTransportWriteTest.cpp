@@ -80,7 +80,9 @@ const WriteCase kCases[] = {
     {"OtherErrorIsAWriteFailure", {-EINVAL}, POLLOUT, SdkResult::WriteFailed, 0},
 };
 
-void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WriteCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FdWrite : public testing::TestWithParam<WriteCase> {};
 
@@ -98,7 +100,9 @@ TEST_P(FdWrite, EndsAsTheDriverAnswers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, FdWrite, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<WriteCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A parallel-port driver without poll support refuses every write while the printer is busy: each try
 // after the first waits a pause on the clock, and the write ends at its limit instead of spinning.

@@ -12,7 +12,9 @@ using ::testing::NiceMock;
 using ::testing::Return;
 
 namespace {
-QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
+QByteArray hex(const char* text) {
+    return QByteArray::fromHex(text);
+}
 const QByteArray kPrefix = hex("1B1C2620563120");
 
 // The printer link bound to an in-process virtual printer of the given model over the real SDK layer.
@@ -207,8 +209,8 @@ TEST(KeyLink, SaveAnswersAStatusByteForTheStatusWait) {
     EXPECT_TRUE(rig.link.WaitStatus(&status));
     EXPECT_EQ(status, 0x30);
     EXPECT_EQ(rig.link.ResetPrinter(), 0);
-    EXPECT_EQ(rig.sent(), kPrefix + "do \"unlock_para\"\r\n" + kPrefix + "do \"save_param_zone\"\r\n" + kPrefix +
-                              "do \"reset_printer\"\r\n");
+    EXPECT_EQ(rig.sent(), kPrefix + "do \"unlock_para\"\r\n" + kPrefix + "do \"save_param_zone\"\r\n" +
+                              kPrefix + "do \"reset_printer\"\r\n");
     EXPECT_EQ(rig.zone().doCommands, QStringList({"unlock_para", "save_param_zone", "reset_printer"}));
 }
 
@@ -218,15 +220,16 @@ protected:
     void SetUp() override {
         link.CreateDriver(1);
         link.Driver->SetHandle(fakeHandle(5));
-        ON_CALL(sdk, ReadData(_, _, _, _)).WillByDefault([this](SdkHandle, unsigned char* buf, int cap, int* count) {
-            ++reads;
-            QByteArray piece = pieces.empty() ? QByteArray() : pieces.front();
-            if (!pieces.empty()) pieces.pop_front();
-            piece.truncate(cap);
-            std::copy(piece.cbegin(), piece.cend(), buf);
-            *count = int(piece.size());
-            return 0;
-        });
+        ON_CALL(sdk, ReadData(_, _, _, _))
+            .WillByDefault([this](SdkHandle, unsigned char* buf, int cap, int* count) {
+                ++reads;
+                QByteArray piece = pieces.empty() ? QByteArray() : pieces.front();
+                if (!pieces.empty()) pieces.pop_front();
+                piece.truncate(cap);
+                std::copy(piece.cbegin(), piece.cend(), buf);
+                *count = int(piece.size());
+                return 0;
+            });
     }
     SimApp env;
     NiceMock<MockSdk> esc{PrinterSdk::Family::Esc}, sdk, cpcl{PrinterSdk::Family::Cpcl};
@@ -266,7 +269,8 @@ TEST_F(KeyWaitTest, StatusWaitNeedsExactlyOneByte) {
         std::deque<QByteArray> pieces;
         bool ok;
         int reads;
-    } cases[] = {{{hex("00")}, true, 1}, {{{}, {}, hex("07")}, true, 3}, {{}, false, 6}, {{hex("0000")}, false, 1}};
+    } cases[] = {
+        {{hex("00")}, true, 1}, {{{}, {}, hex("07")}, true, 3}, {{}, false, 6}, {{hex("0000")}, false, 1}};
     for (const auto& c : cases) {
         pieces = c.pieces;
         reads = 0;
@@ -323,7 +327,7 @@ TEST(KeyLink, GetValSendsTheQuotedNameAndJoinsTheNonZeroBytes) {
     EXPECT_EQ(rig.link.GetVal("\"odd\""), "AB");
     rig.env.printer.setFault(VirtualPrinter::Fault::LateReply, 300);
     EXPECT_EQ(rig.link.GetVal("\"wifi_version\""), "1.0"); // arrives within the retry window
-    EXPECT_EQ(rig.link.GetVal("wifi_version"), "");      // unquoted: refused, nothing sent
+    EXPECT_EQ(rig.link.GetVal("wifi_version"), "");        // unquoted: refused, nothing sent
 }
 
 TEST(KeyLink, OpenAndCloseAroundACommandOnEveryPath) {
@@ -357,23 +361,24 @@ TEST(KeyLink, ResetsAndSelfTestFollowTheProtocolType) {
          "! UTILITIES\r\nR-REST_WIFI\r\nPRINT\r\n"},
         {"Wi-Fi reset, ESC style", "KV-PX40", 1, 0, [](TDevNewPrt& l) { return l.ResetWifi(true); },
          kPrefix + "do \"reset_wifi\"\r\n"},
-        {"Wi-Fi reset, model by text command", "KV-RK25", 0, 0, [](TDevNewPrt& l) { return l.ResetWifi(true); },
-         kPrefix + "do \"reset_wifi\"\r\n"},
+        {"Wi-Fi reset, model by text command", "KV-RK25", 0, 0,
+         [](TDevNewPrt& l) { return l.ResetWifi(true); }, kPrefix + "do \"reset_wifi\"\r\n"},
         {"Wi-Fi reset command", "KV-PX40", 0, 0, [](TDevNewPrt& l) { return l.ResetWifiCommand(true); },
          kPrefix + "do \"reset_wifi\"\r\n"},
-        {"Bluetooth reset, utility style", "KV-PX40", 0, 0, [](TDevNewPrt& l) { return l.ResetBluetooth(true); },
-         "! UTILITIES\r\nR-REST_BT\r\nPRINT\r\n"},
+        {"Bluetooth reset, utility style", "KV-PX40", 0, 0,
+         [](TDevNewPrt& l) { return l.ResetBluetooth(true); }, "! UTILITIES\r\nR-REST_BT\r\nPRINT\r\n"},
         {"Bluetooth reset, ESC style", "KV-PX40", 1, 0, [](TDevNewPrt& l) { return l.ResetBluetooth(true); },
          kPrefix + "do \"bt_para_reset\"\r\n"},
-        {"Bluetooth reset, permission 2", "KV-PX40", 0, 2, [](TDevNewPrt& l) { return l.ResetBluetooth(true); },
-         kPrefix + "do \"bt_para_reset\"\r\n"},
+        {"Bluetooth reset, permission 2", "KV-PX40", 0, 2,
+         [](TDevNewPrt& l) { return l.ResetBluetooth(true); }, kPrefix + "do \"bt_para_reset\"\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         LinkRig rig("KV-PX40");
         rig.link.Driver->ModelName = c.model;
         rig.link.Driver->ProtocolType = c.protocolType;
-        rig.link.setPermissionSource([&](const QString& n) { return n == "0102090001" ? c.btPermission : 0; });
+        rig.link.setPermissionSource(
+            [&](const QString& n) { return n == "0102090001" ? c.btPermission : 0; });
         EXPECT_TRUE(c.op(rig.link));
         EXPECT_EQ(rig.sent(), c.wire); // one frame, nothing else
     }

@@ -7,7 +7,9 @@
 #include <set>
 
 namespace {
-QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
+QByteArray hex(const char* text) {
+    return QByteArray::fromHex(text);
+}
 
 TEST(KeyProtocolFrames, GetkeyAndSetkeyAreByteExact) {
     const struct {
@@ -21,10 +23,12 @@ TEST(KeyProtocolFrames, GetkeyAndSetkeyAreByteExact) {
          hex("1B1C2620563120 6765746B6579 0D0A 00 3801 01")},
         {"setkey 207 = 80 (2 bytes)", KeyProtocol::setKeyFrame(1, 207, KeyProtocol::littleEndian(80, 2)),
          hex("1B1C2620563120 7365746B6579 0D0A 01 CF00 02 5000")},
-        {"setkey 401 = 0x01020304", KeyProtocol::setKeyFrame(1, 401, KeyProtocol::littleEndian(0x01020304, 4)),
+        {"setkey 401 = 0x01020304",
+         KeyProtocol::setKeyFrame(1, 401, KeyProtocol::littleEndian(0x01020304, 4)),
          hex("1B1C2620563120 7365746B6579 0D0A 01 9101 04 04030201")},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.frame.toHex(' '), c.expected.toHex(' ')) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.frame.toHex(' '), c.expected.toHex(' ')) << c.name;
     EXPECT_EQ(KeyProtocol::getKeyFrame(1, 312, 1).size(), 19);
     EXPECT_EQ(KeyProtocol::setKeyFrame(1, 207, KeyProtocol::littleEndian(80, 2)).size(), 21);
 }
@@ -37,8 +41,10 @@ TEST(KeyProtocolFrames, TextFieldsArePaddedCutAndOptionallyLowerCased) {
     const QByteArray frame = KeyProtocol::setKeyFrame(1, 124, abc);
     EXPECT_EQ(frame.size(), 19 + 32);
     EXPECT_EQ(quint8(frame[18]), 32);
-    EXPECT_EQ(KeyProtocol::textField(QString(40, 'x'), 32, KeyProtocol::TextCoding::Ansi), QByteArray(32, 'x'));
-    EXPECT_EQ(KeyProtocol::textField("AbC-Z9", 8, KeyProtocol::TextCoding::Ansi, true), QByteArray("abc-z9\0\0", 8));
+    EXPECT_EQ(KeyProtocol::textField(QString(40, 'x'), 32, KeyProtocol::TextCoding::Ansi),
+              QByteArray(32, 'x'));
+    EXPECT_EQ(KeyProtocol::textField("AbC-Z9", 8, KeyProtocol::TextCoding::Ansi, true),
+              QByteArray("abc-z9\0\0", 8));
     EXPECT_EQ(KeyProtocol::textField(QString::fromUtf8("Ä"), 4, KeyProtocol::TextCoding::Utf8, true),
               QByteArray("\xC3\x84\0\0", 4)); // only ASCII letters are lowered
     EXPECT_EQ(KeyProtocol::textField("ABC", -1, KeyProtocol::TextCoding::Ansi), QByteArray());
@@ -49,7 +55,8 @@ TEST(KeyProtocolFrames, TextFieldsArePaddedCutAndOptionallyLowerCased) {
 // A field too short for the text ends after the last whole character, then zero padding follows.
 TEST(KeyProtocolFrames, TextFieldsAreCutOnCharacterBoundaries) {
     TestApp env;
-    const QString name = QString::fromUtf8("\xE6\x89\x93\xE5\x8D\xB0\xE6\x9C\xBA" "A"); // 打印机A
+    const QString name = QString::fromUtf8("\xE6\x89\x93\xE5\x8D\xB0\xE6\x9C\xBA"
+                                           "A"); // 打印机A
     const struct {
         const char* what;
         int codePage;
@@ -57,12 +64,16 @@ TEST(KeyProtocolFrames, TextFieldsAreCutOnCharacterBoundaries) {
         int length;
         QByteArray expected;
     } cases[] = {
-        {"GBK, cut inside the second character", 936, KeyProtocol::TextCoding::Ansi, 3, QByteArray("\xB4\xF2\0", 3)},
-        {"GBK, cut after the third character", 936, KeyProtocol::TextCoding::Ansi, 6, QByteArray("\xB4\xF2\xD3\xA1\xBB\xFA")},
+        {"GBK, cut inside the second character", 936, KeyProtocol::TextCoding::Ansi, 3,
+         QByteArray("\xB4\xF2\0", 3)},
+        {"GBK, cut after the third character", 936, KeyProtocol::TextCoding::Ansi, 6,
+         QByteArray("\xB4\xF2\xD3\xA1\xBB\xFA")},
         {"UTF-8, cut inside the second character", 1252, KeyProtocol::TextCoding::Utf8, 5,
          QByteArray("\xE6\x89\x93\0\0", 5)},
         {"UTF-8, room for all", 1252, KeyProtocol::TextCoding::Utf8, 11,
-         QByteArray("\xE6\x89\x93\xE5\x8D\xB0\xE6\x9C\xBA" "A\0", 11)},
+         QByteArray("\xE6\x89\x93\xE5\x8D\xB0\xE6\x9C\xBA"
+                    "A\0",
+                    11)},
     };
     for (const auto& c : cases) {
         AnsiCodec::setCodePage(c.codePage);
@@ -76,21 +87,26 @@ TEST(KeyProtocolFrames, TextFieldRefusesCharactersTheCodePageLacks) {
     TestApp env;
     AnsiCodec::setCodePage(1252);
     QString missing;
-    EXPECT_EQ(KeyProtocol::textField(QString::fromUtf8("Box \xE4\xB8\xAD"), 32, KeyProtocol::TextCoding::Ansi, false,
-                                     &missing),
+    EXPECT_EQ(KeyProtocol::textField(QString::fromUtf8("Box \xE4\xB8\xAD"), 32, KeyProtocol::TextCoding::Ansi,
+                                     false, &missing),
               std::nullopt);
     EXPECT_EQ(missing, QString::fromUtf8("\xE4\xB8\xAD"));
-    EXPECT_TRUE(KeyProtocol::textField(QString::fromUtf8("Box \xE4\xB8\xAD"), 32, KeyProtocol::TextCoding::Utf8));
+    EXPECT_TRUE(
+        KeyProtocol::textField(QString::fromUtf8("Box \xE4\xB8\xAD"), 32, KeyProtocol::TextCoding::Utf8));
 }
 
 TEST(KeyProtocolText, CommandsAreByteExact) {
     const QByteArray p = hex("1B1C2620563120");
     EXPECT_EQ(KeyProtocol::doCommand("\"reset_printer\""), p + "do \"reset_printer\"\r\n");
-    EXPECT_EQ(KeyProtocol::doCommandArgs("\"download\"", "fonts", "E_A.ttf"), p + "do \"download\" fonts \"E_A.ttf\"\r\n");
+    EXPECT_EQ(KeyProtocol::doCommandArgs("\"download\"", "fonts", "E_A.ttf"),
+              p + "do \"download\" fonts \"E_A.ttf\"\r\n");
     EXPECT_EQ(KeyProtocol::getValCommand("\"wifi_version\""), p + "getval \"wifi_version\"\r\n");
-    EXPECT_EQ(KeyProtocol::setValCommand("\"wifi_name\"", "ABC", true), p + "setval \"wifi_name\" \"abc\"\r\n");
-    EXPECT_EQ(KeyProtocol::setValCommand("\"wifi_name\"", "ABC", false), p + "setval \"wifi_name\" \"ABC\"\r\n");
-    EXPECT_EQ(KeyProtocol::cpclUtilityBlock("R-SELFPRINT"), QByteArray("! UTILITIES\r\nR-SELFPRINT\r\nPRINT\r\n"));
+    EXPECT_EQ(KeyProtocol::setValCommand("\"wifi_name\"", "ABC", true),
+              p + "setval \"wifi_name\" \"abc\"\r\n");
+    EXPECT_EQ(KeyProtocol::setValCommand("\"wifi_name\"", "ABC", false),
+              p + "setval \"wifi_name\" \"ABC\"\r\n");
+    EXPECT_EQ(KeyProtocol::cpclUtilityBlock("R-SELFPRINT"),
+              QByteArray("! UTILITIES\r\nR-SELFPRINT\r\nPRINT\r\n"));
 }
 
 TEST(KeyProtocolText, TextThatWouldBreakTheCommandLineIsRefused) {
@@ -98,7 +114,8 @@ TEST(KeyProtocolText, TextThatWouldBreakTheCommandLineIsRefused) {
         const char* name;
         QByteArray built;
     } cases[] = {
-        {"value with a quote", KeyProtocol::setValCommand("\"wifi_name\"", "a\" do \"factory_default", false)},
+        {"value with a quote",
+         KeyProtocol::setValCommand("\"wifi_name\"", "a\" do \"factory_default", false)},
         {"value with CR LF", KeyProtocol::setValCommand("\"wifi_name\"", "a\r\ndo", false)},
         {"name without quotes", KeyProtocol::doCommand("reset_printer")},
         {"name with an inner quote", KeyProtocol::getValCommand("\"a\"b\"")},
@@ -107,7 +124,8 @@ TEST(KeyProtocolText, TextThatWouldBreakTheCommandLineIsRefused) {
         {"first argument with CR", KeyProtocol::doCommandArgs("\"delete\"", "fo\rnts", "x")},
         {"lone quote", KeyProtocol::doCommand("\"")},
     };
-    for (const auto& c : cases) EXPECT_TRUE(c.built.isEmpty()) << c.name;
+    for (const auto& c : cases)
+        EXPECT_TRUE(c.built.isEmpty()) << c.name;
 }
 
 TEST(KeyProtocolText, HexCommandTextGivesOneBytePerToken) {
@@ -117,11 +135,12 @@ TEST(KeyProtocolText, HexCommandTextGivesOneBytePerToken) {
     } cases[] = {
         {"1D 28 41 02 00 00 02", hex("1D2841020000 02")},
         {"  1b 53  ", hex("1B53")},
-        {"1D2 4", hex("1D04")},   // first two characters of each token
-        {"ZZ 41", hex("0041")},   // not hex: 0
+        {"1D2 4", hex("1D04")},    // first two characters of each token
+        {"ZZ 41", hex("0041")},    // not hex: 0
         {"41  42", hex("410042")}, // an empty token between two single spaces still counts
     };
-    for (const auto& c : cases) EXPECT_EQ(KeyProtocol::hexCommandBytes(c.text).toHex(' '), c.bytes.toHex(' ')) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(KeyProtocol::hexCommandBytes(c.text).toHex(' '), c.bytes.toHex(' ')) << c.text;
 }
 
 TEST(KeyProtocolReplies, AcknowledgementRule) {
@@ -130,7 +149,7 @@ TEST(KeyProtocolReplies, AcknowledgementRule) {
         bool accepted;
         int status;
     } cases[] = {
-        {hex("380104"), true, 4}, {hex("380100"), true, 0}, {hex("380101"), false, 1},
+        {hex("380104"), true, 4},  {hex("380100"), true, 0}, {hex("380101"), false, 1},
         {hex("390100"), false, 0}, {hex("3801"), false, -1}, {hex("38010000"), false, 0},
         {QByteArray(), false, -1},
     };
@@ -152,14 +171,22 @@ TEST(KeyProtocolReplies, TextReplies) {
 
 // Replies are decoded as writes are encoded: the code page in force, or UTF-8.
 TEST(KeyProtocolReplies, TextRepliesUseTheWriteCoding) {
-    const QString name = QString::fromUtf8("\xE6\x89\x93\xE5\x8D\xB0\xE6\x9C\xBA" "A"); // 打印机A
+    const QString name = QString::fromUtf8("\xE6\x89\x93\xE5\x8D\xB0\xE6\x9C\xBA"
+                                           "A"); // 打印机A
     AnsiCodec::setCodePage(936);
-    EXPECT_EQ(KeyProtocol::textUpToZero(QByteArray("\xB4\xF2\xD3\xA1\xBB\xFA" "A\0\0", 9)), name);
-    EXPECT_EQ(KeyProtocol::nonZeroText(QByteArray("\xB4\xF2\0\xD3\xA1\xBB\xFA" "A", 8)), name);
+    EXPECT_EQ(KeyProtocol::textUpToZero(QByteArray("\xB4\xF2\xD3\xA1\xBB\xFA"
+                                                   "A\0\0",
+                                                   9)),
+              name);
+    EXPECT_EQ(KeyProtocol::nonZeroText(QByteArray("\xB4\xF2\0\xD3\xA1\xBB\xFA"
+                                                  "A",
+                                                  8)),
+              name);
     EXPECT_EQ(KeyProtocol::textUpToZero(name.toUtf8() + '\0', KeyProtocol::TextCoding::Utf8), name);
     // A stray byte goes back out as itself.
     const QByteArray stray("\xB4\xF2\xFF", 3);
-    EXPECT_EQ(*KeyProtocol::textField(KeyProtocol::textUpToZero(stray), 4, KeyProtocol::TextCoding::Ansi), stray + '\0');
+    EXPECT_EQ(*KeyProtocol::textField(KeyProtocol::textUpToZero(stray), 4, KeyProtocol::TextCoding::Ansi),
+              stray + '\0');
     AnsiCodec::setCodePage(1252);
 }
 

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 namespace {
-QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
+QByteArray hex(const char* text) {
+    return QByteArray::fromHex(text);
+}
 const QByteArray kPrefix = hex("1B1C2620563120");
 
 // The shared connection of the process replaced by one over an in-process virtual printer.
@@ -177,7 +179,8 @@ TEST_F(SharedKeyTest, SetValLowerCasesOrNotAndRefusesBrokenValues) {
     ASSERT_TRUE(open());
     EXPECT_EQ(CmdSetVal("\"wifi_name\"", "ABC"), 0);
     EXPECT_EQ(CmdSetValAsIs("\"wifi_password\"", "ABC"), 0);
-    EXPECT_EQ(sent(), kPrefix + "setval \"wifi_name\" \"abc\"\r\n" + kPrefix + "setval \"wifi_password\" \"ABC\"\r\n");
+    EXPECT_EQ(sent(), kPrefix + "setval \"wifi_name\" \"abc\"\r\n" + kPrefix +
+                          "setval \"wifi_password\" \"ABC\"\r\n");
     env.printer.clearRecord();
     EXPECT_EQ(CmdSetValAsIs("\"wifi_name\"", "x\"\r\ndo \"factory_default"), -1);
     EXPECT_EQ(conn.LastResult, SdkResult::BadArgument);

@@ -42,7 +42,8 @@ TEST_F(LinkTest, PortTypeOfIsExactAndCaseSensitive) {
         const char* kind;
         int type;
     } cases[] = {{"USB", 1}, {"COM", 2}, {"LPT", 3}, {"NET", 4}, {"usb", 0}, {"", 0}, {"NET ", 0}};
-    for (const auto& c : cases) EXPECT_EQ(TDevNewPrt::PortTypeOf(c.kind), c.type) << c.kind;
+    for (const auto& c : cases)
+        EXPECT_EQ(TDevNewPrt::PortTypeOf(c.kind), c.type) << c.kind;
 }
 
 TEST_F(LinkTest, OpenWithoutHandleIsMinusSixWithoutCallingTheLibrary) {
@@ -103,13 +104,16 @@ TEST_F(LinkTest, DrainInputReadsLargePiecesUntilNothingComes) {
     link.Driver->SetHandle(fakeHandle(8));
     {
         // Nothing pending: exactly one read.
-        EXPECT_CALL(tspl, ReadData(_, _, kDrainPieceBytes, _)).WillOnce(DoAll(SetArgPointee<3>(0), Return(0)));
+        EXPECT_CALL(tspl, ReadData(_, _, kDrainPieceBytes, _))
+            .WillOnce(DoAll(SetArgPointee<3>(0), Return(0)));
         link.DrainInput();
         ::testing::Mock::VerifyAndClearExpectations(&tspl);
     }
     {
         ::testing::InSequence seq;
-        EXPECT_CALL(tspl, ReadData(_, _, kDrainPieceBytes, _)).Times(3).WillRepeatedly(DoAll(SetArgPointee<3>(7), Return(0)));
+        EXPECT_CALL(tspl, ReadData(_, _, kDrainPieceBytes, _))
+            .Times(3)
+            .WillRepeatedly(DoAll(SetArgPointee<3>(7), Return(0)));
         EXPECT_CALL(tspl, ReadData(_, _, kDrainPieceBytes, _))
             .WillOnce(DoAll(SetArgPointee<3>(1), Return(SdkResult::Disconnected)));
         link.DrainInput();

@@ -1,6 +1,6 @@
+#include "device/SdkLibrary.h"
 #include "DeviceTestSupport.h"
 #include "device/EscImage.h"
-#include "device/SdkLibrary.h"
 #include "device/SdkResult.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +79,9 @@ TEST_F(SdkLibraryTest, AlignmentAndPrintCommandsAreEscPos) {
     } cases[] = {
         {[&] { return esc.SetAlign(h, 1); }, QByteArray("\x1B\x61\x01", 3)},
         {[&] { return esc.PrintNVImageCompatible(h, 1, 0); }, QByteArray("\x1C\x70\x01\x00", 4)},
-        {[&] { return esc.PrintNVImage(h, 'A', 'B', 1, 1); }, QByteArray("\x1D\x28\x4C\x06\x00\x30\x45" "AB\x01\x01", 11)},
+        {[&] { return esc.PrintNVImage(h, 'A', 'B', 1, 1); }, QByteArray("\x1D\x28\x4C\x06\x00\x30\x45"
+                                                                         "AB\x01\x01",
+                                                                         11)},
         {[&] { return esc.PrintTextS(h, "Print test text.\r\n"); }, QByteArray("Print test text.\r\n")},
     };
     for (const auto& c : cases) {
@@ -88,8 +90,7 @@ TEST_F(SdkLibraryTest, AlignmentAndPrintCommandsAreEscPos) {
         EXPECT_EQ(env.printer.received(), c.bytes);
     }
     EXPECT_EQ(env.printer.state().esc.alignment, 1);
-    EXPECT_EQ(env.printer.state().esc.printed,
-              QStringList({"FS p 1 0", "GS ( L print AB 1 1"}));
+    EXPECT_EQ(env.printer.state().esc.printed, QStringList({"FS p 1 0", "GS ( L print AB 1 1"}));
 
     env.printer.clearRecord();
     EXPECT_EQ(esc.SetAlign(h, 3), SdkResult::BadArgument);
@@ -112,7 +113,8 @@ void expectRasterMatches(const SimRaster& stored, const QImage& picture) {
     int mismatches = 0;
     for (int y = 0; y < stored.height; ++y)
         for (int x = 0; x < stored.width; ++x) {
-            const bool black = x < picture.width() && y < picture.height() && qGray(picture.pixel(x, y)) < 128;
+            const bool black =
+                x < picture.width() && y < picture.height() && qGray(picture.pixel(x, y)) < 128;
             if (stored.dot(x, y) != black) ++mismatches;
         }
     EXPECT_EQ(mismatches, 0);
@@ -156,9 +158,16 @@ TEST(EscPosGraphics, SizesAreLittleEndianInBothHeaderForms) {
         int width, height;
         QByteArray head; // command, size, parameters up to the colour byte
     } cases[] = {
-        {"short form", 8, 1, QByteArray("\x1D\x28\x4C\x0C\x00" "\x30\x43\x30" "AB\x01\x08\x00\x01\x00\x31", 16)},
+        {"short form", 8, 1,
+         QByteArray("\x1D\x28\x4C\x0C\x00"
+                    "\x30\x43\x30"
+                    "AB\x01\x08\x00\x01\x00\x31",
+                    16)},
         {"long form", 2048, 264,
-         QByteArray("\x1D\x38\x4C\x0B\x08\x01\x00" "\x30\x43\x30" "AB\x01\x00\x08\x08\x01\x31", 18)},
+         QByteArray("\x1D\x38\x4C\x0B\x08\x01\x00"
+                    "\x30\x43\x30"
+                    "AB\x01\x00\x08\x08\x01\x31",
+                    18)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,7 +183,8 @@ TEST(EscPosGraphics, SizesAreLittleEndianInBothHeaderForms) {
 
 TEST_F(SdkLibraryTest, ImageErrorsSendNothing) {
     env.printer.clearRecord();
-    EXPECT_EQ(esc.DefineNVImageCompatible(h, {env.ctx.g.filesDir + "missing.png"}, 1), SdkResult::ImageFailed);
+    EXPECT_EQ(esc.DefineNVImageCompatible(h, {env.ctx.g.filesDir + "missing.png"}, 1),
+              SdkResult::ImageFailed);
     EXPECT_TRUE(esc.lastErrorOf(h).contains("missing.png"));
     const QString notAPicture = env.writeFile("bad.png", "not a picture");
     EXPECT_EQ(esc.DefineNVImage(h, notAPicture, 'A', 'A'), SdkResult::ImageFailed);

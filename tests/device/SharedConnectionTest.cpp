@@ -1,8 +1,8 @@
+#include "device/SharedConnection.h"
 #include "DeviceTestSupport.h"
 #include "device/CompanionIoCallbacks.h"
 #include "device/PortEnumeration.h"
 #include "device/SdkResult.h"
-#include "device/SharedConnection.h"
 #include "device/TDevNewPrt.h"
 
 #include <QDir>
@@ -107,7 +107,8 @@ TEST_F(SharedMockTest, ReadRetryCollectsUntilCountOrAttemptsRunOut) {
     ::testing::Mock::VerifyAndClearExpectations(&tspl);
 
     // A failing read ends the retries with its result.
-    EXPECT_CALL(tspl, ReadData(_, _, _, _)).WillOnce(DoAll(SetArgPointee<3>(0), Return(SdkResult::Disconnected)));
+    EXPECT_CALL(tspl, ReadData(_, _, _, _))
+        .WillOnce(DoAll(SetArgPointee<3>(0), Return(SdkResult::Disconnected)));
     EXPECT_EQ(shared.LibReadRetry(buf.data(), 256, &received, 150, 5), SdkResult::Disconnected);
 }
 
@@ -134,7 +135,8 @@ TEST_F(SharedMockTest, FailedHoldOpenLeavesHeldOpenClear) {
 TEST_F(SharedMockTest, AnotherSelectionDestroysThePreviousObject) {
     ASSERT_EQ(shared.LibCreate("KV-PX40"), 0);
     EXPECT_CALL(tspl, PrinterDestroy(_)).Times(1);
-    EXPECT_CALL(tspl, PrinterCreator(_, QString("KV-PX41"))).WillOnce(DoAll(SetArgPointee<0>(fakeHandle(16)), Return(0)));
+    EXPECT_CALL(tspl, PrinterCreator(_, QString("KV-PX41")))
+        .WillOnce(DoAll(SetArgPointee<0>(fakeHandle(16)), Return(0)));
     ASSERT_EQ(shared.LibCreate("KV-PX41"), 0);
     EXPECT_EQ(shared.LibHandle(), fakeHandle(16));
     ::testing::Mock::VerifyAndClearExpectations(&tspl);

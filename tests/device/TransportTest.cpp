@@ -1,12 +1,12 @@
+#include "ModelProfile.h"
+#include "SimServer.h"
+#include "VirtualPrinter.h"
 #include "device/LoopbackTransport.h"
 #include "device/ParallelTransport.h"
 #include "device/SdkResult.h"
 #include "device/SerialTransport.h"
 #include "device/TcpTransport.h"
 #include "device/UsbTransport.h"
-#include "ModelProfile.h"
-#include "SimServer.h"
-#include "VirtualPrinter.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -102,7 +102,8 @@ TEST(Transports, SerialOnAPseudoTerminalExchangesBytes) {
         ASSERT_TRUE(s.server.openPty(&error)) << error.toStdString();
         s.server.start();
         PortDescriptor d;
-        ASSERT_TRUE(parsePortDescriptor(s.server.slavePath() + "," + c.settings, &d, &error)) << error.toStdString();
+        ASSERT_TRUE(parsePortDescriptor(s.server.slavePath() + "," + c.settings, &d, &error))
+            << error.toStdString();
         SerialTransport t(d, 1000);
         ASSERT_EQ(t.open(), SdkResult::Ok) << t.lastError().toStdString();
         termios tio{};
@@ -222,7 +223,8 @@ TEST(Transports, WriteToAConnectionThePeerClosedFailsWithoutSigpipe) {
     ::close(listener);
     std::vector<unsigned char> block(256 * 1024, 'x');
     int rc = SdkResult::Ok;
-    for (int i = 0; i < 20 && rc == SdkResult::Ok; ++i) rc = t.write(block.data(), block.size());
+    for (int i = 0; i < 20 && rc == SdkResult::Ok; ++i)
+        rc = t.write(block.data(), block.size());
     EXPECT_EQ(rc, SdkResult::Disconnected);
 }
 

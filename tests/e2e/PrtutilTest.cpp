@@ -13,7 +13,6 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <memory>
-#include <vector>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -21,6 +20,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 // prtutil as a separate process against a virtual printer over TCP loopback: the printer is served from
 // this process (so its record of received bytes can be checked) or is prtsim itself.
@@ -32,7 +32,8 @@ class FilesDir {
 public:
     FilesDir() {
         const QDir shipped(QFileInfo(QStringLiteral(PRTUTIL_PATH)).absolutePath() + "/files");
-        for (const QString& name : shipped.entryList(QDir::Files)) QFile::copy(shipped.filePath(name), path() + "/" + name);
+        for (const QString& name : shipped.entryList(QDir::Files))
+            QFile::copy(shipped.filePath(name), path() + "/" + name);
     }
     QString path() const { return dir_.path(); }
     QByteArray list() const {
@@ -83,40 +84,80 @@ struct WireCase {
 };
 
 const WireCase kWireCases[] = {
-    {"KeyGetNumber", {"key", "get", "203", "1"}, kPrefix + "getkey\r\n" + QByteArray::fromHex("01 CB 00 01"), "3\n"},
-    {"KeyGetHexKeyNumber", {"key", "get", "0xCB", "1"}, kPrefix + "getkey\r\n" + QByteArray::fromHex("01 CB 00 01"), "3\n"},
-    {"KeyGetText", {"key", "get", "104", "32", "--text"}, kPrefix + "getkey\r\n" + QByteArray::fromHex("01 68 00 20"), "Printer_BT\n"},
-    {"KeyGetBlock", {"key", "get", "107", "6", "--block"}, kPrefix + "getkey\r\n" + QByteArray::fromHex("01 6B 00 06"), "00 11 22 33 44 55\n"},
-    {"KeySetNumberFactoryArea", {"--area", "0", "key", "set", "203", "1", "5"},
-     kPrefix + "setkey\r\n" + QByteArray::fromHex("00 CB 00 01 05"), ""},
-    {"KeySetTwoBytes", {"key", "set", "400", "2", "0x1234"}, kPrefix + "setkey\r\n" + QByteArray::fromHex("01 90 01 02 34 12"), ""},
-    {"KeySetTextPadded", {"key", "set", "104", "8", "AB", "--text"},
-     kPrefix + "setkey\r\n" + QByteArray::fromHex("01 68 00 08 41 42 00 00 00 00 00 00"), ""},
-    {"KeySetHexBlock", {"key", "set", "107", "6", "0x00,0x11 22 33 44 55", "--hex"},
-     kPrefix + "setkey\r\n" + QByteArray::fromHex("01 6B 00 06 00 11 22 33 44 55"), ""},
+    {"KeyGetNumber",
+     {"key", "get", "203", "1"},
+     kPrefix + "getkey\r\n" + QByteArray::fromHex("01 CB 00 01"),
+     "3\n"},
+    {"KeyGetHexKeyNumber",
+     {"key", "get", "0xCB", "1"},
+     kPrefix + "getkey\r\n" + QByteArray::fromHex("01 CB 00 01"),
+     "3\n"},
+    {"KeyGetText",
+     {"key", "get", "104", "32", "--text"},
+     kPrefix + "getkey\r\n" + QByteArray::fromHex("01 68 00 20"),
+     "Printer_BT\n"},
+    {"KeyGetBlock",
+     {"key", "get", "107", "6", "--block"},
+     kPrefix + "getkey\r\n" + QByteArray::fromHex("01 6B 00 06"),
+     "00 11 22 33 44 55\n"},
+    {"KeySetNumberFactoryArea",
+     {"--area", "0", "key", "set", "203", "1", "5"},
+     kPrefix + "setkey\r\n" + QByteArray::fromHex("00 CB 00 01 05"),
+     ""},
+    {"KeySetTwoBytes",
+     {"key", "set", "400", "2", "0x1234"},
+     kPrefix + "setkey\r\n" + QByteArray::fromHex("01 90 01 02 34 12"),
+     ""},
+    {"KeySetTextPadded",
+     {"key", "set", "104", "8", "AB", "--text"},
+     kPrefix + "setkey\r\n" + QByteArray::fromHex("01 68 00 08 41 42 00 00 00 00 00 00"),
+     ""},
+    {"KeySetHexBlock",
+     {"key", "set", "107", "6", "0x00,0x11 22 33 44 55", "--hex"},
+     kPrefix + "setkey\r\n" + QByteArray::fromHex("01 6B 00 06 00 11 22 33 44 55"),
+     ""},
     {"GetVal", {"getval", "arabic_mode"}, kPrefix + "getval \"arabic_mode\"\r\n", "0\n"},
     {"SetValLowerCases", {"setval", "paper_type", "GAP"}, kPrefix + "setval \"paper_type\" \"gap\"\r\n", ""},
-    {"SetValAsIs", {"setval", "paper_type", "GAP", "--as-is"}, kPrefix + "setval \"paper_type\" \"GAP\"\r\n", ""},
+    {"SetValAsIs",
+     {"setval", "paper_type", "GAP", "--as-is"},
+     kPrefix + "setval \"paper_type\" \"GAP\"\r\n",
+     ""},
     {"Do", {"do", "reset_printer"}, kPrefix + "do \"reset_printer\"\r\n", ""},
     {"DoWithArguments", {"do", "download", "A", "B.txt"}, kPrefix + "do \"download\" A \"B.txt\"\r\n", ""},
-    {"SendHexConsoleRules", {"send", "--hex", "0x1B,0x40  1b 4 123"}, QByteArray("\x1B\x40\x1B\x04\x23", 5), ""},
+    {"SendHexConsoleRules",
+     {"send", "--hex", "0x1B,0x40  1b 4 123"},
+     QByteArray("\x1B\x40\x1B\x04\x23", 5),
+     ""},
     {"SendText", {"send", "--text", "AB"}, "AB", ""},
     {"SendAndRead", {"send", "--hex", "10 04 01", "--read", "1"}, "\x10\x04\x01", "16\n"},
     {"PrintLength", {"print-length"}, QByteArray("\x1D\x67\x32\x00\x14\x00", 6), "Printed length: 12\n"},
     {"LabelLearn", {"label-learn"}, kPrefix + "do \"paper_learn\"\r\n", ""},
     {"ConfigPrintTspl", {"config-print"}, "SELFTEST\r\n", ""},
-    {"ArabicSet", {"arabic", "set", "2"}, kPrefix + "setval \"arabic_mode\" \"2\"\r\n", "Settings saved Restart the printer for the setting to take effect.\n"},
+    {"ArabicSet",
+     {"arabic", "set", "2"},
+     kPrefix + "setval \"arabic_mode\" \"2\"\r\n",
+     "Settings saved Restart the printer for the setting to take effect.\n"},
     {"ArabicGet", {"arabic", "get"}, kPrefix + "getval \"arabic_mode\"\r\n", "0\n"},
-    {"SelfTestReadsTheProtocolFirst", {"selftest"},
-     kPrefix + "getkey\r\n" + QByteArray::fromHex("01 38 01 01") + "! UTILITIES\r\nR-SELFPRINT\r\nPRINT\r\n", ""},
+    {"SelfTestReadsTheProtocolFirst",
+     {"selftest"},
+     kPrefix + "getkey\r\n" + QByteArray::fromHex("01 38 01 01") + "! UTILITIES\r\nR-SELFPRINT\r\nPRINT\r\n",
+     ""},
     {"ConnectionTestSendsNothing", {"test"}, "", "Connected\n"},
     {"CodepageSetEscT", {"codepage", "set", "WPC1252"}, QByteArray("\x1B\x74\x10", 3), "Settings saved\n"},
     {"CodepageSetShortName", {"codepage", "set", "pc437"}, QByteArray("\x1B\x74\x00", 3), "Settings saved\n"},
-    {"CodepageSetShortNameWithNumber", {"codepage", "set", "PC850"}, QByteArray("\x1B\x74\x02", 3), "Settings saved\n"},
-    {"CodepageSetWholeName", {"codepage", "set", "ISO8859-2(Latin2)"}, QByteArray("\x1B\x74\x27", 3), "Settings saved\n"},
+    {"CodepageSetShortNameWithNumber",
+     {"codepage", "set", "PC850"},
+     QByteArray("\x1B\x74\x02", 3),
+     "Settings saved\n"},
+    {"CodepageSetWholeName",
+     {"codepage", "set", "ISO8859-2(Latin2)"},
+     QByteArray("\x1B\x74\x27", 3),
+     "Settings saved\n"},
 };
 
-void PrintTo(const WireCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WireCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PrtutilWire : public testing::TestWithParam<WireCase> {};
 
@@ -133,7 +174,9 @@ TEST_P(PrtutilWire, SendsTheBytesAndPrintsTheResult) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, PrtutilWire, testing::ValuesIn(kWireCases),
-                         [](const testing::TestParamInfo<WireCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<WireCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(Prtutil, BlockReadSavesTheCheckedBlockAndWriteStoresItWithANewChecksum) {
     TcpServedPrinter sim;
@@ -162,7 +205,8 @@ TEST(Prtutil, BlockReadSavesTheCheckedBlockAndWriteStoresItWithANewChecksum) {
     ASSERT_EQ(wire.size(), 6 + 256);
     EXPECT_EQ(wire.left(6), "ZZZCW ");
     std::uint16_t sum = 0;
-    for (int i = 0; i < 254; ++i) sum = std::uint16_t(sum + static_cast<unsigned char>(wire[6 + i]));
+    for (int i = 0; i < 254; ++i)
+        sum = std::uint16_t(sum + static_cast<unsigned char>(wire[6 + i]));
     EXPECT_EQ(wire.mid(6, 254), block.left(254));
     EXPECT_EQ(static_cast<unsigned char>(wire[6 + 254]), sum & 0xFF);
     EXPECT_EQ(static_cast<unsigned char>(wire[6 + 255]), sum >> 8);
@@ -202,8 +246,8 @@ TEST(Prtutil, JsonGivesOneObjectPerCommand) {
 TEST(Prtutil, AcknowledgedKeyWriteSucceeds) {
     TcpServedPrinter sim(QStringLiteral("KV-PX60"));
     FilesDir files;
-    const Outcome r = prtutil(files, {"--json", "--model", "KV-PX60", "--port", sim.descriptor(), "key", "set", "203",
-                                  "1", "4", "--ack"});
+    const Outcome r = prtutil(files, {"--json", "--model", "KV-PX60", "--port", sim.descriptor(), "key",
+                                      "set", "203", "1", "4", "--ack"});
     ASSERT_EQ(r.exit, 0) << r.err.toStdString();
     EXPECT_EQ(QJsonDocument::fromJson(r.out).object().value("status").toInt(), 0);
 }
@@ -245,8 +289,8 @@ TEST(Prtutil, AnOpenFailureCarriesTheSystemsReason) {
 TEST(Prtutil, ChineseMessagesWithLang2052) {
     FilesDir files;
     QProcess p;
-    p.start(QStringLiteral(PRTUTIL_PATH), {"--files-dir", files.path(), "--lang", "2052", "--model", "KV-PX40",
-                                            "--port", "NET,127.0.0.1:1", "test"});
+    p.start(QStringLiteral(PRTUTIL_PATH), {"--files-dir", files.path(), "--lang", "2052", "--model",
+                                           "KV-PX40", "--port", "NET,127.0.0.1:1", "test"});
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitCode(), 1);
     EXPECT_TRUE(QString::fromLocal8Bit(p.readAllStandardError()).contains(QString::fromUtf8("打开端口失败")));
@@ -263,7 +307,8 @@ TEST(Prtutil, UsageErrorsSendNothing) {
     FilesDir files;
     // Files that are no regular file or hold no block: a FIFO without a writer, an empty file and a block
     // file longer than any block's hex text.
-    const QString fifo = files.path() + "/fifo", empty = files.path() + "/empty", huge = files.path() + "/huge.hex";
+    const QString fifo = files.path() + "/fifo", empty = files.path() + "/empty",
+                  huge = files.path() + "/huge.hex";
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     QFile(empty).open(QIODevice::WriteOnly);
     QFile hugeFile(huge);
@@ -300,21 +345,25 @@ TEST(Prtutil, UsageErrorsSendNothing) {
     for (const UsageCase& c : cases) {
         const Outcome r = prtutil(files, on(sim, c.args));
         EXPECT_EQ(r.exit, 2) << c.args.join(' ').toStdString() << ": " << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(c.reason)) << c.args.join(' ').toStdString() << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.reason))
+            << c.args.join(' ').toStdString() << ": " << r.err.toStdString();
         EXPECT_TRUE(r.err.contains("Usage:")) << c.args.join(' ').toStdString();
     }
     EXPECT_TRUE(sim.received().isEmpty()) << sim.received().toHex(' ').toStdString();
 
     // Options of the printer choice.
-    for (const QStringList& args : {QStringList{"--model", "KV-PX40", "test"}, QStringList{"--printer", "4", "test"},
-                                    QStringList{"--model", "KV-PX40", "--port", "Bogus,1", "test"}}) {
+    for (const QStringList& args :
+         {QStringList{"--model", "KV-PX40", "test"}, QStringList{"--printer", "4", "test"},
+          QStringList{"--model", "KV-PX40", "--port", "Bogus,1", "test"}}) {
         const Outcome r = prtutil(files, args);
         EXPECT_EQ(r.exit, 2) << args.join(' ').toStdString() << ": " << r.err.toStdString();
     }
 }
 
 // Bytes a sink expects: byte i of the stream.
-unsigned char patternByte(std::uint64_t i) { return static_cast<unsigned char>((i * 7 + i / 4093) % 251); }
+unsigned char patternByte(std::uint64_t i) {
+    return static_cast<unsigned char>((i * 7 + i / 4093) % 251);
+}
 
 // A TCP listener that takes one connection and checks every byte against the pattern.
 class PatternSink {
@@ -366,8 +415,10 @@ void writePatternFile(const QString& path, std::uint64_t size) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     QByteArray piece(1 << 20, '\0');
     for (std::uint64_t at = 0; at < size; at += std::uint64_t(piece.size())) {
-        for (int i = 0; i < piece.size(); ++i) piece[i] = char(patternByte(at + std::uint64_t(i)));
-        ASSERT_EQ(f.write(piece.constData(), qint64(std::min<std::uint64_t>(size - at, std::uint64_t(piece.size())))),
+        for (int i = 0; i < piece.size(); ++i)
+            piece[i] = char(patternByte(at + std::uint64_t(i)));
+        ASSERT_EQ(f.write(piece.constData(),
+                          qint64(std::min<std::uint64_t>(size - at, std::uint64_t(piece.size())))),
                   qint64(std::min<std::uint64_t>(size - at, std::uint64_t(piece.size()))));
     }
 }
@@ -388,9 +439,11 @@ TEST(Prtutil, SendFileStreamsTheWholeFileInFlatMemory) {
         const QString path = files.path() + "/payload.bin";
         writePatternFile(path, size);
         PatternSink sink;
-        const Outcome r = prtutil(files, {"--json", "--model", "KV-VN10", "--port", sink.descriptor(), "send", "--file", path});
+        const Outcome r = prtutil(
+            files, {"--json", "--model", "KV-VN10", "--port", sink.descriptor(), "send", "--file", path});
         ASSERT_EQ(r.exit, 0) << r.err.toStdString();
-        EXPECT_EQ(QJsonDocument::fromJson(r.out).object().value("sent").toInteger(), qint64(size)) << r.out.toStdString();
+        EXPECT_EQ(QJsonDocument::fromJson(r.out).object().value("sent").toInteger(), qint64(size))
+            << r.out.toStdString();
         EXPECT_EQ(sink.received(), size);
         EXPECT_TRUE(sink.intact());
         if (smallPeak == 0) smallPeak = childrenPeakKiB();
@@ -402,8 +455,8 @@ TEST(Prtutil, HelpOfEveryCommand) {
     FilesDir files;
     Outcome r = prtutil(files, {"--help"});
     EXPECT_EQ(r.exit, 0);
-    for (const char* command : {"ports", "printers", "test", "key", "getval", "setval", "do", "send", "selftest",
-                                "config-print", "print-length", "label-learn", "block", "arabic"})
+    for (const char* command : {"ports", "printers", "test", "key", "getval", "setval", "do", "send",
+                                "selftest", "config-print", "print-length", "label-learn", "block", "arabic"})
         EXPECT_TRUE(r.out.contains(command)) << command;
     r = prtutil(files, {"key", "set", "--help"});
     EXPECT_EQ(r.exit, 0);
@@ -469,9 +522,9 @@ TEST(Prtutil, ConcurrentAddsKeepEveryRecord) {
     std::vector<std::unique_ptr<QProcess>> runs;
     for (int i = 0; i < kRuns; ++i) {
         runs.push_back(std::make_unique<QProcess>());
-        runs.back()->start(QStringLiteral(PRTUTIL_PATH), {"--files-dir", files.path(), "printers", "add", "KV-PX40",
-                                                          "NET", QStringLiteral("10.0.0.%1").arg(i + 1),
-                                                          QStringLiteral("run %1").arg(i)});
+        runs.back()->start(QStringLiteral(PRTUTIL_PATH),
+                           {"--files-dir", files.path(), "printers", "add", "KV-PX40", "NET",
+                            QStringLiteral("10.0.0.%1").arg(i + 1), QStringLiteral("run %1").arg(i)});
     }
     for (auto& p : runs) {
         ASSERT_TRUE(p->waitForFinished(60000));
@@ -480,7 +533,9 @@ TEST(Prtutil, ConcurrentAddsKeepEveryRecord) {
     const QList<QByteArray> lines = files.list().split('\n');
     EXPECT_EQ(lines.size(), kRuns + 2) << "the first record, twenty added, and the end of the last line";
     for (int i = 0; i < kRuns; ++i)
-        EXPECT_TRUE(files.list().contains(QStringLiteral("|NET,10.0.0.%1|run %2\r\n").arg(i + 1).arg(i).toLatin1())) << i;
+        EXPECT_TRUE(
+            files.list().contains(QStringLiteral("|NET,10.0.0.%1|run %2\r\n").arg(i + 1).arg(i).toLatin1()))
+            << i;
 }
 
 // A folder where nothing can be written: the list still shows the default printer and says it could not
@@ -489,11 +544,13 @@ TEST(Prtutil, ListingInAReadOnlyFolderShowsTheDefaultRecord) {
     FilesDir files;
     QFile::setPermissions(files.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     if (QFile probe(files.path() + "/probe"); probe.open(QIODevice::WriteOnly)) {
-        QFile::setPermissions(files.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(files.path(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         GTEST_SKIP() << "running as root";
     }
     const Outcome r = prtutil(files, {"printers", "list"});
-    QFile::setPermissions(files.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(files.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(r.exit, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith("0\t")) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("\tUSB\tUSB\t")) << r.out.toStdString();
@@ -508,7 +565,8 @@ TEST(Prtutil, AnUnreadableListIsNeverReplaced) {
     if (QFile(files.path() + "/PrinterList.txt").open(QIODevice::ReadOnly)) GTEST_SKIP() << "running as root";
     const Outcome r = prtutil(files, {"printers", "add", "KV-PX40", "USB", "USB"});
     EXPECT_EQ(r.exit, 1);
-    QFile::setPermissions(files.path() + "/PrinterList.txt", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::setPermissions(files.path() + "/PrinterList.txt",
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(files.list(), "KV-PX40|USB|USB|\r\n");
 }
 

@@ -11,14 +11,17 @@
 #include <gtest/gtest.h>
 
 namespace {
-const QString kName = QString::fromUtf8("\xE6\x89\x93\xE5\x8D\xB0\xE6\x9C\xBA" "A"); // 打印机A
-const QByteArray kNameGbk("\xB4\xF2\xD3\xA1\xBB\xFA" "A");
+const QString kName = QString::fromUtf8("\xE6\x89\x93\xE5\x8D\xB0\xE6\x9C\xBA"
+                                        "A"); // 打印机A
+const QByteArray kNameGbk("\xB4\xF2\xD3\xA1\xBB\xFA"
+                          "A");
 
 class FilesDir {
 public:
     FilesDir() {
         const QDir shipped(QFileInfo(QStringLiteral(PRTUTIL_PATH)).absolutePath() + "/files");
-        for (const QString& name : shipped.entryList(QDir::Files)) QFile::copy(shipped.filePath(name), path() + "/" + name);
+        for (const QString& name : shipped.entryList(QDir::Files))
+            QFile::copy(shipped.filePath(name), path() + "/" + name);
     }
     QString path() const { return dir_.path(); }
     void write(const QString& name, const QByteArray& bytes) const {
@@ -70,7 +73,8 @@ TEST(PrtutilText, ChineseBluetoothNameSurvivesSetGetAndWriteBack) {
     TcpServedPrinter sim;
     ASSERT_TRUE(sim.listening);
     FilesDir files;
-    Outcome r = prtutil(files.path(), on(sim, {"--lang", "1033", "key", "set", "104", "31", kName, "--text"}), "zh_CN.UTF-8");
+    Outcome r = prtutil(files.path(), on(sim, {"--lang", "1033", "key", "set", "104", "31", kName, "--text"}),
+                        "zh_CN.UTF-8");
     ASSERT_EQ(r.exit, 0) << r.err.toStdString();
     const QByteArray written = sim.key(104);
     EXPECT_EQ(written, kNameGbk + QByteArray(31 - kNameGbk.size(), '\0'));

@@ -1,6 +1,6 @@
+#include "main/FunctionDispatch.h"
 #include "ShippedCatalogue.h"
 #include "catalogue/FormChoice.h"
-#include "main/FunctionDispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,8 @@ TEST(FunctionDispatchShipped, EveryShippedModelGetsItsButtonsFormsAndLanguage) {
         c.select(m.model);
         const auto visible = FunctionDispatch::visibleButtons(m.model, *c.orva);
         QString got;
-        for (bool v : visible) got += v ? '1' : '0';
+        for (bool v : visible)
+            got += v ? '1' : '0';
         EXPECT_EQ(got, QString(m.buttons)) << m.model;
         const FormChoice parameter = ChooseParameterForm(m.model, c.orva->catalogue);
         EXPECT_EQ(parameter.type, m.parameterType) << m.model;
@@ -57,7 +58,8 @@ TEST(FunctionDispatchShipped, TableCoversTheCompanyModelList) {
     QFile f(c.t.ctx.g.filesDir + "CompanyPrinterList_Mobile.txt");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     QStringList covered;
-    for (const ModelCase& m : kShippedModels) covered << m.model;
+    for (const ModelCase& m : kShippedModels)
+        covered << m.model;
     for (const QByteArray& line : f.readAll().split('\n')) {
         if (line.trimmed().isEmpty()) continue;
         EXPECT_TRUE(covered.contains(QString(line.trimmed()))) << line.toStdString();
@@ -68,21 +70,40 @@ TEST(FunctionDispatchForms, TypeNumbersNameTheirForms) {
     const struct {
         int type;
         const char* form;
-    } parameter[] = {{1, "T_frmParaSet_VN10"},  {2, "T_frmParaSet_VN15"},  {3, "T_frmParaSet_GB51"},
-                     {4, "T_frmParaSet_GB52"},  {5, "T_frmParaSet_GB53"},  {6, "T_frmParaSet_GB54"},
-                     {7, "T_frmParaSet_GB55"},  {8, "T_frmParaSet_GB56"},  {9, "T_frmParaSet_LW70"},
-                     {10, "T_frmParaSet_RK20"}, {11, "T_frmParaSet_PX40"}, {12, "T_frmParaSet_PX45"},
-                     {13, "TfrmParaSet_PX60_2"}, {14, "TfrmParaSet_RK25"}, {15, "T_frmParaSet_GB53"},
-                     {16, "TfrmParaSet_M_IK__Special_KV_PX45"}, {0, ""}, {17, ""}};
-    for (const auto& p : parameter) EXPECT_EQ(FunctionDispatch::parameterFormClass(p.type), QString(p.form)) << p.type;
+    } parameter[] = {{1, "T_frmParaSet_VN10"},
+                     {2, "T_frmParaSet_VN15"},
+                     {3, "T_frmParaSet_GB51"},
+                     {4, "T_frmParaSet_GB52"},
+                     {5, "T_frmParaSet_GB53"},
+                     {6, "T_frmParaSet_GB54"},
+                     {7, "T_frmParaSet_GB55"},
+                     {8, "T_frmParaSet_GB56"},
+                     {9, "T_frmParaSet_LW70"},
+                     {10, "T_frmParaSet_RK20"},
+                     {11, "T_frmParaSet_PX40"},
+                     {12, "T_frmParaSet_PX45"},
+                     {13, "TfrmParaSet_PX60_2"},
+                     {14, "TfrmParaSet_RK25"},
+                     {15, "T_frmParaSet_GB53"},
+                     {16, "TfrmParaSet_M_IK__Special_KV_PX45"},
+                     {0, ""},
+                     {17, ""}};
+    for (const auto& p : parameter)
+        EXPECT_EQ(FunctionDispatch::parameterFormClass(p.type), QString(p.form)) << p.type;
     const struct {
         int type;
         const char* form;
-    } wifi[] = {{1, "TfrmWifiSetting_Mobile_3"}, {2, "TfrmWifiSetting_Mobile_2"}, {3, "TfrmWifiSetting_Mobile_KV_VN15"},
-                {4, "T_frmWifiSetting_Mobile"},  {5, "TfrmWifiSetting_Mobile_4_Alike2_NumKey__KV_RK10"}, {6, ""}};
-    for (const auto& w : wifi) EXPECT_EQ(FunctionDispatch::wifiFormClass(w.type), QString(w.form)) << w.type;
+    } wifi[] = {{1, "TfrmWifiSetting_Mobile_3"},
+                {2, "TfrmWifiSetting_Mobile_2"},
+                {3, "TfrmWifiSetting_Mobile_KV_VN15"},
+                {4, "T_frmWifiSetting_Mobile"},
+                {5, "TfrmWifiSetting_Mobile_4_Alike2_NumKey__KV_RK10"},
+                {6, ""}};
+    for (const auto& w : wifi)
+        EXPECT_EQ(FunctionDispatch::wifiFormClass(w.type), QString(w.form)) << w.type;
     EXPECT_EQ(FunctionDispatch::printTextFormClass(1), "T_frmPrintTextMobile");
-    for (int language : {0, 3, 4}) EXPECT_EQ(FunctionDispatch::printTextFormClass(language), "T_frmPrintText");
+    for (int language : {0, 3, 4})
+        EXPECT_EQ(FunctionDispatch::printTextFormClass(language), "T_frmPrintText");
 }
 
 TEST(FunctionDispatchForms, PressTimeListsPickTheFontAndDfuForms) {
@@ -121,7 +142,8 @@ TEST(FunctionDispatchConfigPrint, PlansFollowLanguageListsAndTheLibrary) {
         {"KV-RK25", 0, true, false, Plan::ConfigPageCommand, {}},
     };
     for (const auto& k : cases) {
-        const Plan plan = FunctionDispatch::planConfigPrint(k.model, k.language, k.tookOver, k.protocolTypeGet);
+        const Plan plan =
+            FunctionDispatch::planConfigPrint(k.model, k.language, k.tookOver, k.protocolTypeGet);
         EXPECT_EQ(plan.kind, k.kind) << k.model << " " << k.language << " " << k.tookOver;
         EXPECT_EQ(plan.bytes, k.bytes) << k.model << " " << k.language;
     }
@@ -135,7 +157,8 @@ TEST(FunctionDispatchEmptyModel, EveryNonEmptyListMatches) {
     c.select("");
     const auto visible = FunctionDispatch::visibleButtons("", *c.orva);
     QString got;
-    for (bool v : visible) got += v ? '1' : '0';
+    for (bool v : visible)
+        got += v ? '1' : '0';
     // "NIs" lists hide, "Is" lists show; comma-enclosed tests search ",," and fail.
     EXPECT_EQ(got, "1000111110100000");
     EXPECT_EQ(ChooseParameterForm("", c.orva->catalogue).type, 1);
@@ -144,8 +167,9 @@ TEST(FunctionDispatchEmptyModel, EveryNonEmptyListMatches) {
 
 TEST(FunctionDispatchGrid, HidingEveryOptionalButtonPutsParametersAndCommandsSideBySide) {
     TestApp t;
-    t.writeFile("PrinterTypeList_Mobile.ini", "[ParameterSet]\nNIsbtnSetCodepage=,M,\nNIsbtnPrintConfigInfo=,M,\n"
-                                              "NIsbtnDownloadFont=,M,\nNIsbtnPrintText=,M,\n");
+    t.writeFile("PrinterTypeList_Mobile.ini",
+                "[ParameterSet]\nNIsbtnSetCodepage=,M,\nNIsbtnPrintConfigInfo=,M,\n"
+                "NIsbtnDownloadFont=,M,\nNIsbtnPrintText=,M,\n");
     TOrvaVar orva;
     t.ctx.orva = &orva;
     orva.loadFeatureLists();

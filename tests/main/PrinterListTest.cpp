@@ -1,5 +1,5 @@
-#include "lang/AnsiCodec.h"
 #include "main/PrinterList.h"
+#include "lang/AnsiCodec.h"
 #include "support/TestApp.h"
 
 #include <QDir>
@@ -25,9 +25,10 @@ TEST(PrinterListFile, ReadsRecordsSkipsBlankLinesAndKeepsFieldsUntrimmed) {
                                                         "KV-RK20|COM|COM3,9600,e,7,2,p|a|b\n");
     PrinterList list;
     ASSERT_EQ(list.read(path), PrinterList::ReadStatus::Ok);
-    const QList<PrinterRecord> want = {{"KV-PX40", "NET", "NET,10.0.0.1", "shop "},
-                                       {" GB52", "USB", "USB", ""}, // three fields: empty notes
-                                       {"KV-RK20", "COM", "COM3,9600,e,7,2,p", "a", "b"}}; // fifth field kept apart
+    const QList<PrinterRecord> want = {
+        {"KV-PX40", "NET", "NET,10.0.0.1", "shop "},
+        {" GB52", "USB", "USB", ""},                        // three fields: empty notes
+        {"KV-RK20", "COM", "COM3,9600,e,7,2,p", "a", "b"}}; // fifth field kept apart
     EXPECT_EQ(list.records(), want);
     EXPECT_EQ(list.skippedCount(), 0);
 }
@@ -43,7 +44,8 @@ TEST(PrinterListFile, MissingAndUnreadableFilesAreToldApart) {
 
 TEST(PrinterListFile, ShortLinesAreNoRecordsButSurviveEveryRewrite) {
     TestApp t;
-    const QString path = t.writeFile("PrinterList.txt", "A|USB|USB|1\r\nbroken|USB\r\nB|USB|USB|2\r\nC|LPT|LPT1|3\r\n");
+    const QString path =
+        t.writeFile("PrinterList.txt", "A|USB|USB|1\r\nbroken|USB\r\nB|USB|USB|2\r\nC|LPT|LPT1|3\r\n");
     PrinterList list;
     ASSERT_EQ(list.read(path), PrinterList::ReadStatus::Ok);
     EXPECT_EQ(list.recordCount(), 3);
@@ -78,7 +80,8 @@ TEST(PrinterListFile, SaveWithLeadingEmptyLineLoadsBackToTheSameList) {
 
 TEST(PrinterListFile, FieldsRefuseTheSeparatorAndLineBreaks) {
     EXPECT_TRUE(PrinterList::isFieldSafe("shop, floor 2"));
-    for (const char* bad : {"a|b", "a\nb", "a\rb"}) EXPECT_FALSE(PrinterList::isFieldSafe(bad)) << bad;
+    for (const char* bad : {"a|b", "a\nb", "a\rb"})
+        EXPECT_FALSE(PrinterList::isFieldSafe(bad)) << bad;
 }
 
 // A change re-reads the file and writes back every line it does not touch as the bytes that were read:
@@ -89,22 +92,34 @@ TEST(PrinterListChange, UntouchedLinesKeepTheirBytes) {
     const QByteArray gbkNote = "KV-PX40|USB|USB|" + AnsiCodec::encode(QStringLiteral("仓库A-测试"), 936);
     const QByteArray fiveFields = "KV-RK20|NET|NET,10.0.0.1|b|kept by another tool";
     const QByteArray odd = "broken|USB";
-    const QString path = t.writeFile("PrinterList.txt", gbkNote + "\r\n" + odd + "\r\nGB52|USB|USB|x\r\n" + fiveFields + "\r\n");
+    const QString path = t.writeFile("PrinterList.txt",
+                                     gbkNote + "\r\n" + odd + "\r\nGB52|USB|USB|x\r\n" + fiveFields + "\r\n");
     const struct {
         const char* name;
         std::function<PrinterList::ChangeStatus(PrinterList&)> edit;
         bool leadingEmptyLine;
         QByteArray expected;
     } cases[] = {
-        {"delete", [](PrinterList& l) { return l.remove(1) ? PrinterList::ChangeStatus::Ok : PrinterList::ChangeStatus::NoSuchRow; },
+        {"delete",
+         [](PrinterList& l) {
+             return l.remove(1) ? PrinterList::ChangeStatus::Ok : PrinterList::ChangeStatus::NoSuchRow;
+         },
          true, "\r\n" + gbkNote + "\r\n" + odd + "\r\n" + fiveFields + "\r\n"},
-        {"add", [](PrinterList& l) { return l.append({"GB5-II", "USB", "USB", "new"}) ? PrinterList::ChangeStatus::Ok : PrinterList::ChangeStatus::NotEncodable; },
+        {"add",
+         [](PrinterList& l) {
+             return l.append({"GB5-II", "USB", "USB", "new"}) ? PrinterList::ChangeStatus::Ok
+                                                              : PrinterList::ChangeStatus::NotEncodable;
+         },
          false, gbkNote + "\r\n" + odd + "\r\n" + fiveFields + "\r\nGB5-II|USB|USB|new\r\n"},
-        {"modify keeps the fifth field", [](PrinterList& l) {
+        {"modify keeps the fifth field",
+         [](PrinterList& l) {
              PrinterRecord r = l.records()[1];
              r.notes = "c";
-             return l.replace(1, r) ? PrinterList::ChangeStatus::Ok : PrinterList::ChangeStatus::NoSuchRow; },
-         false, gbkNote + "\r\n" + odd + "\r\nKV-RK20|NET|NET,10.0.0.1|c|kept by another tool\r\nGB5-II|USB|USB|new\r\n"},
+             return l.replace(1, r) ? PrinterList::ChangeStatus::Ok : PrinterList::ChangeStatus::NoSuchRow;
+         },
+         false,
+         gbkNote + "\r\n" + odd +
+             "\r\nKV-RK20|NET|NET,10.0.0.1|c|kept by another tool\r\nGB5-II|USB|USB|new\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,26 +140,36 @@ TEST(PrinterListChange, WorksOnTheFileAsItIsNow) {
     t.writeFile("PrinterList.txt", "A|USB|USB|\r\nB|USB|USB|\r\nC|USB|USB|added by prtutil\r\n");
     const PrinterRecord b = shown.records()[1];
     PrinterList after;
-    const auto removed = PrinterList::change(path, [&](PrinterList& l) {
-        l.remove(l.rowOf(b, 1));
-        return PrinterList::ChangeStatus::Ok;
-    }, true, &after);
+    const auto removed = PrinterList::change(
+        path,
+        [&](PrinterList& l) {
+            l.remove(l.rowOf(b, 1));
+            return PrinterList::ChangeStatus::Ok;
+        },
+        true, &after);
     ASSERT_TRUE(removed.saved());
     EXPECT_EQ(readAll(path), "\r\nA|USB|USB|\r\nC|USB|USB|added by prtutil\r\n");
     EXPECT_EQ(after.recordCount(), 2);
 
-    const auto refused = PrinterList::change(path, [](PrinterList& l) {
-        return l.append({"D", "USB", "USB", QStringLiteral("仓库")}) ? PrinterList::ChangeStatus::Ok
-                                                                     : PrinterList::ChangeStatus::NotEncodable;
-    }, false);
+    const auto refused = PrinterList::change(
+        path,
+        [](PrinterList& l) {
+            return l.append({"D", "USB", "USB", QStringLiteral("仓库")})
+                       ? PrinterList::ChangeStatus::Ok
+                       : PrinterList::ChangeStatus::NotEncodable;
+        },
+        false);
     EXPECT_EQ(refused.status, PrinterList::ChangeStatus::NotEncodable);
     EXPECT_EQ(readAll(path), "\r\nA|USB|USB|\r\nC|USB|USB|added by prtutil\r\n");
 
     QFile::remove(path);
-    const auto missing = PrinterList::change(path, [](PrinterList& l) {
-        return l.readStatus() == PrinterList::ReadStatus::Missing ? PrinterList::ChangeStatus::Missing
-                                                                  : PrinterList::ChangeStatus::Ok;
-    }, false);
+    const auto missing = PrinterList::change(
+        path,
+        [](PrinterList& l) {
+            return l.readStatus() == PrinterList::ReadStatus::Missing ? PrinterList::ChangeStatus::Missing
+                                                                      : PrinterList::ChangeStatus::Ok;
+        },
+        false);
     EXPECT_EQ(missing.status, PrinterList::ChangeStatus::Missing);
     EXPECT_FALSE(QFile::exists(path));
 }
@@ -156,10 +181,13 @@ TEST(PrinterListChange, RemovesTemporariesOfAKilledSave) {
     const QString path = t.writeFile("PrinterList.txt", "A|USB|USB|\r\n");
     t.writeFile("PrinterList.txt.aB3xY9", "half a li");
     t.writeFile("PrinterList.txt.bak", "a backup");
-    const auto r = PrinterList::change(path, [](PrinterList& l) {
-        l.append({"B", "USB", "USB"});
-        return PrinterList::ChangeStatus::Ok;
-    }, false);
+    const auto r = PrinterList::change(
+        path,
+        [](PrinterList& l) {
+            l.append({"B", "USB", "USB"});
+            return PrinterList::ChangeStatus::Ok;
+        },
+        false);
     ASSERT_TRUE(r.saved());
     QStringList files = QDir(t.ctx.g.filesDir).entryList(QDir::Files);
     files.removeAll("PrinterList.txt.lock");
@@ -203,7 +231,8 @@ TEST_F(PrinterListSaveFailure, AFailedWriteLeavesThePreviousFile) {
     EXPECT_FALSE(list.write(path, true, &error));
     EXPECT_FALSE(error.isEmpty());
     expectOriginalKept();
-    EXPECT_EQ(QDir(t.ctx.g.filesDir).entryList(QDir::Files), QStringList{"PrinterList.txt"}) << "no temporary left";
+    EXPECT_EQ(QDir(t.ctx.g.filesDir).entryList(QDir::Files), QStringList{"PrinterList.txt"})
+        << "no temporary left";
 }
 
 TEST_F(PrinterListSaveFailure, AProcessKilledMidSaveLeavesThePreviousFile) {

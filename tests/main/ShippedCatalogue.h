@@ -1,6 +1,6 @@
 #pragma once
-#include "base/CompanionLibraries.h"
 #include "app/TOrvaVar.h"
+#include "base/CompanionLibraries.h"
 #include "support/TestApp.h"
 
 #include <QDir>
@@ -16,11 +16,13 @@ struct ShippedCatalogue {
     std::unique_ptr<TOrvaVar> orva;
 
     ShippedCatalogue() {
-        for (const char* f : {"PrinterTypeList_Mobile.ini", "ProtocolType.ini", "PrinterMap.ini", "Option.ini",
-                              "Permissions.ini", "CompanyPrinterList_Mobile.txt", "UtilityForMobileLanguage.ini"})
+        for (const char* f :
+             {"PrinterTypeList_Mobile.ini", "ProtocolType.ini", "PrinterMap.ini", "Option.ini",
+              "Permissions.ini", "CompanyPrinterList_Mobile.txt", "UtilityForMobileLanguage.ini"})
             t.copyShipped(f);
         QDir().mkpath(t.ctx.g.exeDir + "PrtDll");
-        QFile::copy(QStringLiteral(PRT_COMMANDS_LIBRARY), CompanionLibraries::commandLibraryPath(t.ctx.g.exeDir));
+        QFile::copy(QStringLiteral(PRT_COMMANDS_LIBRARY),
+                    CompanionLibraries::commandLibraryPath(t.ctx.g.exeDir));
         companion.load(t.ctx.g.exeDir);
         t.ctx.companion = &companion;
         orva = std::make_unique<TOrvaVar>();

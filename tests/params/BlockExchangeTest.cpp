@@ -1,5 +1,5 @@
-#include "BlockHandler.h"
 #include "device/BlockExchange.h"
+#include "BlockHandler.h"
 #include "device/SdkResult.h"
 #include "device/SharedConnection.h"
 #include "support/SimApp.h"
@@ -69,14 +69,17 @@ TEST(BlockExchange, ReadFaults) {
         ReadStatus expected;
     } cases[] = {
         {"wrong first byte", BlockHandler::Fault::WrongFirstByte, 0, 0, true, ReadStatus::ReadFailed},
-        {"wrong first byte, sum not tested", BlockHandler::Fault::WrongFirstByte, 0, 0, false, ReadStatus::ReadFailed},
+        {"wrong first byte, sum not tested", BlockHandler::Fault::WrongFirstByte, 0, 0, false,
+         ReadStatus::ReadFailed},
         {"wrong checksum", BlockHandler::Fault::WrongChecksum, 0, 0, true, ReadStatus::ChecksumFailed},
         {"wrong checksum, sum not tested", BlockHandler::Fault::WrongChecksum, 0, 0, false, ReadStatus::Ok},
-        {"two pieces within the first series", BlockHandler::Fault::TwoPieces, 200, 250, true, ReadStatus::Ok},
+        {"two pieces within the first series", BlockHandler::Fault::TwoPieces, 200, 250, true,
+         ReadStatus::Ok},
         {"two pieces in the second series", BlockHandler::Fault::TwoPieces, 200, 400, true, ReadStatus::Ok},
         {"second piece too late", BlockHandler::Fault::TwoPieces, 200, 2000, true, ReadStatus::ReadFailed},
         {"short block", BlockHandler::Fault::ShortBlock, 255, 0, true, ReadStatus::ReadFailed},
-        {"short block, sum not tested", BlockHandler::Fault::ShortBlock, 200, 0, false, ReadStatus::ReadFailed},
+        {"short block, sum not tested", BlockHandler::Fault::ShortBlock, 200, 0, false,
+         ReadStatus::ReadFailed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,7 +107,8 @@ TEST(BlockExchange, NoAnswerRunsEverySeries) {
         const char* model;
         int language;
         std::uint64_t sleptMs;
-    } cases[] = {{"KV-PX40", 1, 200 + 100 + 50 + 100}, {"GB5-II", 0, 200 + 100 + 150 + 100},
+    } cases[] = {{"KV-PX40", 1, 200 + 100 + 50 + 100},
+                 {"GB5-II", 0, 200 + 100 + 150 + 100},
                  {"KV-PX60", 3, 200 + 400 + 50 + 400 + 100}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);
@@ -122,7 +126,8 @@ TEST(BlockExchange, Size256Or512) {
     struct Case {
         const char* model;
         int expected, size;
-    } cases[] = {{"KV-VN16", 512, 512}, {"GB5-II", 512, 256}, {"GB5-II", 256, 256}}; // KV-VN16: "Para512Length"
+    } cases[] = {
+        {"KV-VN16", 512, 512}, {"GB5-II", 512, 256}, {"GB5-II", 256, 256}}; // KV-VN16: "Para512Length"
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);
         BlockSim sim(c.model, 0);
@@ -159,7 +164,8 @@ TEST(BlockExchange, OpenFailures) {
     EXPECT_EQ(readBlock(sim.shared, Variant::Tspl, {}, &block, &failure), ReadStatus::OpenFailed);
     EXPECT_EQ(failure.detail, "the virtual printer's port is busy"); // the transport's reason comes along
     EXPECT_EQ(writeBlock(sim.shared, Variant::Tspl, &block, false, &failure), WriteStatus::OpenFailed);
-    EXPECT_EQ(failure.text(), QString::number(SdkResult::OpenFailed) + ":" + LangText("_Err_OpenPort")); // code first
+    EXPECT_EQ(failure.text(),
+              QString::number(SdkResult::OpenFailed) + ":" + LangText("_Err_OpenPort")); // code first
     EXPECT_EQ(failure.detail, "the virtual printer's port is busy");
     EXPECT_EQ(sim.prompts.boxes.size(), 1u);
 }
@@ -167,7 +173,8 @@ TEST(BlockExchange, OpenFailures) {
 TEST(BlockExchange, ChecksumIsTheByteSumLowByteFirst) {
     QByteArray b(256, '\0');
     b[0] = 0x78;
-    for (int i = 1; i < 254; ++i) b[i] = char(0xFF);
+    for (int i = 1; i < 254; ++i)
+        b[i] = char(0xFF);
     storeChecksum(b);
     const int sum = (0x78 + 253 * 0xFF) & 0xFFFF;
     EXPECT_EQ(static_cast<unsigned char>(b[254]), sum & 0xFF);
@@ -189,7 +196,8 @@ TEST(BlockHandler, RefusesABrokenBlockAndRecordsCodePageCommands) {
     EXPECT_EQ(sim.handler->refusedWrites(), 1);
     EXPECT_EQ(sim.handler->block(), before);
 
-    const QByteArray cmds = QByteArray("\x1b\x74\x02", 3) + "! 0 0 200 300 1\r\nCOUNTRY PC850(Multilingual)\r\n";
+    const QByteArray cmds =
+        QByteArray("\x1b\x74\x02", 3) + "! 0 0 200 300 1\r\nCOUNTRY PC850(Multilingual)\r\n";
     sim.shared.LibWrite(reinterpret_cast<const unsigned char*>(cmds.constData()), int(cmds.size()));
     EXPECT_EQ(sim.handler->escCodeTable(), 2);
     EXPECT_EQ(sim.handler->country(), "PC850(Multilingual)");

@@ -27,9 +27,13 @@ TEST(Codepages, NumberAndNameLookupsTakeTheFirstMatch) {
     struct Case {
         const char* name;
         int number;
-    } cases[] = {{"WPC1252", 16}, {"PC850(Multilingual)", 2}, {"Default", 0}, {"PC437(USA:Standard Europe)", 0},
-                 {"ABICOMP", 67}, {"PC775", 33},      {"VISCII", 69},  {"wpc1252", 0}, {"not a page", 0}};
-    for (const Case& c : cases) EXPECT_EQ(CodepageNumber(c.name), c.number) << c.name;
+    } cases[] = {{"WPC1252", 16},  {"PC850(Multilingual)", 2},
+                 {"Default", 0},   {"PC437(USA:Standard Europe)", 0},
+                 {"ABICOMP", 67},  {"PC775", 33},
+                 {"VISCII", 69},   {"wpc1252", 0},
+                 {"not a page", 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CodepageNumber(c.name), c.number) << c.name;
 
     EXPECT_EQ(CodepageName("67"), "CP790");
     EXPECT_EQ(CodepageName("0"), "Default");
@@ -80,12 +84,18 @@ TEST(Codepages, ItemForNameTakesTheShortNameIgnoringCase) {
     const struct {
         const char* name;
         const char* item;
-    } cases[] = {{"PC437", "PC437(USA:Standard Europe)"}, {"pc850", "PC850(Multilingual)"},
-                 {"ISO8859-2", "ISO8859-2(Latin2)"},       {"PC437(USA:Standard Europe)", "PC437(USA:Standard Europe)"},
-                 {"Iran", "Iran"},                         {"iran ii", "Iran II"},
-                 {"CP850", "CP850"},                       {"viscii", "VISCII"},
-                 {"PC", ""},                               {"USA:Standard Europe", ""}};
-    for (const auto& c : cases) EXPECT_EQ(ItemForName(c.name), c.item) << c.name;
+    } cases[] = {{"PC437", "PC437(USA:Standard Europe)"},
+                 {"pc850", "PC850(Multilingual)"},
+                 {"ISO8859-2", "ISO8859-2(Latin2)"},
+                 {"PC437(USA:Standard Europe)", "PC437(USA:Standard Europe)"},
+                 {"Iran", "Iran"},
+                 {"iran ii", "Iran II"},
+                 {"CP850", "CP850"},
+                 {"viscii", "VISCII"},
+                 {"PC", ""},
+                 {"USA:Standard Europe", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ItemForName(c.name), c.item) << c.name;
     EXPECT_TRUE(ShortNames().contains("PC437"));
     EXPECT_EQ(ShortNames().count("CP437"), 1);
 }

@@ -1,5 +1,5 @@
-#include "device/BlockExchange.h"
 #include "params/Px40BlockLayout.h"
+#include "device/BlockExchange.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -9,7 +9,8 @@ using L = Px40BlockLayout;
 namespace {
 QByteArray patternBlock() {
     QByteArray b(L::kBlockSize, '\0');
-    for (int i = 0; i < b.size(); ++i) b[i] = char((i * 37 + 11) & 0xFF);
+    for (int i = 0; i < b.size(); ++i)
+        b[i] = char((i * 37 + 11) & 0xFF);
     b[0] = 0x78;
     BlockExchange::storeChecksum(b);
     return b;
@@ -59,12 +60,14 @@ TEST(Px40BlockLayout, NumbersAndConversions) {
     struct {
         int stored, item;
     } density[] = {{0, -1}, {1, -1}, {2, 0}, {3, 1}, {4, 2}, {5, -1}, {9, -1}, {255, -1}};
-    for (auto c : density) EXPECT_EQ(L::densityItem(c.stored, 3), c.item) << c.stored;
+    for (auto c : density)
+        EXPECT_EQ(L::densityItem(c.stored, 3), c.item) << c.stored;
 
     struct {
         int minutes, item;
     } power[] = {{0, 0}, {59, 0}, {60, 1}, {150, 2}, {360, 6}, {419, 6}, {420, -1}, {900, -1}};
-    for (auto c : power) EXPECT_EQ(L::powerOffItem(c.minutes), c.item) << c.minutes;
+    for (auto c : power)
+        EXPECT_EQ(L::powerOffItem(c.minutes), c.item) << c.minutes;
     EXPECT_EQ(L::powerOffMinutes(6, 600), 360);
     EXPECT_EQ(L::powerOffMinutes(-1, 600), 600); // 7 hours or more is kept unless changed
     EXPECT_EQ(L::powerOffMinutes(7, 600), 600);
@@ -72,7 +75,8 @@ TEST(Px40BlockLayout, NumbersAndConversions) {
     struct {
         int seconds, item;
     } sleep[] = {{0, 0}, {10, 1}, {60, 6}, {15, -1}, {255, -1}};
-    for (auto c : sleep) EXPECT_EQ(L::sleepItem(c.seconds), c.item) << c.seconds;
+    for (auto c : sleep)
+        EXPECT_EQ(L::sleepItem(c.seconds), c.item) << c.seconds;
 }
 
 // A write touches exactly the bytes of the rows it is given; every other byte goes back as it was.
@@ -84,13 +88,17 @@ TEST(Px40BlockLayout, WriteChangesOnlyTheGivenRows) {
         QList<int> bytes; // the bytes the row owns
     } cases[] = {
         {"none", [](L::Edits&) {}, {}},
-        {"name", [](L::Edits& e) { e.btName = "NEW"; }, {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25}},
+        {"name",
+         [](L::Edits& e) { e.btName = "NEW"; },
+         {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25}},
         {"pin", [](L::Edits& e) { e.btPin = "9876"; }, {28, 29, 30, 31, 32, 33}},
         {"pairing", [](L::Edits& e) { e.simplePairing = true; }, {88}},
         {"density", [](L::Edits& e) { e.density = 4; }, {42}},
         {"sleep", [](L::Edits& e) { e.sleepSeconds = 60; }, {34}},
         {"power-off", [](L::Edits& e) { e.powerOffMinutes = 300; }, {36, 37}},
-        {"feeds", [](L::Edits& e) { e.firstPageFeedDots = 240, e.feedAfterLocationDots = 24; }, {138, 139, 140, 141}},
+        {"feeds",
+         [](L::Edits& e) { e.firstPageFeedDots = 240, e.feedAfterLocationDots = 24; },
+         {138, 139, 140, 141}},
         {"code page and set", [](L::Edits& e) { e.charset = 11, e.codepage = 67; }, {45, 64}},
         {"lists", [](L::Edits& e) { e.paperType = 5, e.sensor = 3, e.coverFeed = 1; }, {78, 161, 238}},
     };

@@ -7,7 +7,9 @@
 
 // The virtual printer's key protocol, fed with literal bytes (never with the tool's encoder).
 namespace {
-QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
+QByteArray hex(const char* text) {
+    return QByteArray::fromHex(text);
+}
 const QByteArray kPrefix = hex("1B1C2620563120");
 
 class KeyHandlerTest : public ::testing::Test {
@@ -18,7 +20,8 @@ protected:
     }
     // Byte by byte, as a slow line delivers it.
     void sendInPieces(const QByteArray& bytes) {
-        for (char c : bytes) send(QByteArray(1, c));
+        for (char c : bytes)
+            send(QByteArray(1, c));
     }
     QByteArray reply() {
         unsigned char buf[600];
@@ -31,7 +34,7 @@ protected:
 
 TEST_F(KeyHandlerTest, GetkeyAnswersTheAskedLengthEvenWhenTheFrameComesInPieces) {
     sendInPieces(hex("1B1C2620563120 6765746B6579 0D0A 01 3801 01"));
-    EXPECT_EQ(reply(), hex("01")); // the PX60 speaks the ESC style
+    EXPECT_EQ(reply(), hex("01"));                            // the PX60 speaks the ESC style
     send(hex("1B1C2620563120 6765746B6579 0D0A 01 7C00 20")); // text key 124 in a 32-byte field
     EXPECT_EQ(reply(), QByteArray("Office") + QByteArray(26, '\0'));
     send(hex("1B1C2620563120 6765746B6579 0D0A 01 9001 02")); // 4-byte key asked with 2
@@ -48,7 +51,9 @@ TEST_F(KeyHandlerTest, SetkeyStoresAndAcknowledgesWithTheConfiguredStatus) {
         int echoOffset;
         QByteArray ack;
         bool stored;
-    } cases[] = {{0, 0, hex("CF0000"), true}, {4, 0, hex("CF0004"), true}, {1, 0, hex("CF0001"), false},
+    } cases[] = {{0, 0, hex("CF0000"), true},
+                 {4, 0, hex("CF0004"), true},
+                 {1, 0, hex("CF0001"), false},
                  {0, 1, hex("D00000"), true}};
     for (const auto& c : cases) {
         printer.setKeys({});
@@ -117,7 +122,8 @@ TEST_F(KeyHandlerTest, ForeignOrBrokenInputIsNotTakenAndDoesNotStall) {
     send(kPrefix + "frobnicate\r\n"); // an unknown word behind the prefix
     send(hex("1B40"));                // ESC @ still reaches the ESC/POS handler
     bool sawEscAt = false;
-    for (const auto& c : printer.commands()) sawEscAt |= c.kind == "ESC @";
+    for (const auto& c : printer.commands())
+        sawEscAt |= c.kind == "ESC @";
     EXPECT_TRUE(sawEscAt);
     // A text line that never ends is given up after a bounded length; later frames are answered.
     send(kPrefix + "getval \"" + QByteArray(1100, 'x'));

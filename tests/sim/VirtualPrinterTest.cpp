@@ -1,6 +1,6 @@
+#include "VirtualPrinter.h"
 #include "ModelProfile.h"
 #include "StateFile.h"
-#include "VirtualPrinter.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -29,9 +29,13 @@ protected:
 
 TEST_F(VirtualPrinterTest, RecordsCommandsAndRawBytesAcrossSplitDeliveries) {
     send(printer, QByteArray("AB\x1B", 3));
-    send(printer, QByteArray("\x61\x31" "CD\x1C\x70\x02", 7));
+    send(printer, QByteArray("\x61\x31"
+                             "CD\x1C\x70\x02",
+                             7));
     send(printer, QByteArray("\x00", 1));
-    EXPECT_EQ(printer.received(), QByteArray("AB\x1B\x61\x31" "CD\x1C\x70\x02\x00", 11));
+    EXPECT_EQ(printer.received(), QByteArray("AB\x1B\x61\x31"
+                                             "CD\x1C\x70\x02\x00",
+                                             11));
     const auto cmds = printer.commands();
     ASSERT_EQ(cmds.size(), 4u);
     EXPECT_EQ(cmds[0].kind, "raw");
@@ -57,13 +61,17 @@ TEST_F(VirtualPrinterTest, DecodesFsqColumnFormat) {
     EXPECT_FALSE(r.dot(0, 1));
     EXPECT_TRUE(r.dot(6, 7));
     EXPECT_FALSE(r.dot(6, 6));
-    for (int y = 0; y < 8; ++y) EXPECT_TRUE(r.dot(7, y));
+    for (int y = 0; y < 8; ++y)
+        EXPECT_TRUE(r.dot(7, y));
     EXPECT_EQ(printer.commands().back().kind, "FS q");
 }
 
 TEST_F(VirtualPrinterTest, DecodesNvGraphicsRasterRows) {
     // GS ( L define, key "K1", 10 x 2 dots: rows of 2 bytes, MSB left.
-    QByteArray params("\x30\x43\x30" "K1" "\x01\x0A\x00\x02\x00\x31", 11);
+    QByteArray params("\x30\x43\x30"
+                      "K1"
+                      "\x01\x0A\x00\x02\x00\x31",
+                      11);
     params += QByteArray("\xC0\x40\x00\x80", 4);
     QByteArray cmd("\x1D\x28\x4C", 3);
     cmd += char(params.size());

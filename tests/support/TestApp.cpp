@@ -21,7 +21,9 @@ TestApp::TestApp() {
     IniFile::clearCache();
 }
 
-TestApp::~TestApp() { setApp(hadPrevious_ ? previous_ : nullptr); }
+TestApp::~TestApp() {
+    setApp(hadPrevious_ ? previous_ : nullptr);
+}
 
 QString TestApp::writeFile(const QString& name, const QByteArray& bytes) {
     const QString path = ctx.g.filesDir + name;
@@ -36,4 +38,6 @@ void TestApp::copyShipped(const QString& name) {
     QFile::copy(shippedFilesDir() + name, ctx.g.filesDir + name);
 }
 
-QString shippedFilesDir() { return QStringLiteral(PRT_SOURCE_DIR "/data/files/"); }
+QString shippedFilesDir() {
+    return QStringLiteral(PRT_SOURCE_DIR "/data/files/");
+}

@@ -16,7 +16,8 @@
 // The port outlives the transports that the SDK layer opens on it (one per PortOpen).
 class VirtualTimePort {
 public:
-    explicit VirtualTimePort(VirtualClock& clock, LoopbackPeer* peer = nullptr) : clock_(clock), peer_(peer) {}
+    explicit VirtualTimePort(VirtualClock& clock, LoopbackPeer* peer = nullptr)
+        : clock_(clock), peer_(peer) {}
 
     // From now on a byte `value` arrives every periodMs (the first after periodMs), `count` of them.
     void drip(int periodMs, std::uint64_t count = UINT64_MAX, unsigned char value = 'D') {
@@ -82,7 +83,8 @@ public:
         if (port_.peer_) port_.peer_->deliver(data, size);
         return SdkResult::Ok;
     }
-    int read(unsigned char* buffer, std::size_t capacity, const ReadRequest& request, std::size_t* received) override {
+    int read(unsigned char* buffer, std::size_t capacity, const ReadRequest& request,
+             std::size_t* received) override {
         *received = 0;
         port_.requests.push_back(request);
         port_.capacities.push_back(capacity);
@@ -92,14 +94,16 @@ public:
         const std::uint32_t start = clock.tickCount();
         const std::uint32_t deadline = start + std::uint32_t(std::max(request.timeoutMs, 0));
         const std::uint32_t firstByteDeadline =
-            request.firstByteMs >= 0 ? std::min(deadline, start + std::uint32_t(request.firstByteMs)) : deadline;
+            request.firstByteMs >= 0 ? std::min(deadline, start + std::uint32_t(request.firstByteMs))
+                                     : deadline;
         while (*received < capacity) {
             bool hitEnd = false;
             *received += port_.takeReady(buffer + *received, capacity - *received, request.endByte, &hitEnd);
             if (hitEnd || *received == capacity) break;
             const std::uint32_t limit =
-                *received > 0 ? std::min(deadline, clock.tickCount() + std::uint32_t(std::max(request.idleGapMs, 0)))
-                              : firstByteDeadline;
+                *received > 0
+                    ? std::min(deadline, clock.tickCount() + std::uint32_t(std::max(request.idleGapMs, 0)))
+                    : firstByteDeadline;
             std::uint32_t next = 0;
             if (port_.nextDrip(&next) && next <= limit) {
                 clock.setNow(std::max(next, clock.tickCount()));
@@ -116,4 +120,6 @@ private:
     bool open_ = false;
 };
 
-inline std::unique_ptr<Transport> VirtualTimePort::transport() { return std::make_unique<VirtualTimeTransport>(*this); }
+inline std::unique_ptr<Transport> VirtualTimePort::transport() {
+    return std::make_unique<VirtualTimeTransport>(*this);
+}

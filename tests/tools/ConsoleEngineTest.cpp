@@ -1,7 +1,7 @@
+#include "tools/ConsoleEngine.h"
 #include "LabelHandler.h"
 #include "device/DeviceTestSupport.h"
 #include "device/SharedConnection.h"
-#include "tools/ConsoleEngine.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

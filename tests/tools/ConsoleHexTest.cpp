@@ -31,8 +31,10 @@ TEST(ConsoleHex, ReadsHexTextAsTheConsoleDoes) {
         SCOPED_TRACE(c.text);
         const HexInputResult r = parseConsoleHex(QString::fromLatin1(c.text));
         EXPECT_EQ(r.ok, c.error == nullptr);
-        if (c.error) EXPECT_EQ(r.error, QString::fromLatin1(c.error));
-        else EXPECT_EQ(r.bytes, c.bytes);
+        if (c.error)
+            EXPECT_EQ(r.error, QString::fromLatin1(c.error));
+        else
+            EXPECT_EQ(r.bytes, c.bytes);
     }
 }
 

@@ -1,8 +1,8 @@
+#include "tools/TestPrintJob.h"
 #include "LabelHandler.h"
 #include "device/DeviceTestSupport.h"
 #include "device/SharedConnection.h"
 #include "lang/AnsiCodec.h"
-#include "tools/TestPrintJob.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,10 @@ struct PrintSim : SimApp {
     explicit PrintSim(const QString& model) : SimApp(model) {
         printer.registerHandler(std::make_unique<LabelHandler>());
         copyShipped("PrinterTypeList_Mobile.ini");
-        writeFile(ctx.g.languageFile, QByteArray("[1033]\n_Err_WriteData=Sending data failed\n_Err_ImportNull=Empty\n"
-                                                 "_Err_OpenPort=Open failed\nLang_Word_ProtocolType=Command language\n"
-                                                 "Lang_All_00010011_11=Reading the {0} failed\n"));
+        writeFile(ctx.g.languageFile,
+                  QByteArray("[1033]\n_Err_WriteData=Sending data failed\n_Err_ImportNull=Empty\n"
+                             "_Err_OpenPort=Open failed\nLang_Word_ProtocolType=Command language\n"
+                             "Lang_All_00010011_11=Reading the {0} failed\n"));
         previous = installSharedConnection(&shared);
         AnsiCodec::setCodePage(1252);
     }
@@ -41,7 +42,8 @@ TEST(TestPrintJob, TsplLabelReachesThePaper) {
     sim.shared.LibCreate(SharedConnection::Tspl, "KV-PX40");
     const Outcome out = printTspl(sim.shared, sim.target(1), "Hello\nWorld", "40", "", 56, 0);
     ASSERT_TRUE(out.ok) << out.error.toStdString();
-    EXPECT_EQ(out.sent, "CLS\r\nSIZE 40 mm,10 mm\r\nTEXT 10,10,\"0\",0,1,1,\"Hello\"\r\nTEXT 10,64,\"0\",0,1,1,\"World\"\r\nPRINT 1\r\n");
+    EXPECT_EQ(out.sent, "CLS\r\nSIZE 40 mm,10 mm\r\nTEXT 10,10,\"0\",0,1,1,\"Hello\"\r\nTEXT "
+                        "10,64,\"0\",0,1,1,\"World\"\r\nPRINT 1\r\n");
     const auto paper = sim.printer.state().paper;
     ASSERT_EQ(paper.size(), 1u);
     EXPECT_EQ(paper[0].kind, "TSPL label 40 mm,10 mm");
@@ -79,9 +81,12 @@ TEST(TestPrintJob, ProtocolQueryPicksTheVariant) {
         SCOPED_TRACE(c.name);
         PrintSim sim("KV-PX60");
         sim.shared.LibCreate(SharedConnection::Cpcl, "KV-PX60");
-        if (c.reply < 0) sim.printer.setFault(VirtualPrinter::Fault::NoReply);
-        else sim.printer.setKeys({{312, QByteArray(1, char(c.reply))}});
-        const Outcome out = printOther(sim.shared, sim.clock, sim.target(3, c.threeWay, true, 3), "A", 0, false);
+        if (c.reply < 0)
+            sim.printer.setFault(VirtualPrinter::Fault::NoReply);
+        else
+            sim.printer.setKeys({{312, QByteArray(1, char(c.reply))}});
+        const Outcome out =
+            printOther(sim.shared, sim.clock, sim.target(3, c.threeWay, true, 3), "A", 0, false);
         EXPECT_TRUE(out.ok) << out.error.toStdString();
         EXPECT_EQ(out.variant, c.variant);
         EXPECT_EQ(out.sent.endsWith("\r\n\r\n\r\n\r\n"), c.feeds) << out.sent.toStdString();
@@ -99,8 +104,12 @@ TEST(TestPrintJob, VariantByLanguage) {
     } cases[] = {
         {"KV-RK20", 3, 2, "A\r\nB\r\n"},
         {"GB5-II", 0, 5, "A\r\nB\n"},
-        {"GB5-III", 0, 5, "\x1BS" "A\r\nB\n"},
-        {"KV-RK25", 0, 1, "^XA\r\n^LL208^FO0,10^A@N,50,50,E:SIMSUN.TTF^FDA^FS\r\n^FO0,64^A@N,50,50,E:SIMSUN.TTF^FDB^FS\r\n^XZ\r\n"},
+        {"GB5-III", 0, 5,
+         "\x1BS"
+         "A\r\nB\n"},
+        {"KV-RK25", 0, 1,
+         "^XA\r\n^LL208^FO0,10^A@N,50,50,E:SIMSUN.TTF^FDA^FS\r\n^FO0,64^A@N,50,50,E:SIMSUN.TTF^FDB^FS\r\n^"
+         "XZ\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);

@@ -40,12 +40,11 @@ TEST(DiagMsgBoxLayout, ButtonsCentredWithIntegerDivision) {
 // detailed text (none when there is no reason).
 TEST(DiagMsgBoxError, TheReasonIsTheDetailedText) {
     TestApp t;
-    t.writeFile("UtilityForMobileLanguage.ini", "[1033]\n_MSG_Title_Error=Error\n_Err_OpenPort=Open failed\n");
+    t.writeFile("UtilityForMobileLanguage.ini",
+                "[1033]\n_MSG_Title_Error=Error\n_Err_OpenPort=Open failed\n");
     QtPrompts prompts;
     t.ctx.prompts = &prompts;
-    const struct {
-        QString detail;
-    } cases[] = {{"connect to 127.0.0.1:1: Connection refused"}, {""}};
+    const struct { QString detail; } cases[] = {{"connect to 127.0.0.1:1: Connection refused"}, {""}};
     for (const auto& c : cases) {
         QString title, text, detail;
         QMessageBox::Icon icon = QMessageBox::NoIcon;

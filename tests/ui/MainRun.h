@@ -40,7 +40,8 @@ struct MainRun {
         QDir().mkpath(exe + "files");
         QDir().mkpath(exe + "PrtDll");
         QDir shipped(shippedFilesDir());
-        for (const QString& f : shipped.entryList(QDir::Files)) QFile::copy(shipped.filePath(f), exe + "files/" + f);
+        for (const QString& f : shipped.entryList(QDir::Files))
+            QFile::copy(shipped.filePath(f), exe + "files/" + f);
         QFile::copy(QStringLiteral(PRT_COMMANDS_LIBRARY), CompanionLibraries::commandLibraryPath(exe));
         if (!printerList.isNull()) {
             QFile f(exe + "files/PrinterList.txt");
@@ -49,8 +50,9 @@ struct MainRun {
         }
         printer = std::make_unique<VirtualPrinter>(*findProfile(simModel));
         VirtualPrinter* p = printer.get();
-        maker = std::make_unique<ScopedTransportMaker>(
-            [p](const PortDescriptor&, const PortTimeouts&) { return std::make_unique<LoopbackTransport>(p); });
+        maker = std::make_unique<ScopedTransportMaker>([p](const PortDescriptor&, const PortTimeouts&) {
+            return std::make_unique<LoopbackTransport>(p);
+        });
         QDir().mkpath(exe + "debug");
         if (debugMarkers) {
             QFile(exe + "debug/" + kDebugMarker1).open(QIODevice::WriteOnly);
@@ -88,12 +90,13 @@ struct MainRun {
     void clickEmptySpace() {
         QWidget* vp = list()->viewport();
         const QPoint empty(5, vp->height() - 3);
-        QMouseEvent press(QEvent::MouseButtonPress, empty, vp->mapToGlobal(empty), Qt::LeftButton, Qt::LeftButton, {});
-        QMouseEvent release(QEvent::MouseButtonRelease, empty, vp->mapToGlobal(empty), Qt::LeftButton, {}, {});
+        QMouseEvent press(QEvent::MouseButtonPress, empty, vp->mapToGlobal(empty), Qt::LeftButton,
+                          Qt::LeftButton, {});
+        QMouseEvent release(QEvent::MouseButtonRelease, empty, vp->mapToGlobal(empty), Qt::LeftButton, {},
+                            {});
         QApplication::sendEvent(vp, &press);
         QApplication::sendEvent(vp, &release);
         QApplication::processEvents();
     }
     QStringList boxTexts() const { return prompts.texts(); }
 };
-

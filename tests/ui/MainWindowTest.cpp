@@ -1,6 +1,7 @@
+#include "MainRun.h"
+#include "ModelProfile.h"
 #include "Screenshot.h"
 #include "VirtualPrinter.h"
-#include "ModelProfile.h"
 #include "app/AppRuntime.h"
 #include "base/CompanionLibraries.h"
 #include "device/LoopbackTransport.h"
@@ -10,7 +11,6 @@
 #include "main/ui/FunctionForms.h"
 #include "main/ui/T_frmMain_Mobile.h"
 #include "support/TestApp.h"
-#include "MainRun.h"
 
 #include <QApplication>
 #include <QDir>
@@ -101,7 +101,8 @@ TEST(MainWindowList, DeleteKeepsWhatOthersAddedMeanwhile) {
     f.close();
     run.prompts.answers = {true};
     run.button("btnDeletePrinter")->click();
-    EXPECT_EQ(readFile(run.listPath()), "\r\nA1|NET|NET,10.0.0.1|one\r\nGB52|USB|USB|three\r\n" + gbk + added);
+    EXPECT_EQ(readFile(run.listPath()),
+              "\r\nA1|NET|NET,10.0.0.1|one\r\nGB52|USB|USB|three\r\n" + gbk + added);
     EXPECT_EQ(run.list()->topLevelItemCount(), 4);
     EXPECT_EQ(run.selected(), 1);
 }
@@ -162,7 +163,8 @@ TEST(MainWindowFunctions, KeyProtocolModelsReadTheirCommandStyleThenAskForTheSel
     const int before = run.printer->state().keyZone.selfTests;
     run.button("btnPrintConfigInfo")->click();
     // getkey 312 (command style), then the self-test request of that style.
-    EXPECT_TRUE(run.printer->received().contains(QByteArray("getkey", 6))) << run.printer->received().toHex(' ').toStdString();
+    EXPECT_TRUE(run.printer->received().contains(QByteArray("getkey", 6)))
+        << run.printer->received().toHex(' ').toStdString();
     EXPECT_EQ(run.printer->state().keyZone.selfTests, before + 1);
     EXPECT_TRUE(run.prompts.boxes.empty());
 
@@ -201,7 +203,8 @@ TEST(MainWindowFunctions, ConnectionTestReportsOpenResults) {
     run.printer->setFault(VirtualPrinter::Fault::BusyPort);
     run.button("btnConnectTest")->click();
     ASSERT_EQ(run.prompts.boxes.size(), 2u);
-    EXPECT_TRUE(run.prompts.boxes[1].text.startsWith("The port could not be opened:")) << run.prompts.boxes[1].text.toStdString();
+    EXPECT_TRUE(run.prompts.boxes[1].text.startsWith("The port could not be opened:"))
+        << run.prompts.boxes[1].text.toStdString();
     run.clickRow(1);
     run.button("btnConnectTest")->click();
     EXPECT_EQ(run.prompts.boxes.back().text, "No USB printer was found");
@@ -231,8 +234,8 @@ TEST(MainWindowFunctions, ButtonsOpenTheirFormOrSayItIsNotThereYet) {
     MainRun run("KV-PX40|USB|USB|\r\nKV-RK25|USB|USB|\r\n");
     QStringList opened;
     FunctionFormArgs lastArgs;
-    for (const char* form : {"T_frmParaSet_PX40", "T_frmPrintTextMobile", "T_frmWifiSetting_Mobile", "TfrmWifiSetting_Mobile_3",
-                             "TfrmParaSet_RK25", "T_frmDownloadImages"})
+    for (const char* form : {"T_frmParaSet_PX40", "T_frmPrintTextMobile", "T_frmWifiSetting_Mobile",
+                             "TfrmWifiSetting_Mobile_3", "TfrmParaSet_RK25", "T_frmDownloadImages"})
         FunctionForms::add(form, [&opened, &lastArgs, form](QWidget*, const FunctionFormArgs& a) {
             opened << form;
             lastArgs = a;
@@ -244,20 +247,21 @@ TEST(MainWindowFunctions, ButtonsOpenTheirFormOrSayItIsNotThereYet) {
     run.clickRow(1);
     run.button("btnParameterSetting")->click();
     run.button("btnWifi")->click();
-    EXPECT_EQ(opened, (QStringList{"T_frmParaSet_PX40", "T_frmPrintTextMobile", "T_frmDownloadImages", "TfrmParaSet_RK25",
-                                   "TfrmWifiSetting_Mobile_3"}));
+    EXPECT_EQ(opened, (QStringList{"T_frmParaSet_PX40", "T_frmPrintTextMobile", "T_frmDownloadImages",
+                                   "TfrmParaSet_RK25", "TfrmWifiSetting_Mobile_3"}));
     EXPECT_TRUE(run.prompts.boxes.empty());
     EXPECT_TRUE(run.window->isEnabled());
-    for (const char* form : {"T_frmParaSet_PX40", "T_frmPrintTextMobile", "T_frmWifiSetting_Mobile", "TfrmWifiSetting_Mobile_3",
-                             "TfrmParaSet_RK25", "T_frmDownloadImages"})
+    for (const char* form : {"T_frmParaSet_PX40", "T_frmPrintTextMobile", "T_frmWifiSetting_Mobile",
+                             "TfrmWifiSetting_Mobile_3", "TfrmParaSet_RK25", "T_frmDownloadImages"})
         FunctionForms::remove(form);
 
     // Every visible function button either opens its form or says that it is not there yet, and none
     // leaves the window disabled. The shipped forms are replaced by recorders so no modal dialog blocks.
     QStringList shippedOpened;
-    for (const char* form : {"T_frmParaSet_PX40", "T_frmSetCodepage", "T_frmSetArabic", "T_frm_Mobile_CommandTest",
-                             "T_frmPrintTextMobile", "T_frmPrintText"})
-        FunctionForms::add(form, [&shippedOpened, form](QWidget*, const FunctionFormArgs&) { shippedOpened << form; });
+    for (const char* form : {"T_frmParaSet_PX40", "T_frmSetCodepage", "T_frmSetArabic",
+                             "T_frm_Mobile_CommandTest", "T_frmPrintTextMobile", "T_frmPrintText"})
+        FunctionForms::add(
+            form, [&shippedOpened, form](QWidget*, const FunctionFormArgs&) { shippedOpened << form; });
     for (const char* name : FunctionDispatch::buttonNames()) {
         QPushButton* b = run.button(name);
         if (!b->isVisibleTo(run.window.get())) continue;
@@ -266,7 +270,7 @@ TEST(MainWindowFunctions, ButtonsOpenTheirFormOrSayItIsNotThereYet) {
         b->click();
         EXPECT_TRUE(run.window->isEnabled()) << name;
         if (QString(name) == "btnPrintConfigInfo") continue; // sends to the printer (tested above)
-        if (shippedOpened.size() > formsBefore) continue;   // a shipped form opened
+        if (shippedOpened.size() > formsBefore) continue;    // a shipped form opened
         ASSERT_GT(run.prompts.boxes.size(), before) << name;
         EXPECT_EQ(run.prompts.boxes.back().text, "This function is not available yet.") << name;
     }

@@ -9,10 +9,10 @@
 #include "tools/ui/T_frmSetArabic.h"
 #include "tools/ui/T_frmSetCodepage.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -30,10 +30,11 @@ namespace {
 // state with the model selected.
 class FormSim : public SimApp {
 public:
-    explicit FormSim(const QString& model, int language) : SimApp(model), handler(new BlockHandler(*findProfile(model))) {
+    explicit FormSim(const QString& model, int language)
+        : SimApp(model), handler(new BlockHandler(*findProfile(model))) {
         printer.registerHandler(std::unique_ptr<ProtocolHandler>(handler));
-        for (const char* f : {"PrinterTypeList_Mobile.ini", "ProtocolType.ini", "PrinterMap.ini", "Option.ini",
-                              "Permissions.ini", "UtilityForMobileLanguage.ini"})
+        for (const char* f : {"PrinterTypeList_Mobile.ini", "ProtocolType.ini", "PrinterMap.ini",
+                              "Option.ini", "Permissions.ini", "UtilityForMobileLanguage.ini"})
             copyShipped(f);
         orva = std::make_unique<TOrvaVar>();
         ctx.orva = orva.get();
@@ -80,7 +81,8 @@ TEST(Px40Form, SetWritesExactlyTheChangedRows) {
         EXPECT_EQ(child<QComboBox>(&form, "ComboBox3")->currentText(), "2");
         EXPECT_EQ(child<QComboBox>(&form, "cmbStandBy")->currentText(), "30");
         EXPECT_EQ(child<QComboBox>(&form, "cmbCodepage")->currentText(), "Default");
-        for (QLabel* l : form.findChildren<QLabel*>()) EXPECT_FALSE(l->text().isEmpty()) << l->objectName().toStdString();
+        for (QLabel* l : form.findChildren<QLabel*>())
+            EXPECT_FALSE(l->text().isEmpty()) << l->objectName().toStdString();
         saveScreenshot(&form, "px40-en");
 
         child<QLineEdit>(&form, "txtBTName")->setText("Shop-7");
@@ -119,7 +121,8 @@ TEST(Px40Form, ChineseScreenshot) {
     showAndRead(form);
     ASSERT_TRUE(form.hasBlock());
     EXPECT_EQ(form.windowTitle(), LangText("_ParaSet"));
-    for (QLabel* l : form.findChildren<QLabel*>()) EXPECT_FALSE(l->text().isEmpty()) << l->objectName().toStdString();
+    for (QLabel* l : form.findChildren<QLabel*>())
+        EXPECT_FALSE(l->text().isEmpty()) << l->objectName().toStdString();
     saveScreenshot(&form, "px40-zh");
 }
 
@@ -237,7 +240,8 @@ TEST(Px40Form, FiltersSeeTypedAndPastedText) {
         const char* control;
         const char* typed;
         const char* kept;
-    } typed[] = {{"txtBTPWD", "1a2-3", "123"}, {"txtBTName", "A b~", "Ab~"}, {"txtFirstPageFeed", "-x1", "-1"}};
+    } typed[] = {
+        {"txtBTPWD", "1a2-3", "123"}, {"txtBTName", "A b~", "Ab~"}, {"txtFirstPageFeed", "-x1", "-1"}};
     for (auto c : typed) {
         auto* e = child<QLineEdit>(&form, c.control);
         e->clear();
@@ -311,7 +315,8 @@ TEST(Px40Form, SetWithoutEditsWritesTheBlockBackUnchanged) {
     };
     FormSim sim("KV-PX40", 1);
     QByteArray block = sim.handler->block();
-    for (const Row& r : odd) block.replace(r.at, r.bytes.size(), r.bytes);
+    for (const Row& r : odd)
+        block.replace(r.at, r.bytes.size(), r.bytes);
     block[147] = 1; // the name may be changed (its edit is live)
     BlockExchange::storeChecksum(block);
     sim.handler->setBlock(block);
@@ -324,7 +329,7 @@ TEST(Px40Form, SetWithoutEditsWritesTheBlockBackUnchanged) {
             if (!r.shown) continue;
             QWidget* w = child<QWidget>(&form, r.control);
             const QString text = qobject_cast<QComboBox*>(w) ? static_cast<QComboBox*>(w)->currentText()
-                                                              : static_cast<QLineEdit*>(w)->text();
+                                                             : static_cast<QLineEdit*>(w)->text();
             EXPECT_EQ(text, r.shown) << r.control;
         }
         child<QPushButton>(&form, "btnSet")->click();
@@ -390,7 +395,8 @@ TEST(Px40Form, RowRules) {
     showAndRead(form);
     EXPECT_TRUE(child<QLineEdit>(&form, "txtBTName")->isReadOnly());
     EXPECT_EQ(child<QComboBox>(&form, "ComboBox3")->currentText(), "10");
-    EXPECT_EQ(child<QComboBox>(&form, "cmbInternationalCharacter")->currentText(), QString::fromUtf8("Spain Ⅱ"));
+    EXPECT_EQ(child<QComboBox>(&form, "cmbInternationalCharacter")->currentText(),
+              QString::fromUtf8("Spain Ⅱ"));
     child<QComboBox>(&form, "ComboBox3")->setCurrentText("3");
     child<QPushButton>(&form, "btnSet")->click();
     EXPECT_EQ(L::readU16(sim.handler->block(), 36), 180);
@@ -445,7 +451,8 @@ TEST(ArabicForm, NothingSelectedSendsNothing) {
     sim.printer.update([](SimState& s) { s.keyZone.values["arabic_mode"] = "7"; });
     T_frmSetArabic form;
     showAndRead(form);
-    for (QRadioButton* item : form.findChildren<QRadioButton*>()) EXPECT_FALSE(item->isChecked());
+    for (QRadioButton* item : form.findChildren<QRadioButton*>())
+        EXPECT_FALSE(item->isChecked());
     sim.printer.clearRecord();
     child<QPushButton>(&form, "btnSet")->click();
     EXPECT_TRUE(sim.printer.received().isEmpty());
@@ -467,4 +474,3 @@ TEST(CodepageForm, OpensCentredOnTheMainWindow) {
     EXPECT_LE(offset.manhattanLength(), 4);
     form.reject();
 }
-

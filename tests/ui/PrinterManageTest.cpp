@@ -9,11 +9,11 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
-#include <QLabel>
-#include <QTest>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -115,7 +115,8 @@ TEST(PrinterManageOk, AddressesAreCheckedBeforeAnythingIsWritten) {
         m.c<QPushButton>("btnOK")->click();
         if (k.accepted) {
             EXPECT_EQ(m.dialog.result, -1) << k.address;
-            EXPECT_EQ(readFile(path), "GB5-II|USB|USB|\r\nKV-RK20|NET|NET," + QString(k.address).trimmed().toLatin1() + "|\r\n");
+            EXPECT_EQ(readFile(path), "GB5-II|USB|USB|\r\nKV-RK20|NET|NET," +
+                                          QString(k.address).trimmed().toLatin1() + "|\r\n");
             EXPECT_TRUE(m.t.prompts.boxes.empty());
         } else {
             EXPECT_EQ(m.dialog.result, 0) << k.address;
@@ -170,7 +171,10 @@ TEST(PrinterManageOk, NotesTheCodePageCannotHoldAreRefused) {
         int codePage;
         const char* notes;
         bool accepted;
-    } cases[] = {{1252, "仓库A-测试", false}, {1252, "Café", true}, {936, "仓库A-测试", true}, {1251, "Склад ☃", false}};
+    } cases[] = {{1252, "仓库A-测试", false},
+                 {1252, "Café", true},
+                 {936, "仓库A-测试", true},
+                 {1251, "Склад ☃", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.notes);
         Manage m;
@@ -182,7 +186,8 @@ TEST(PrinterManageOk, NotesTheCodePageCannotHoldAreRefused) {
         AnsiCodec::setCodePage(1252);
         if (c.accepted) {
             EXPECT_EQ(m.dialog.result, -1);
-            EXPECT_TRUE(readFile(path).endsWith(AnsiCodec::encode(QString::fromUtf8(c.notes), c.codePage) + "\r\n"));
+            EXPECT_TRUE(
+                readFile(path).endsWith(AnsiCodec::encode(QString::fromUtf8(c.notes), c.codePage) + "\r\n"));
             continue;
         }
         EXPECT_EQ(m.dialog.result, 0);

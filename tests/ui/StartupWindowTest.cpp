@@ -11,8 +11,9 @@ TEST(MainWindowStartup, CaptionCarriesTheVersionInBothLanguages) {
     const struct {
         const char* sw;
         const char* caption;
-    } cases[] = {{"-EN", "Portable Printer Utility  V"},
-                 {"-CN", "\xE4\xBE\xBF\xE6\x90\xBA\xE6\x89\x93\xE5\x8D\xB0\xE6\x9C\xBA\xE5\xB7\xA5\xE5\x85\xB7  V"}};
+    } cases[] = {
+        {"-EN", "Portable Printer Utility  V"},
+        {"-CN", "\xE4\xBE\xBF\xE6\x90\xBA\xE6\x89\x93\xE5\x8D\xB0\xE6\x9C\xBA\xE5\xB7\xA5\xE5\x85\xB7  V"}};
     for (const auto& c : cases) {
         MainRun run("KV-PX40|USB|USB|\r\n", "KV-PX40", c.sw);
         const QString title = run.window->windowTitle();

@@ -23,8 +23,8 @@ namespace {
 struct ToolSim : SimApp {
     ToolSim(const QString& model, int language) : SimApp(model) {
         printer.registerHandler(std::make_unique<LabelHandler>());
-        for (const char* f : {"PrinterTypeList_Mobile.ini", "ProtocolType.ini", "PrinterMap.ini", "Option.ini",
-                              "Permissions.ini", "UtilityForMobileLanguage.ini"})
+        for (const char* f : {"PrinterTypeList_Mobile.ini", "ProtocolType.ini", "PrinterMap.ini",
+                              "Option.ini", "Permissions.ini", "UtilityForMobileLanguage.ini"})
             copyShipped(f);
         orva = std::make_unique<TOrvaVar>();
         ctx.orva = orva.get();
@@ -94,7 +94,8 @@ TEST(CommandTestForm, CycleStopAndRefusedPages) {
     typeAndSend(form, "10 04 01");
     auto* send = child<QPushButton>(&form, "btnSend");
     EXPECT_EQ(send->text(), LangText("FormCommandTest_btnSend2"));
-    for (int i = 0; i < 3; ++i) form.timSendTimer();
+    for (int i = 0; i < 3; ++i)
+        form.timSendTimer();
     EXPECT_EQ(form.engine().counter(), 3);
     send->click();
     EXPECT_EQ(send->text(), LangText("FormCommandTest_btnSend1"));

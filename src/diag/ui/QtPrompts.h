@@ -5,7 +5,8 @@
 // active window. GUI thread only.
 class QtPrompts : public Prompts {
 public:
-    void message(const QString& title, const QString& text, Icon icon, const QString& detail = QString()) override;
+    void message(const QString& title, const QString& text, Icon icon,
+                 const QString& detail = QString()) override;
     bool askOkCancel(const QString& title, const QString& text) override;
     QString input(const QString& caption, const QString& prompt, const QString& defaultText) override;
     QString openFile(const QString& title, const QString& filter) override;

@@ -19,8 +19,9 @@ QFont withLanguage(QFont f, const LanguageFont& font) {
 
 bool takesFont(QWidget* w) {
     return qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) ||
-           qobject_cast<QAbstractItemView*>(w) || qobject_cast<QGroupBox*>(w) || qobject_cast<QLineEdit*>(w) ||
-           qobject_cast<QTabWidget*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QFrame*>(w);
+           qobject_cast<QAbstractItemView*>(w) || qobject_cast<QGroupBox*>(w) ||
+           qobject_cast<QLineEdit*>(w) || qobject_cast<QTabWidget*>(w) || qobject_cast<QComboBox*>(w) ||
+           qobject_cast<QFrame*>(w);
 }
 } // namespace
 
@@ -34,4 +35,6 @@ void ApplyLanguageFont(QWidget* form, const LanguageFont& font) {
     }
 }
 
-void ApplyLanguageFont(QWidget* form) { ApplyLanguageFont(form, ReadLanguageFont()); }
+void ApplyLanguageFont(QWidget* form) {
+    ApplyLanguageFont(form, ReadLanguageFont());
+}

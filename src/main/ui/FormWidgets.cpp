@@ -13,9 +13,11 @@ QComboBox* fittedList(QWidget* parent, const char* name) {
 
 QHBoxLayout* buttonRow(std::initializer_list<QWidget*> right, std::initializer_list<QWidget*> left) {
     auto* row = new QHBoxLayout;
-    for (QWidget* w : left) row->addWidget(w);
+    for (QWidget* w : left)
+        row->addWidget(w);
     row->addStretch(1);
-    for (QWidget* w : right) row->addWidget(w);
+    for (QWidget* w : right)
+        row->addWidget(w);
     return row;
 }
 

@@ -14,9 +14,13 @@ QHash<QString, FunctionFormFactory>& registry() {
 
 namespace FunctionForms {
 
-void add(const QString& className, FunctionFormFactory factory) { registry().insert(className, std::move(factory)); }
+void add(const QString& className, FunctionFormFactory factory) {
+    registry().insert(className, std::move(factory));
+}
 
-void remove(const QString& className) { registry().remove(className); }
+void remove(const QString& className) {
+    registry().remove(className);
+}
 
 const FunctionFormFactory* find(const QString& className) {
     const auto it = registry().constFind(className);

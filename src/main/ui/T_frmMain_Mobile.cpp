@@ -3,11 +3,11 @@
 #include "main/ui/FormWidgets.h"
 
 #include "app/AppRuntime.h"
-#include "base/Clock.h"
 #include "app/PrinterActions.h"
 #include "app/PrinterSelection.h"
-#include "base/CompanionLibraries.h"
 #include "app/TOrvaVar.h"
+#include "base/Clock.h"
+#include "base/CompanionLibraries.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/FormChoice.h"
 #include "catalogue/PrinterMap.h"
@@ -40,12 +40,13 @@
 
 namespace {
 void setKeyText(QWidget* w, const QString& text) {
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(text);
-    else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(text);
-    else if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(text);
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        b->setText(text);
+    else if (auto* l = qobject_cast<QLabel*>(w))
+        l->setText(text);
+    else if (auto* g = qobject_cast<QGroupBox*>(w))
+        g->setTitle(text);
 }
-
-
 
 // Disables a window for the scope of an exchange and enables it again on every way out.
 class DisabledWhile {
@@ -76,7 +77,9 @@ T_frmMain_Mobile::~T_frmMain_Mobile() {
     runtime_.shutdown();
 }
 
-TDevNewPrt& T_frmMain_Mobile::printerLink() { return *app().orva->printer; }
+TDevNewPrt& T_frmMain_Mobile::printerLink() {
+    return *app().orva->printer;
+}
 
 void T_frmMain_Mobile::buildControls() {
     auto* root = new QVBoxLayout(this);
@@ -88,7 +91,8 @@ void T_frmMain_Mobile::buildControls() {
     lvPrinterList->setColumnCount(4);
     lvPrinterList->setHeaderHidden(true);
     lvPrinterList->header()->setStretchLastSection(false);
-    for (int c = 0; c < 4; ++c) lvPrinterList->setColumnWidth(c, kColumnWidths[c]);
+    for (int c = 0; c < 4; ++c)
+        lvPrinterList->setColumnWidth(c, kColumnWidths[c]);
     lvPrinterList->setSelectionMode(QAbstractItemView::SingleSelection);
     lvPrinterList->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvPrinterList->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -113,7 +117,8 @@ void T_frmMain_Mobile::buildControls() {
     btnModifyPrinter = named<QPushButton>(this, "btnModifyPrinter");
     btnDeletePrinter = named<QPushButton>(this, "btnDeletePrinter");
     btnConnectTest = named<QPushButton>(this, "btnConnectTest");
-    for (auto* b : {btnAddPrinter, btnModifyPrinter, btnDeletePrinter, btnConnectTest}) printerRow->addWidget(b);
+    for (auto* b : {btnAddPrinter, btnModifyPrinter, btnDeletePrinter, btnConnectTest})
+        printerRow->addWidget(b);
     root->addLayout(printerRow);
 
     // The function buttons sit at computed places (SetBtnPosi), not in a layout.
@@ -163,8 +168,9 @@ void T_frmMain_Mobile::connectFunctionButtons() {
         connect(findChild<QPushButton*>(name), &QPushButton::clicked, this, handler);
     };
     auto form = [this](const char* name, const char* formClass, bool readBasicInfo = true) {
-        connect(findChild<QPushButton*>(name), &QPushButton::clicked, this,
-                [this, formClass, readBasicInfo] { simpleFormClick(QString::fromLatin1(formClass), readBasicInfo); });
+        connect(findChild<QPushButton*>(name), &QPushButton::clicked, this, [this, formClass, readBasicInfo] {
+            simpleFormClick(QString::fromLatin1(formClass), readBasicInfo);
+        });
     };
     on("btnParameterSetting", &T_frmMain_Mobile::btnParameterSettingClick);
     on("btnWifi", &T_frmMain_Mobile::btnWifiClick);
@@ -192,7 +198,9 @@ void T_frmMain_Mobile::connectFunctionButtons() {
     });
 }
 
-void T_frmMain_Mobile::FormCreate() { runtime_.formCreate(); }
+void T_frmMain_Mobile::FormCreate() {
+    runtime_.formCreate();
+}
 
 void T_frmMain_Mobile::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
@@ -225,8 +233,8 @@ void T_frmMain_Mobile::FormShow() {
 
 QString T_frmMain_Mobile::captionText() const {
     const AppContext& a = runtime_.context();
-    QString caption = a.text("FormMain_Mobile_Caption") + "  " +
-                      a.readFilesIni(a.g.languageFile, "Global", "_Version");
+    QString caption =
+        a.text("FormMain_Mobile_Caption") + "  " + a.readFilesIni(a.g.languageFile, "Global", "_Version");
     if (a.g.debugMode) caption += " Area:" + QString::number(a.g.area) + "(0_Factory____x,1_Customer____x)";
     return caption;
 }
@@ -261,7 +269,8 @@ void T_frmMain_Mobile::InitLanguage() {
         {findChild<QPushButton*>("btnAdvancedSettings"), "Lang_Word_AdvancedSettings"},
         {findChild<QPushButton*>("btnSetBTFunction2"), "Lang_Word_SetBTFunction"},
     };
-    for (const auto& t : texts) setKeyText(t.widget, a.text(t.key));
+    for (const auto& t : texts)
+        setKeyText(t.widget, a.text(t.key));
     setKeyText(findChild<QPushButton*>("btnRfidSet"), KeyTable::text("Lang_All_00210153_11"));
     setKeyText(findChild<QPushButton*>("btnLabelAutoLearn"), KeyTable::text("Lang_All_00210168_11"));
     if (a.globalVar)
@@ -274,7 +283,8 @@ void T_frmMain_Mobile::InitLanguage() {
 
 // Until a printer is selected no function button shows: which ones apply is the selection's to decide.
 void T_frmMain_Mobile::hideFunctionButtons() {
-    for (QPushButton* b : functionButtons_) b->setVisible(false);
+    for (QPushButton* b : functionButtons_)
+        b->setVisible(false);
     grid_.reset();
     gpbFunction->setFixedHeight(grid_.usedHeight());
 }
@@ -306,16 +316,20 @@ void T_frmMain_Mobile::selectRow(int row) {
 }
 
 void T_frmMain_Mobile::restoreSelection() {
-    if (selectedRow() < 0 && lastIndex_ >= 0) selectRow(std::min(lastIndex_, lvPrinterList->topLevelItemCount() - 1));
+    if (selectedRow() < 0 && lastIndex_ >= 0)
+        selectRow(std::min(lastIndex_, lvPrinterList->topLevelItemCount() - 1));
 }
 
-void T_frmMain_Mobile::updateDeleteButton() { btnDeletePrinter->setEnabled(lvPrinterList->topLevelItemCount() > 1); }
+void T_frmMain_Mobile::updateDeleteButton() {
+    btnDeletePrinter->setEnabled(lvPrinterList->topLevelItemCount() > 1);
+}
 
 void T_frmMain_Mobile::fillListView() {
     lvPrinterList->clear();
     for (const PrinterRecord& r : list_.records()) {
         QStringList cells{r.name, r.portType, r.descriptor, r.notes};
-        for (QString& cell : cells) cell = PrinterList::shownField(cell);
+        for (QString& cell : cells)
+            cell = PrinterList::shownField(cell);
         lvPrinterList->addTopLevelItem(new QTreeWidgetItem(cells));
     }
 }
@@ -332,8 +346,9 @@ void T_frmMain_Mobile::LoadPrinterList(int row) {
             ShowError(LangText("FormMain_Mobile_MSGNoModelNames"));
         } else {
             const PrinterRecord fallback = PrinterList::defaultRecord(models);
-            const auto saved = PrinterList::change(path, [&](PrinterList& l) { return PrinterList::addDefaultIfEmpty(l, fallback); },
-                                                   false, &list_);
+            const auto saved = PrinterList::change(
+                path, [&](PrinterList& l) { return PrinterList::addDefaultIfEmpty(l, fallback); }, false,
+                &list_);
             if (!saved.saved() && saved.status != PrinterList::ChangeStatus::Unchanged) {
                 ShowError(PrinterList::changeMessage(saved));
                 // Shown although it could not be stored: the program still works with it.
@@ -344,13 +359,16 @@ void T_frmMain_Mobile::LoadPrinterList(int row) {
     if (list_.skippedCount() > 0 && !skippedWarned_) {
         skippedWarned_ = true;
         app().prompts->message(LangText("_MSG_Title_Warn"),
-                               LangText("FormMain_Mobile_MSGSkippedRecords").replace("{0}", QString::number(list_.skippedCount())),
+                               LangText("FormMain_Mobile_MSGSkippedRecords")
+                                   .replace("{0}", QString::number(list_.skippedCount())),
                                Prompts::Icon::Warning);
     }
     fillListView();
     const int count = lvPrinterList->topLevelItemCount();
-    if (count > 0) selectRow(std::clamp(row, 0, count - 1));
-    else hideFunctionButtons();
+    if (count > 0)
+        selectRow(std::clamp(row, 0, count - 1));
+    else
+        hideFunctionButtons();
     lvPrinterListClick();
     updateDeleteButton();
 }
@@ -359,13 +377,16 @@ void T_frmMain_Mobile::lvPrinterListClick() {
     const int row = selectedRow();
     // No row selected: the last selected row comes back, unless a delete just asked to skip that once.
     if (row < 0) {
-        if (skipRestore_) skipRestore_ = false;
-        else restoreSelection();
+        if (skipRestore_)
+            skipRestore_ = false;
+        else
+            restoreSelection();
         return;
     }
     lastIndex_ = row;
     // Make the row the current printer and bind the printer object for its port kind.
-    const SelectionResult selected = SelectPrinter(list_.records().value(row), printerLink(), sharedConnection());
+    const SelectionResult selected =
+        SelectPrinter(list_.records().value(row), printerLink(), sharedConnection());
     if (!selected.created()) ShowError(selected.createError);
     InitCtlRight();
 }
@@ -458,7 +479,9 @@ void T_frmMain_Mobile::btnConnectTestClick() {
 
 // ---- function buttons ----
 
-void T_frmMain_Mobile::ReadPrtBasicInfo() { ::ReadPrtBasicInfo(printerLink()); }
+void T_frmMain_Mobile::ReadPrtBasicInfo() {
+    ::ReadPrtBasicInfo(printerLink());
+}
 
 void T_frmMain_Mobile::openForm(const QString& className, const FunctionFormArgs& args) {
     if (const FunctionFormFactory* factory = FunctionForms::find(className)) {
@@ -473,12 +496,15 @@ void T_frmMain_Mobile::simpleFormClick(const QString& className, bool readBasicI
     openForm(className);
 }
 
-void T_frmMain_Mobile::showNotAvailable() { ShowInfo(LangText("FormMain_Mobile_FunctionNotAvailable")); }
+void T_frmMain_Mobile::showNotAvailable() {
+    ShowInfo(LangText("FormMain_Mobile_FunctionNotAvailable"));
+}
 
 void T_frmMain_Mobile::debugShowDispatch(int type, const QString& matchedList, const QString& caption,
                                          const QString& prompt) {
     if (!app().g.debugMode) return;
-    const QString shown = matchedList.isEmpty() ? QStringLiteral("Other Prt...(") + QStringLiteral(")") : matchedList;
+    const QString shown =
+        matchedList.isEmpty() ? QStringLiteral("Other Prt...(") + QStringLiteral(")") : matchedList;
     ShowInfo(KeyTable::text("Lang_Pos_00010030_11").replace("{0}", shown));
     const QString entered = app().prompts->input(caption, prompt, QString::number(type));
     if (app().globalVar) app().globalVar->trace(caption + entered);
@@ -524,7 +550,9 @@ void T_frmMain_Mobile::Button1Click() {
         ShowError(error);
 }
 
-void T_frmMain_Mobile::btnLabelAutoLearnClick() { CmdDo(QStringLiteral("\"paper_learn\"")); }
+void T_frmMain_Mobile::btnLabelAutoLearnClick() {
+    CmdDo(QStringLiteral("\"paper_learn\""));
+}
 
 void T_frmMain_Mobile::btnDFUClick() {
     ReadPrtBasicInfo();
@@ -537,22 +565,29 @@ void T_frmMain_Mobile::btnDFUClick() {
     const QString tool = FunctionDispatch::dfuToolPath(app().g.exeDir);
     const QFileInfo info(tool);
     if (!info.isFile() || !info.isExecutable()) {
-        ShowError(LangText("FormMain_Mobile_MSGDfuToolMissing").replace("{0}", QDir::toNativeSeparators(tool)));
+        ShowError(
+            LangText("FormMain_Mobile_MSGDfuToolMissing").replace("{0}", QDir::toNativeSeparators(tool)));
         return;
     }
-    const ActionResult sent = WriteToCurrentPort(FunctionDispatch::dfuBytes(), printerLink(), sharedConnection());
+    const ActionResult sent =
+        WriteToCurrentPort(FunctionDispatch::dfuBytes(), printerLink(), sharedConnection());
     if (!sent.ok()) {
         Report(sent.status);
         return;
     }
     // Started directly (no shell), without arguments; the program does not wait for it.
     if (!QProcess::startDetached(tool, {}, info.absolutePath()))
-        ShowError(LangText("FormMain_Mobile_MSGDfuToolFailed").replace("{0}", QDir::toNativeSeparators(tool)));
+        ShowError(
+            LangText("FormMain_Mobile_MSGDfuToolFailed").replace("{0}", QDir::toNativeSeparators(tool)));
 }
 
-void T_frmMain_Mobile::btnQuitClick() { close(); }
+void T_frmMain_Mobile::btnQuitClick() {
+    close();
+}
 
-void T_frmMain_Mobile::btnMoreClick() { PMenuMore->popup(QCursor::pos() + QPoint(0, 10)); }
+void T_frmMain_Mobile::btnMoreClick() {
+    PMenuMore->popup(QCursor::pos() + QPoint(0, 10));
+}
 
 void T_frmMain_Mobile::mitemFrmTestMainClick() {
     ReadPrtBasicInfo();

@@ -1,8 +1,8 @@
 #pragma once
 #include "main/FunctionDispatch.h"
+#include "main/PrinterList.h"
 #include "main/ui/FunctionForms.h"
 #include "main/ui/FunctionGrid.h"
-#include "main/PrinterList.h"
 
 #include <QWidget>
 #include <memory>
@@ -88,7 +88,8 @@ private:
     void simpleFormClick(const QString& className, bool readBasicInfo = true);
     void showNotAvailable();
     // Debug mode: the matched list in an information box, then the type input box (only traced).
-    void debugShowDispatch(int type, const QString& matchedList, const QString& caption, const QString& prompt);
+    void debugShowDispatch(int type, const QString& matchedList, const QString& caption,
+                           const QString& prompt);
 
     AppRuntime& runtime_;
     bool shown_ = false;

@@ -2,9 +2,9 @@
 
 #include "main/ui/FormWidgets.h"
 
+#include "app/TOrvaVar.h"
 #include "base/AppContext.h"
 #include "base/CompanionLibraries.h"
-#include "app/TOrvaVar.h"
 #include "catalogue/ModelNames.h"
 #include "catalogue/PrinterMap.h"
 #include "device/PortEnumeration.h"
@@ -40,7 +40,9 @@ void selectIgnoringCase(QComboBox* combo, const QString& text) {
     const int i = combo->findText(text, Qt::MatchFixedString);
     combo->setCurrentIndex(i >= 0 ? i : (combo->count() > 0 ? 0 : -1));
 }
-QString withoutColons(QString text) { return text.remove(QLatin1Char(':')); }
+QString withoutColons(QString text) {
+    return text.remove(QLatin1Char(':'));
+}
 } // namespace
 
 bool IsNetAddress(const QString& text) {
@@ -49,7 +51,8 @@ bool IsNetAddress(const QString& text) {
     bool ok = false;
     const QString port = text.mid(colon + 1);
     const int number = port.toInt(&ok);
-    return isIpv4(text.left(colon)) && ok && !port.startsWith(QLatin1Char('+')) && number >= 1 && number <= 65535;
+    return isIpv4(text.left(colon)) && ok && !port.startsWith(QLatin1Char('+')) && number >= 1 &&
+           number <= 65535;
 }
 
 T_frmPrinterManage::T_frmPrinterManage(QWidget* parent) : QDialog(parent) {
@@ -91,7 +94,8 @@ QGroupBox* T_frmPrinterManage::buildPortGroup() {
     auto* group = new QGridLayout(gpbPortInformation);
     lblPortType = named<QLabel>(gpbPortInformation, "lblPortType");
     cmbPortType = named<QComboBox>(gpbPortInformation, "cmbPortType");
-    for (const char* t : kPortTypes) cmbPortType->addItem(QString::fromLatin1(t));
+    for (const char* t : kPortTypes)
+        cmbPortType->addItem(QString::fromLatin1(t));
     group->addWidget(lblPortType, 0, 0);
     group->addWidget(cmbPortType, 0, 1);
 
@@ -107,7 +111,8 @@ QGroupBox* T_frmPrinterManage::buildPortGroup() {
     txtNotes = named<QLineEdit>(gpbPortInformation, "txtNotes");
     txtNotes->setMaxLength(PrinterList::kNotesMaxLength);
     // "|" separates the fields of a record: the notes box does not take it (typed or pasted).
-    txtNotes->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^|\\r\\n]*")), txtNotes));
+    txtNotes->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^|\\r\\n]*")), txtNotes));
     auto* notesRow = new QHBoxLayout;
     notesRow->addWidget(lblNotes);
     notesRow->addWidget(txtNotes, 1);
@@ -140,15 +145,19 @@ QWidget* T_frmPrinterManage::buildSerialPanel(QWidget* stack) {
     cmbStopBits = named<QComboBox>(pnlSerial, "cmbStopBits");
     lblFlowControl = named<QLabel>(pnlSerial, "lblFlowControl");
     cmbFlowControl = named<QComboBox>(pnlSerial, "cmbFlowControl");
-    for (const char* b : kBaudRates) cmbBaudrate->addItem(QString::fromLatin1(b));
-    for (const char* b : kDataBits) cmbDataBits->addItem(QString::fromLatin1(b));
-    for (const char* b : kStopBits) cmbStopBits->addItem(QString::fromLatin1(b));
-    for (int i = 0; i < 3; ++i) cmbParity->addItem(QString()), cmbFlowControl->addItem(QString());
+    for (const char* b : kBaudRates)
+        cmbBaudrate->addItem(QString::fromLatin1(b));
+    for (const char* b : kDataBits)
+        cmbDataBits->addItem(QString::fromLatin1(b));
+    for (const char* b : kStopBits)
+        cmbStopBits->addItem(QString::fromLatin1(b));
+    for (int i = 0; i < 3; ++i)
+        cmbParity->addItem(QString()), cmbFlowControl->addItem(QString());
     const struct {
         QLabel* label;
         QComboBox* combo;
-    } serialRows[] = {{lblSerial, cmbSerial},   {lblBaudrate, cmbBaudrate},   {lblDataBits, cmbDataBits},
-                      {lblParity, cmbParity},   {lblStopBits, cmbStopBits},   {lblFlowControl, cmbFlowControl}};
+    } serialRows[] = {{lblSerial, cmbSerial}, {lblBaudrate, cmbBaudrate}, {lblDataBits, cmbDataBits},
+                      {lblParity, cmbParity}, {lblStopBits, cmbStopBits}, {lblFlowControl, cmbFlowControl}};
     int r = 0;
     for (const auto& row : serialRows) {
         serial->addWidget(row.label, r, 0);
@@ -187,18 +196,27 @@ void T_frmPrinterManage::InitLanguage() {
         QWidget* widget;
         const char* key;
     } texts[] = {
-        {lblPrinterName, "FormPrinterManage_lblPrinterName"}, {lblPortType, "FormPrinterManage_lblPortType"},
-        {lblUSB, "FormPrinterManage_lblUSB"},                 {lblSerial, "FormPrinterManage_lblSerial"},
-        {lblBaudrate, "FormPrinterManage_lblBaudrate"},       {lblDataBits, "FormPrinterManage_lblDataBits"},
-        {lblParity, "FormPrinterManage_lblParity"},           {lblStopBits, "FormPrinterManage_lblStopBits"},
-        {lblFlowControl, "FormPrinterManage_lblFlowControl"}, {lblParallelList, "FormPrinterManage_lblParallelList"},
-        {lblIPAddress, "FormPrinterManage_lblIPAddress"},     {btnConnectTest, "FormPrinterManage_btnConnectTest"},
-        {btnOK, "FormPrinterManage_btnOK"},                   {btnClose, "_Close"},
+        {lblPrinterName, "FormPrinterManage_lblPrinterName"},
+        {lblPortType, "FormPrinterManage_lblPortType"},
+        {lblUSB, "FormPrinterManage_lblUSB"},
+        {lblSerial, "FormPrinterManage_lblSerial"},
+        {lblBaudrate, "FormPrinterManage_lblBaudrate"},
+        {lblDataBits, "FormPrinterManage_lblDataBits"},
+        {lblParity, "FormPrinterManage_lblParity"},
+        {lblStopBits, "FormPrinterManage_lblStopBits"},
+        {lblFlowControl, "FormPrinterManage_lblFlowControl"},
+        {lblParallelList, "FormPrinterManage_lblParallelList"},
+        {lblIPAddress, "FormPrinterManage_lblIPAddress"},
+        {btnConnectTest, "FormPrinterManage_btnConnectTest"},
+        {btnOK, "FormPrinterManage_btnOK"},
+        {btnClose, "_Close"},
     };
     for (const auto& t : texts) {
         const QString text = LangText(QLatin1String(t.key));
-        if (auto* l = qobject_cast<QLabel*>(t.widget)) l->setText(text);
-        else if (auto* b = qobject_cast<QPushButton*>(t.widget)) b->setText(text);
+        if (auto* l = qobject_cast<QLabel*>(t.widget))
+            l->setText(text);
+        else if (auto* b = qobject_cast<QPushButton*>(t.widget))
+            b->setText(text);
     }
     setWindowTitle(LangText(QStringLiteral("FormPrinterManage_Caption")));
     gpbPortInformation->setTitle(LangText(QStringLiteral("FormPrinterManage_gpbPortInformation")));
@@ -208,7 +226,8 @@ void T_frmPrinterManage::InitLanguage() {
     txtNotes->setPlaceholderText(LangText(QStringLiteral("FormPrinterManage_txtNotes_Placeholder")));
     for (int i = 0; i < 3; ++i) {
         cmbParity->setItemText(i, LangText(QStringLiteral("FormPrinterManage_cmbParity_Item%1").arg(i)));
-        cmbFlowControl->setItemText(i, LangText(QStringLiteral("FormPrinterManage_cmbFlowControl_Item%1").arg(i)));
+        cmbFlowControl->setItemText(
+            i, LangText(QStringLiteral("FormPrinterManage_cmbFlowControl_Item%1").arg(i)));
     }
 }
 
@@ -238,7 +257,8 @@ void T_frmPrinterManage::fillPorts(QComboBox* combo, const QString& kind) {
 }
 
 QString T_frmPrinterManage::storedAddress() const {
-    if (portType == QLatin1String("NET") && portDescriptor.startsWith(QLatin1String("NET,")) && portDescriptor.size() > 4)
+    if (portType == QLatin1String("NET") && portDescriptor.startsWith(QLatin1String("NET,")) &&
+        portDescriptor.size() > 4)
         return portDescriptor.mid(4);
     return defaultAddress;
 }
@@ -248,8 +268,8 @@ void T_frmPrinterManage::initControls() {
     cmbPrinterName->clear();
     cmbPrinterName->addItems(app().g.modelNames);
     if (app().g.debugMode)
-        cmbPrinterName->addItems({QStringLiteral("----Test----begin----"), ModelName::KV_PX48(), ModelName::ZX9(),
-                                  QStringLiteral("----Test----end..----")});
+        cmbPrinterName->addItems({QStringLiteral("----Test----begin----"), ModelName::KV_PX48(),
+                                  ModelName::ZX9(), QStringLiteral("----Test----end..----")});
     cmbPrinterName->setCurrentIndex(cmbPrinterName->count() > 0 ? 0 : -1);
     cmbPortType->setCurrentIndex(0);
     if (mode != QLatin1String("Modify")) {
@@ -323,9 +343,12 @@ QString T_frmPrinterManage::buildDescriptor(bool validate, bool* ok) const {
     if (kind == QLatin1String("COM")) {
         const int parity = std::max(0, cmbParity->currentIndex());
         const int flow = std::max(0, cmbFlowControl->currentIndex());
-        return QStringList{withoutColons(cmbSerial->currentText()), cmbBaudrate->currentText(),
-                           QString(QLatin1Char(kParityCodes[parity])), cmbDataBits->currentText(),
-                           cmbStopBits->currentText(), QString(QLatin1Char(kFlowCodes[flow]))}
+        return QStringList{withoutColons(cmbSerial->currentText()),
+                           cmbBaudrate->currentText(),
+                           QString(QLatin1Char(kParityCodes[parity])),
+                           cmbDataBits->currentText(),
+                           cmbStopBits->currentText(),
+                           QString(QLatin1Char(kFlowCodes[flow]))}
             .join(QLatin1Char(','));
     }
     if (kind == QLatin1String("LPT")) return withoutColons(cmbParallel->currentText());
@@ -345,8 +368,8 @@ void T_frmPrinterManage::btnOKClick() {
         ShowInfo(LangText("FormWifiSetting_InvalidIP"));
         return;
     }
-    const PrinterRecord record{cmbPrinterName->currentText(), cmbPortType->currentText(), descriptor, txtNotes->text(),
-                               original.rest};
+    const PrinterRecord record{cmbPrinterName->currentText(), cmbPortType->currentText(), descriptor,
+                               txtNotes->text(), original.rest};
     // Refused before the file is touched: a character the code page cannot store would be lost.
     if (!PrinterList::fitsCodePage(record.line())) {
         ShowError(PrinterList::changeMessage({PrinterList::ChangeStatus::NotEncodable, {}}));
@@ -357,7 +380,8 @@ void T_frmPrinterManage::btnOKClick() {
     const auto saved = PrinterList::change(
         PrinterList::filePath(),
         [&](PrinterList& list) {
-            if (list.readStatus() == PrinterList::ReadStatus::Missing) return PrinterList::ChangeStatus::Missing;
+            if (list.readStatus() == PrinterList::ReadStatus::Missing)
+                return PrinterList::ChangeStatus::Missing;
             // Modify finds the record the dialog opened with, where it is now; one that vanished meanwhile
             // is added again rather than lost.
             const int at = modify ? list.rowOf(original, recordIndex) : -1;

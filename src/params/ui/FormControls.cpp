@@ -20,7 +20,8 @@ void ShowStoredItem(QComboBox* combo, int item, const QString& storedText) {
 
 void ShownState::take(std::initializer_list<QWidget*> controls) {
     shown_.clear();
-    for (QWidget* c : controls) shown_.insert(c, stateOf(c));
+    for (QWidget* c : controls)
+        shown_.insert(c, stateOf(c));
 }
 
 bool ShownState::changed(const QWidget* control) const {

@@ -16,10 +16,8 @@ void RegisterParameterForms() {
     FunctionForms::add("T_frmParaSet_PX40", [](QWidget* parent, const FunctionFormArgs&) {
         showModal<T_frmParaSet_PX40>(parent);
     });
-    FunctionForms::add("T_frmSetCodepage", [](QWidget* parent, const FunctionFormArgs&) {
-        showModal<T_frmSetCodepage>(parent);
-    });
-    FunctionForms::add("T_frmSetArabic", [](QWidget* parent, const FunctionFormArgs&) {
-        showModal<T_frmSetArabic>(parent);
-    });
+    FunctionForms::add("T_frmSetCodepage",
+                       [](QWidget* parent, const FunctionFormArgs&) { showModal<T_frmSetCodepage>(parent); });
+    FunctionForms::add("T_frmSetArabic",
+                       [](QWidget* parent, const FunctionFormArgs&) { showModal<T_frmSetArabic>(parent); });
 }

@@ -2,21 +2,21 @@
 
 #include "main/ui/FormWidgets.h"
 
+#include "app/TOrvaVar.h"
 #include "base/AppContext.h"
 #include "base/Clock.h"
-#include "app/TOrvaVar.h"
 #include "base/CompanionLibraries.h"
 #include "device/BlockExchange.h"
 #include "device/SharedConnection.h"
 #include "diag/MessageOps.h"
 #include "diag/Reporter.h"
 #include "diag/ui/ControlLooks.h"
+#include "lang/Codepages.h"
 #include "lang/CommonTexts.h"
 #include "lang/ui/ApplyLanguageFont.h"
 #include "params/BlockFormChecks.h"
-#include "params/ui/FormControls.h"
 #include "params/Px40BlockLayout.h"
-#include "lang/Codepages.h"
+#include "params/ui/FormControls.h"
 #include "tools/ui/CodepageCombo.h"
 
 #include <QCheckBox>
@@ -45,7 +45,9 @@ QString keyText(const QString& key) {
     return t.isEmpty() ? LangText(key) : t;
 }
 
-void filter(QLineEdit* e, CharValidator::Accept accept) { e->setValidator(new CharValidator(std::move(accept), e)); }
+void filter(QLineEdit* e, CharValidator::Accept accept) {
+    e->setValidator(new CharValidator(std::move(accept), e));
+}
 } // namespace
 
 T_frmParaSet_PX40::T_frmParaSet_PX40(QWidget* parent) : QDialog(parent) {
@@ -124,9 +126,11 @@ QGroupBox* T_frmParaSet_PX40::buildOtherGroup() {
     cmbStandBy = fittedList(gpbOther, "cmbStandBy");
     cmbStandBy->addItems(L::sleepItems());
     ComboBox3 = fittedList(gpbOther, "ComboBox3");
-    for (int h = 0; h < L::kPowerOffItems; ++h) ComboBox3->addItem(QString::number(h));
+    for (int h = 0; h < L::kPowerOffItems; ++h)
+        ComboBox3->addItem(QString::number(h));
     // The lists start with no item selected; the block read at showing selects one.
-    for (QComboBox* c : {cmbStandBy, ComboBox3}) c->setCurrentIndex(-1);
+    for (QComboBox* c : {cmbStandBy, ComboBox3})
+        c->setCurrentIndex(-1);
     txtFirstPageFeed = named<QLineEdit>(gpbOther, "txtFirstPageFeed");
     txtFeedAfterLocation = named<QLineEdit>(gpbOther, "txtFeedAfterLocation");
     for (QLineEdit* e : {txtFirstPageFeed, txtFeedAfterLocation}) {
@@ -136,9 +140,12 @@ QGroupBox* T_frmParaSet_PX40::buildOtherGroup() {
         connect(e, &QLineEdit::editingFinished, this, [this, e] { checkValue(e); });
     }
     auto* other = new QGridLayout(gpbOther);
-    const std::pair<QLabel*, QWidget*> rows[] = {{lblDensity, cmbDensity},         {lblPaperType, cmbPaperType},
-                                                 {lblPhotoelectric, ComboBox2},    {lblFeedType, ComboBox1},
-                                                 {lblStandBy, cmbStandBy},         {lblPowerDown, ComboBox3},
+    const std::pair<QLabel*, QWidget*> rows[] = {{lblDensity, cmbDensity},
+                                                 {lblPaperType, cmbPaperType},
+                                                 {lblPhotoelectric, ComboBox2},
+                                                 {lblFeedType, ComboBox1},
+                                                 {lblStandBy, cmbStandBy},
+                                                 {lblPowerDown, ComboBox3},
                                                  {lblFirstPageFeed, txtFirstPageFeed},
                                                  {lblFeedAfterLocation, txtFeedAfterLocation}};
     const QHash<QWidget*, QLabel*> notes{{cmbStandBy, lblStandByUnit},
@@ -148,8 +155,10 @@ QGroupBox* T_frmParaSet_PX40::buildOtherGroup() {
     int r = 0;
     for (auto [lbl, w] : rows) {
         other->addWidget(lbl, r, 0);
-        if (QLabel* note = notes.value(w)) other->addLayout(withNote(w, note), r, 1);
-        else other->addWidget(w, r, 1, Qt::AlignLeft);
+        if (QLabel* note = notes.value(w))
+            other->addLayout(withNote(w, note), r, 1);
+        else
+            other->addWidget(w, r, 1, Qt::AlignLeft);
         ++r;
     }
     other->setColumnStretch(1, 1);
@@ -199,7 +208,8 @@ void T_frmParaSet_PX40::InitLanguage() {
     lblBTName->setText(LangText("_BTName"));
     lblBTPWD->setText(LangText("_BTPWD"));
 
-    txtSupport_BTName->setText(LangText("FormParaSet_PX40_lblBTNameLen") + " (" + keyText("Lang_All_00010026_32") + ")");
+    txtSupport_BTName->setText(LangText("FormParaSet_PX40_lblBTNameLen") + " (" +
+                               keyText("Lang_All_00010026_32") + ")");
     QString pinNote = LangText("FormParaSet_PX40_lblBTPWDLen");
     if (pinLocked()) {
         pinNote += " (" + keyText("Lang_Pos_00010004_12") + ")";
@@ -239,7 +249,8 @@ void T_frmParaSet_PX40::InitLanguage() {
         ComboBox2->addItem(LangText(QStringLiteral("FormParaSet_PX40_cmbPhotoelectric_Item%1").arg(i)));
     }
     // Nothing is selected until a block was read: an empty form never looks like a read one.
-    for (QComboBox* c : {cmbDensity, ComboBox1, cmbPaperType, ComboBox2}) c->setCurrentIndex(-1);
+    for (QComboBox* c : {cmbDensity, ComboBox1, cmbPaperType, ComboBox2})
+        c->setCurrentIndex(-1);
 }
 
 void T_frmParaSet_PX40::FormShow() {
@@ -292,7 +303,8 @@ void T_frmParaSet_PX40::FormShow() {
 // Debug mode: ask the printer whether it offers simple pairing (the companion library knows the command).
 void T_frmParaSet_PX40::querySimplePairing() {
     if (!app().companion) return;
-    const QByteArray command = QByteArray::fromHex(app().companion->getCommandHexStrByKey(2, "KN__manu_id").toLatin1());
+    const QByteArray command =
+        QByteArray::fromHex(app().companion->getCommandHexStrByKey(2, "KN__manu_id").toLatin1());
     if (command.isEmpty()) return;
     SharedConnection& shared = sharedConnection();
     if (shared.LibWrite(SharedConnection::Tspl, reinterpret_cast<const unsigned char*>(command.constData()),
@@ -313,8 +325,10 @@ void T_frmParaSet_PX40::SplitSetting() {
     txtBTName->setMaxLength(std::max(kNameMaxLength, int(v.btName.size())));
     txtBTName->setText(v.btName);
     const int express = static_cast<unsigned char>(block_[L::kNameMayChangeAt]);
-    if (L::nameMayChange(block_)) setEditableLook(txtBTName);
-    else setReadOnlyLook(txtBTName);
+    if (L::nameMayChange(block_))
+        setEditableLook(txtBTName);
+    else
+        setReadOnlyLook(txtBTName);
     if (app().g.debugMode)
         ShowInfo("Test - Express:" + QString::number(express) + (express == 1 ? "(Default)" : ""));
     txtBTPWD->setText(v.btPin);
@@ -324,16 +338,19 @@ void T_frmParaSet_PX40::SplitSetting() {
     ShowStoredItem(ComboBox2, v.sensor, QString::number(v.sensor));
     ShowStoredItem(ComboBox1, v.coverFeed, QString::number(v.coverFeed));
     ShowStoredItem(cmbStandBy, L::sleepItem(v.sleepSeconds), QString::number(v.sleepSeconds));
-    ShowStoredItem(ComboBox3, L::powerOffItem(v.powerOffMinutes), QString::number(v.powerOffMinutes / L::kMinutesPerHour));
+    ShowStoredItem(ComboBox3, L::powerOffItem(v.powerOffMinutes),
+                   QString::number(v.powerOffMinutes / L::kMinutesPerHour));
     txtFirstPageFeed->setText(QString::number(L::feedMm(v.firstPageFeedDots)));
     txtFeedAfterLocation->setText(QString::number(L::feedMm(v.feedAfterLocationDots)));
     ShowStoredItem(cmbInternationalCharacter, v.charset, QString::number(v.charset));
     // A number without a name in the table shows as the number itself.
     const QString codepage = Codepages::CodepageName(QString::number(v.codepage));
-    const QString codepageText = codepage == QLatin1String("0") && v.codepage != 0 ? QString::number(v.codepage) : codepage;
+    const QString codepageText =
+        codepage == QLatin1String("0") && v.codepage != 0 ? QString::number(v.codepage) : codepage;
     ShowStoredItem(cmbCodepage, cmbCodepage->findText(codepageText, Qt::MatchFixedString), codepageText);
-    filled_.take({txtBTName, txtBTPWD, chkSimplePairing, cmbDensity, cmbPaperType, ComboBox2, ComboBox1, cmbStandBy,
-                 ComboBox3, txtFirstPageFeed, txtFeedAfterLocation, cmbInternationalCharacter, cmbCodepage});
+    filled_.take({txtBTName, txtBTPWD, chkSimplePairing, cmbDensity, cmbPaperType, ComboBox2, ComboBox1,
+                  cmbStandBy, ComboBox3, txtFirstPageFeed, txtFeedAfterLocation, cmbInternationalCharacter,
+                  cmbCodepage});
 }
 
 // Only the rows the user changed go into the block; every other byte stays as read.
@@ -342,7 +359,8 @@ void T_frmParaSet_PX40::ReplacePrintSetting() {
     auto changed = [this](QWidget* control) { return filled_.changed(control); };
     if (changed(txtBTName)) e.btName = txtBTName->text();
     if (changed(txtBTPWD) && !pinLocked()) e.btPin = txtBTPWD->text().trimmed();
-    if (changed(chkSimplePairing) && simplePairingSupported()) e.simplePairing = chkSimplePairing->isChecked();
+    if (changed(chkSimplePairing) && simplePairingSupported())
+        e.simplePairing = chkSimplePairing->isChecked();
     if (changed(cmbDensity)) e.density = cmbDensity->currentIndex() + L::kDensityOffset;
     if (changed(cmbPaperType)) e.paperType = cmbPaperType->currentIndex();
     if (changed(ComboBox2)) e.sensor = ComboBox2->currentIndex();
@@ -355,7 +373,8 @@ void T_frmParaSet_PX40::ReplacePrintSetting() {
         checkValue(edit);
         *row = L::feedDots(edit->text().toInt());
     }
-    if (changed(cmbInternationalCharacter)) e.charset = Codepages::CharsetNumber(cmbInternationalCharacter->currentText());
+    if (changed(cmbInternationalCharacter))
+        e.charset = Codepages::CharsetNumber(cmbInternationalCharacter->currentText());
     if (changed(cmbCodepage)) e.codepage = Codepages::CodepageNumber(cmbCodepage->currentText());
     L::write(block_, e);
 }
@@ -372,7 +391,8 @@ bool T_frmParaSet_PX40::checkEditedFields() {
         bool valid;
         const char* key;
     } const checks[] = {
-        {txtBTName, !filled_.changed(txtBTName) || BlockFormChecks::BTNameValid(txtBTName->text(), kNameMaxLength),
+        {txtBTName,
+         !filled_.changed(txtBTName) || BlockFormChecks::BTNameValid(txtBTName->text(), kNameMaxLength),
          "FormParaSet_PX40_MSGBadBTName"},
         // The PIN is checked only where it is written: a locked PIN is not the user's to fix.
         {txtBTPWD, pinLocked() || !filled_.changed(txtBTPWD) || BlockFormChecks::BTPinValid(txtBTPWD->text()),
@@ -399,11 +419,17 @@ void T_frmParaSet_PX40::btnSetClick() {
     app().clock->pump();
     const auto status = BlockExchange::writeBlock(sharedConnection(), BlockExchange::Variant::Tspl, &block_);
     setEnabled(true);
-    if (status == BlockExchange::WriteStatus::Ok) ShowInfo(LangText("_ParaSet_OK"));
-    else ShowError(LangText("_Err_ParaSet"));
+    if (status == BlockExchange::WriteStatus::Ok)
+        ShowInfo(LangText("_ParaSet_OK"));
+    else
+        ShowError(LangText("_Err_ParaSet"));
     accept();
 }
 
-void T_frmParaSet_PX40::btnCloseClick() { reject(); }
+void T_frmParaSet_PX40::btnCloseClick() {
+    reject();
+}
 
-void T_frmParaSet_PX40::Timer1Timer() { reject(); }
+void T_frmParaSet_PX40::Timer1Timer() {
+    reject();
+}

@@ -60,7 +60,7 @@ private:
     QPushButton *btnSet, *btnClose;
     QTimer* Timer1;
 
-    QByteArray block_; // the block read at showing; empty when none was read
+    QByteArray block_;  // the block read at showing; empty when none was read
     ShownState filled_; // the controls as SplitSetting filled them
     bool shown_ = false;
 };

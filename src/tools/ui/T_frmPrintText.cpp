@@ -23,11 +23,12 @@
 #include <QPushButton>
 
 namespace {
-QString text(const char* key) { return LangText(QLatin1String(key)); }
+QString text(const char* key) {
+    return LangText(QLatin1String(key));
+}
 } // namespace
 
-T_frmPrintText::T_frmPrintText(QWidget* parent)
-    : QDialog(parent) {
+T_frmPrintText::T_frmPrintText(QWidget* parent) : QDialog(parent) {
     setObjectName("T_frmPrintText");
     setModal(true);
     gpbLanguage = named<QGroupBox>(this, "gpbLanguage");
@@ -83,20 +84,25 @@ void T_frmPrintText::FormShow() {
     ApplyLanguageFont(this);
 }
 
-void T_frmPrintText::CheckBox1Click() { codepages_.checkClicked(); }
+void T_frmPrintText::CheckBox1Click() {
+    codepages_.checkClicked();
+}
 
 void T_frmPrintText::btnPrintClick() {
     std::function<int(int)> debugVariant;
     if (app().g.debugMode)
         debugVariant = [](int chosen) {
             bool ok = false;
-            const int v = app().prompts->input(QStringLiteral("Title:Test - PrintTextType"), QStringLiteral("PrintTextType:"),
-                                               QString::number(chosen)).toInt(&ok);
+            const int v = app()
+                              .prompts
+                              ->input(QStringLiteral("Title:Test - PrintTextType"),
+                                      QStringLiteral("PrintTextType:"), QString::number(chosen))
+                              .toInt(&ok);
             return ok && v >= 1 && v <= 6 ? v : chosen;
         };
-    const TestPrintJob::Outcome out =
-        TestPrintJob::printOther(sharedConnection(), *app().clock, TestPrintJob::Target::current(),
-                                 txtPrintText->toPlainText(), codepages_.chosen(), app().g.debugMode, debugVariant);
+    const TestPrintJob::Outcome out = TestPrintJob::printOther(
+        sharedConnection(), *app().clock, TestPrintJob::Target::current(), txtPrintText->toPlainText(),
+        codepages_.chosen(), app().g.debugMode, debugVariant);
     if (!out.info.isEmpty()) ShowInfo(out.info);
     if (!out.ok) ShowError(out.error);
 }

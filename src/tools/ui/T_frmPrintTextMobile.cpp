@@ -22,7 +22,9 @@
 #include <QPushButton>
 
 namespace {
-QString text(const char* key) { return LangText(QLatin1String(key)); }
+QString text(const char* key) {
+    return LangText(QLatin1String(key));
+}
 } // namespace
 
 T_frmPrintTextMobile::T_frmPrintTextMobile(const QString& paperWidth, QWidget* parent)
@@ -89,7 +91,8 @@ void T_frmPrintTextMobile::FormShow() {
     lblContent->setText(text("FormPrintTextLabel_lblContent"));
     lblPrintableWidth->setText(text("FormPrintTextLabel_lblPrintableWidth"));
     lblPrintableHeight->setText(text("FormPrintTextLabel_lblPrintableHeight"));
-    lblWidthRange->setText(QStringLiteral("(10-*)mm").replace(QLatin1Char('*'), QString::number(paperWidth_)));
+    lblWidthRange->setText(
+        QStringLiteral("(10-*)mm").replace(QLatin1Char('*'), QString::number(paperWidth_)));
     lblHeightRange->setText(QStringLiteral("(10-210)mm"));
     gpbLanguage->setTitle(text("FormPrintText_chkLanguage"));
     cbxLanguage->setText(text("FormPrintText_lblLanguage"));
@@ -110,17 +113,20 @@ bool T_frmPrintTextMobile::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void T_frmPrintTextMobile::CheckValue() {
-    txtPrintableWidth->setText(QString::number(TestPrintBytes::correctedWidth(txtPrintableWidth->text(), paperWidth_)));
+    txtPrintableWidth->setText(
+        QString::number(TestPrintBytes::correctedWidth(txtPrintableWidth->text(), paperWidth_)));
     txtPrintableHeigh->setText(QString::number(TestPrintBytes::correctedHeight(txtPrintableHeigh->text())));
 }
 
-void T_frmPrintTextMobile::cbxLanguageClick() { codepages_.checkClicked(); }
+void T_frmPrintTextMobile::cbxLanguageClick() {
+    codepages_.checkClicked();
+}
 
 void T_frmPrintTextMobile::btnPrintClick() {
     // Enter in an edit prints without leaving it: the sizes are corrected here too.
     CheckValue();
-    const TestPrintJob::Outcome out =
-        TestPrintJob::printTspl(sharedConnection(), TestPrintJob::Target::current(), txtPrintText->toPlainText(),
-                                txtPrintableWidth->text(), txtPrintableHeigh->text(), paperWidth_, codepages_.chosen());
+    const TestPrintJob::Outcome out = TestPrintJob::printTspl(
+        sharedConnection(), TestPrintJob::Target::current(), txtPrintText->toPlainText(),
+        txtPrintableWidth->text(), txtPrintableHeigh->text(), paperWidth_, codepages_.chosen());
     if (!out.ok) ShowError(out.error);
 }

@@ -46,7 +46,9 @@ T_frmSetArabic::T_frmSetArabic(QWidget* parent) : QDialog(parent) {
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-int T_frmSetArabic::selectedMode() const { return modes_->checkedId(); }
+int T_frmSetArabic::selectedMode() const {
+    return modes_->checkedId();
+}
 
 void T_frmSetArabic::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -95,6 +97,7 @@ void T_frmSetArabic::btnSetClick() {
         ShowError(LangText("_Err_WriteData"));
         return;
     }
-    app().prompts->message(LangText("_MSG_Title_Warn"), LangText("_ParaSet_OK") + "\r\n" + LangText("_Msg_RestarPrinter"),
+    app().prompts->message(LangText("_MSG_Title_Warn"),
+                           LangText("_ParaSet_OK") + "\r\n" + LangText("_Msg_RestarPrinter"),
                            Prompts::Icon::Information);
 }

@@ -2,17 +2,17 @@
 
 #include "main/ui/FormWidgets.h"
 
-#include "base/AppContext.h"
 #include "app/TOrvaVar.h"
+#include "base/AppContext.h"
 #include "catalogue/Catalogue.h"
 #include "device/OpenFailure.h"
 #include "device/SharedConnection.h"
 #include "diag/MessageOps.h"
 #include "diag/Reporter.h"
-#include "lang/ui/ApplyLanguageFont.h"
-#include "tools/ui/CodepageCombo.h"
-#include "tools/CodepageCommand.h"
 #include "lang/Codepages.h"
+#include "lang/ui/ApplyLanguageFont.h"
+#include "tools/CodepageCommand.h"
+#include "tools/ui/CodepageCombo.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -23,8 +23,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-namespace {
-} // namespace
+namespace {} // namespace
 
 T_frmSetCodepage::T_frmSetCodepage(QWidget* parent) : QDialog(parent) {
     setObjectName("T_frmSetCodepage");
@@ -87,8 +86,10 @@ void T_frmSetCodepage::btnSetClick() {
     const QByteArray bytes = CodepageCommand(cmbCodepage->currentText(), app().g.current.model);
     const int rc = sharedConnection().LibWrite(reinterpret_cast<const unsigned char*>(bytes.constData()),
                                                int(bytes.size()));
-    if (rc == 0) ShowInfo(LangText("_ParaSet_OK"));
-    else ShowError(LangText("_Err_WriteData") + ":" + QString::number(rc));
+    if (rc == 0)
+        ShowInfo(LangText("_ParaSet_OK"));
+    else
+        ShowError(LangText("_Err_WriteData") + ":" + QString::number(rc));
 }
 
 void T_frmSetCodepage::FormClose() {

@@ -37,7 +37,9 @@ namespace {
 constexpr qint64 kMaxLoadBytes = 1 << 20; // larger files are not loaded into a page
 constexpr int kTipMs = 3000;
 
-QString text(const char* key) { return LangText(QLatin1String(key)); }
+QString text(const char* key) {
+    return LangText(QLatin1String(key));
+}
 
 // The keys a hexadecimal page takes: digits, A-F, a-f, blank, backspace, Enter and DEL; keys without
 // text (arrows, shortcuts) pass.
@@ -62,7 +64,8 @@ bool digitKey(const QKeyEvent* e) {
 } // namespace
 
 T_frm_Mobile_CommandTest::T_frm_Mobile_CommandTest(QWidget* parent)
-    : QDialog(parent), engine_(std::make_unique<ConsoleEngine>(sharedConnection(), *app().clock, app().g.current.port)) {
+    : QDialog(parent),
+      engine_(std::make_unique<ConsoleEngine>(sharedConnection(), *app().clock, app().g.current.port)) {
     setObjectName("T_frm_Mobile_CommandTest");
     setModal(true);
     txtLoadFileName = named<QLineEdit>(this, "txtLoadFileName");
@@ -123,8 +126,10 @@ T_frm_Mobile_CommandTest::T_frm_Mobile_CommandTest(QWidget* parent)
     btnMore = named<QPushButton>(this, "btnMore");
     PMenuMore = named<QMenu>(this, "PMenuMore");
     auto* test = PMenuMore->addMenu(QStringLiteral("Test"));
-    test->addAction(QStringLiteral("SaveToLog"), this, &T_frm_Mobile_CommandTest::mitemSendArea_SaveToLogClick);
-    test->addAction(QStringLiteral("LoadFromFile"), this, &T_frm_Mobile_CommandTest::mitemSendArea_LoadFromFileClick);
+    test->addAction(QStringLiteral("SaveToLog"), this,
+                    &T_frm_Mobile_CommandTest::mitemSendArea_SaveToLogClick);
+    test->addAction(QStringLiteral("LoadFromFile"), this,
+                    &T_frm_Mobile_CommandTest::mitemSendArea_LoadFromFileClick);
     btnMore->setMenu(PMenuMore);
     btnMore->setVisible(app().g.debugMode);
     timSend = new QTimer(this);
@@ -177,7 +182,9 @@ T_frm_Mobile_CommandTest::T_frm_Mobile_CommandTest(QWidget* parent)
     connect(timHintTip, &QTimer::timeout, this, &T_frm_Mobile_CommandTest::timHintTipTimer);
 }
 
-T_frm_Mobile_CommandTest::~T_frm_Mobile_CommandTest() { FormClose(); }
+T_frm_Mobile_CommandTest::~T_frm_Mobile_CommandTest() {
+    FormClose();
+}
 
 void T_frm_Mobile_CommandTest::showEvent(QShowEvent* event) {
     if (!shown_) {
@@ -197,7 +204,8 @@ void T_frm_Mobile_CommandTest::InitLanguage() {
     if (QFile::exists(icon)) setWindowIcon(QIcon(icon));
     setWindowTitle(text("FormCommandTest_Caption"));
     btnLoadFile->setText(text("FormCommandTest_btnLoadFile"));
-    for (int i = 0; i < 5; ++i) tabCommandPages->setTabText(i, text("FormCommandTest_P") + " " + QString::number(i + 1));
+    for (int i = 0; i < 5; ++i)
+        tabCommandPages->setTabText(i, text("FormCommandTest_P") + " " + QString::number(i + 1));
     gpbDataType->setTitle(text("FormCommandTest_gpbDataType"));
     rdoChar->setText(text("FormCommandTest_rdoChar"));
     rdoHex->setText(text("FormCommandTest_rdoHex"));
@@ -246,9 +254,13 @@ bool T_frm_Mobile_CommandTest::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-QPlainTextEdit* T_frm_Mobile_CommandTest::currentEditor() const { return editors_[tabCommandPages->currentIndex()]; }
+QPlainTextEdit* T_frm_Mobile_CommandTest::currentEditor() const {
+    return editors_[tabCommandPages->currentIndex()];
+}
 
-bool T_frm_Mobile_CommandTest::hexMode() const { return rdoHex->isChecked(); }
+bool T_frm_Mobile_CommandTest::hexMode() const {
+    return rdoHex->isChecked();
+}
 
 int T_frm_Mobile_CommandTest::readLength() {
     txtReadLenExit();
@@ -313,8 +325,10 @@ void T_frm_Mobile_CommandTest::btnSendClick() {
     lblSendTip->show();
     timHintTip->start();
     if (!ex.read) return;
-    if (ex.reply.isEmpty()) ShowError(text("_Err_ReadData"));
-    else appendReply(ex.reply);
+    if (ex.reply.isEmpty())
+        ShowError(text("_Err_ReadData"));
+    else
+        appendReply(ex.reply);
 }
 
 void T_frm_Mobile_CommandTest::timSendTimer() {
@@ -325,7 +339,8 @@ void T_frm_Mobile_CommandTest::timSendTimer() {
     if (!engine_->cycling()) {
         // Stopped during the pause, or the write failed (the engine stopped the cycle and closed the port).
         stopCycleControls();
-        if (!ex.written && !ex.interrupted) ShowError(text("_Err_WriteData") + ":" + QString::number(ex.writeResult));
+        if (!ex.written && !ex.interrupted)
+            ShowError(text("_Err_WriteData") + ":" + QString::number(ex.writeResult));
         return;
     }
     timSend->start(engine_->nextDelay());
@@ -345,7 +360,8 @@ void T_frm_Mobile_CommandTest::CommandChange() {
     const bool toHex = rdoHex->isChecked();
     if (toHex == hexShown_) return;
     QPlainTextEdit* editor = currentEditor();
-    const PageConversion c = toHex ? textPageToHex(editor->toPlainText()) : hexPageToText(editor->toPlainText());
+    const PageConversion c =
+        toHex ? textPageToHex(editor->toPlainText()) : hexPageToText(editor->toPlainText());
     if (!c.ok) {
         ShowError(c.error);
         // The page keeps its form, and so does the choice.
@@ -368,8 +384,10 @@ void T_frm_Mobile_CommandTest::btnLoadFileClick() {
     QString page;
     if (hexMode()) {
         const auto bytes = fileToBytes(path);
-        if (!bytes) error = QStringLiteral("%1: cannot be read").arg(path);
-        else page = consoleHex(*bytes);
+        if (!bytes)
+            error = QStringLiteral("%1: cannot be read").arg(path);
+        else
+            page = consoleHex(*bytes);
     } else {
         page = textFileToList(path, &error).join(QStringLiteral("\n"));
     }
@@ -388,7 +406,8 @@ void T_frm_Mobile_CommandTest::btnClearCurTabClick() {
 }
 
 void T_frm_Mobile_CommandTest::btnClearAllTabClick() {
-    for (QPlainTextEdit* e : editors_) e->clear();
+    for (QPlainTextEdit* e : editors_)
+        e->clear();
     txtReadData->clear();
     txtReadText->clear();
     txtLoadFileName->clear();
@@ -401,7 +420,9 @@ void T_frm_Mobile_CommandTest::btnSaveLogClick() {
     if (!engine_->saveLog(path, &error)) ShowError(path + ": " + error);
 }
 
-void T_frm_Mobile_CommandTest::chkRecycleClick() { txtSleepTime->setEnabled(chkRecycle->isChecked() && !engine_->cycling()); }
+void T_frm_Mobile_CommandTest::chkRecycleClick() {
+    txtSleepTime->setEnabled(chkRecycle->isChecked() && !engine_->cycling());
+}
 
 void T_frm_Mobile_CommandTest::txtReadLenExit() {
     txtSleepTime->setText(QString::number(ConsoleEngine::correctedInterval(txtSleepTime->text())));

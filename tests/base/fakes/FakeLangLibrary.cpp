@@ -9,9 +9,15 @@ std::u16string g_languageId;
 } // namespace
 
 extern "C" {
-__attribute__((visibility("default"))) void LangInit() { ++g_calls; }
-__attribute__((visibility("default"))) void LangUnInit() { ++g_calls; }
-__attribute__((visibility("default"))) void LangSetLanguageID(const char16_t* id) { g_languageId = id; }
+__attribute__((visibility("default"))) void LangInit() {
+    ++g_calls;
+}
+__attribute__((visibility("default"))) void LangUnInit() {
+    ++g_calls;
+}
+__attribute__((visibility("default"))) void LangSetLanguageID(const char16_t* id) {
+    g_languageId = id;
+}
 __attribute__((visibility("default"))) void LangReadIni(const char16_t*, const char16_t*, char16_t* key,
                                                         char16_t* out, int size) {
     ++g_calls;
@@ -21,5 +27,7 @@ __attribute__((visibility("default"))) void LangReadIni(const char16_t*, const c
     std::memcpy(out, text.data(), n * sizeof(char16_t));
     if (n < static_cast<size_t>(size)) out[n] = 0;
 }
-__attribute__((visibility("default"))) int FakeCalls() { return g_calls; }
+__attribute__((visibility("default"))) int FakeCalls() {
+    return g_calls;
+}
 }
