@@ -15,5 +15,5 @@ void CliPrompts::message(const QString&, const QString& text, Icon icon, const Q
     if (icon == Icon::Error || icon == Icon::Warning)
         reporter_.error(Status::failureText(text).withDetail(detail));
     else
-        reporter_.info(text);
+        reporter_.info(text, {});
 }

@@ -10,7 +10,7 @@
 class CliReporter : public Reporter {
 public:
     void error(const Status& status) override { errors_.push_back(status); }
-    void info(const QString& text) override { notices_ << text; }
+    void info(const QString& text, const QString&) override { notices_ << text; }
     void notice(const QString& text) override { notices_ << text; }
 
     // The first failure reported since the last call (a success when there was none); forgets the rest.

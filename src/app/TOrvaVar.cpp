@@ -179,7 +179,3 @@ TOrvaVar::GridPos TOrvaVar::placeNextButton(int width, int height) {
 QString TOrvaVar::iconPath() const {
     return app().g.iconsDir + QStringLiteral("icon.ico");
 }
-
-void TOrvaVar::messageBox(const QString& text, const QString& title, Prompts::Icon icon) const {
-    app().prompts->message(title, text, icon);
-}

@@ -6,7 +6,6 @@
 #include "catalogue/Permissions.h"
 #include "catalogue/TFTNVar.h"
 #include "device/TDevNewPrt.h"
-#include "diag/Prompts.h"
 #include "lang/LanguageFont.h"
 
 #include <QList>
@@ -102,8 +101,6 @@ public:
 
     // ExeDir + "icons/icon.ico"; loading it is the form's job and ignores every error.
     QString iconPath() const;
-    // A message box through app().prompts.
-    void messageBox(const QString& text, const QString& title, Prompts::Icon icon) const;
 
     // Tool state.
     QString toolType;

@@ -16,8 +16,8 @@ void PromptsReporter::error(const Status& status) {
                            status.detail);
 }
 
-void PromptsReporter::info(const QString& text) {
-    app().prompts->message(LangText(QStringLiteral("_MSG_Title_Message")), text, Prompts::Icon::Information);
+void PromptsReporter::info(const QString& text, const QString& title) {
+    app().prompts->message(title, text, Prompts::Icon::Information);
 }
 
 void PromptsReporter::notice(const QString& text) {
@@ -33,7 +33,11 @@ void Report(const Status& status) {
 }
 
 void ReportInfo(const QString& text) {
-    reporter().info(text);
+    ReportInfo(text, LangText(QStringLiteral("_MSG_Title_Message")));
+}
+
+void ReportInfo(const QString& text, const QString& title) {
+    reporter().info(text, title);
 }
 
 void ReportNotice(const QString& text) {

@@ -11,8 +11,8 @@ public:
     virtual ~Reporter() = default;
     // A failure: the error box with status.text(); status.detail, when there is one, as its detail.
     virtual void error(const Status& status) = 0;
-    // A notice in the information box.
-    virtual void info(const QString& text) = 0;
+    // A notice in the information box titled `title`.
+    virtual void info(const QString& text, const QString& title) = 0;
     // A longer notice in the message form.
     virtual void notice(const QString& text) = 0;
 };
@@ -22,12 +22,14 @@ public:
 class PromptsReporter : public Reporter {
 public:
     void error(const Status& status) override;
-    void info(const QString& text) override;
+    void info(const QString& text, const QString& title) override;
     void notice(const QString& text) override;
 };
 
 // Reports a failure through app().reporter (the prompts when the context installed none) and records
 // its text and detail in the debug log. Does nothing for a status without a message.
 void Report(const Status& status);
+// The information box titled "_MSG_Title_Message", or the given title (TGlobalVar's handed-over one).
 void ReportInfo(const QString& text);
+void ReportInfo(const QString& text, const QString& title);
 void ReportNotice(const QString& text);

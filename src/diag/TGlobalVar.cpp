@@ -34,7 +34,7 @@ bool TGlobalVar::log(const QString& text) {
 }
 
 void TGlobalVar::information(const QString& text) {
-    app().prompts->message(messageTitle, text, Prompts::Icon::Information);
+    ReportInfo(text, messageTitle);
 }
 
 void TGlobalVar::messageForm(const QString& text) {

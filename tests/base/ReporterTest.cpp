@@ -30,7 +30,7 @@ protected:
 class KeptReports : public Reporter {
 public:
     void error(const Status& status) override { errors.push_back(status); }
-    void info(const QString& text) override { infos << text; }
+    void info(const QString& text, const QString&) override { infos << text; }
     void notice(const QString& text) override { notices << text; }
     std::vector<Status> errors;
     QStringList infos, notices;

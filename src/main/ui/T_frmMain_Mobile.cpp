@@ -15,6 +15,7 @@
 #include "device/SharedConnection.h"
 #include "device/TDevNewPrt.h"
 #include "diag/MessageOps.h"
+#include "diag/Prompts.h"
 #include "diag/Reporter.h"
 #include "diag/TGlobalVar.h"
 #include "lang/CommonTexts.h"
