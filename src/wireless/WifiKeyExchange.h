@@ -1,0 +1,28 @@
+#pragma once
+#include "diag/Status.h"
+#include "wireless/WifiSettings.h"
+
+#include <cstdint>
+
+class TDevNewPrt;
+
+// The read and write sequences of the key dialogs over the printer link. Each opens the port when it
+// is not open and closes it again only then. Pauses go through app().clock. GUI thread.
+namespace WifiKeyExchange {
+
+// Reads what the dialog shows into *values. A getkey that fails, or a text key that brings nothing,
+// ends the read with "_Err_ReadData"; what was read so far stays in *values (not to be shown). A
+// one-byte key without reply leaves its value empty and the read goes on. A failed open: its status.
+Status read(TDevNewPrt& link, std::uint8_t area, const WifiSwitches& s, WifiValues* values);
+
+// Full and standard dialog: unlock, the state and mode, the mode's keys (each followed by WaitAck on
+// acknowledging models, whose refusal never stops the sequence), on saving models drain, save and
+// status wait, 500 ms, "reset_printer". Success is silent; a failed setkey or a refused
+// acknowledgement gives "_ParaSet_Fail". Wi-Fi off writes key 120 only before saving.
+Status write(TDevNewPrt& link, std::uint8_t area, const WifiSwitches& s, const WifiValues& values);
+
+// Basic dialog: acknowledged setkeys, stopping at the first refusal; when all passed save, drain and
+// reset. "_ParaSet_OK" (ok) or "_ParaSet_Fail".
+Status writeBasic(TDevNewPrt& link, std::uint8_t area, const WifiValues& values);
+
+} // namespace WifiKeyExchange
