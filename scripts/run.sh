@@ -4,6 +4,7 @@
 # When no printer is configured yet (no files/PrinterList.txt beside the program) and no --files-dir is
 # given, the utility opens on a demo: a few virtual printers (prtsim) on loopback and a demo files folder
 # (build/demo-files/) whose printer list holds them. The virtual printers stop when the utility exits.
+# What they print (test texts, self-tests) is appended to build/demo-files/paper/MODEL/paper.txt.
 # DEMO=1 forces the demo, DEMO=0 turns it off. The user's own files are never touched.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -43,7 +44,8 @@ list="$RUN_DIR/PrinterList.txt"
 : >"$list"
 for model in "${MODELS[@]}"; do
     out="$RUN_DIR/$model.out"
-    "$BIN/prtsim" --model "$model" --listen 127.0.0.1:0 --state "$DEMO_DIR/$model.state" >"$out" 2>"$RUN_DIR/$model.err" &
+    "$BIN/prtsim" --model "$model" --listen 127.0.0.1:0 --state "$DEMO_DIR/$model.state" \
+        --paper "$DEMO_DIR/paper/$model" >"$out" 2>"$RUN_DIR/$model.err" &
     SIM_PIDS+=($!)
     port=""
     for _ in $(seq 50); do
@@ -56,7 +58,7 @@ for model in "${MODELS[@]}"; do
         exit 1
     fi
     printf '%s|NET|NET,127.0.0.1:%s|virtual printer\r\n' "$model" "$port" >>"$list"
-    echo "virtual printer $model on 127.0.0.1:$port"
+    echo "virtual printer $model on 127.0.0.1:$port, paper: $DEMO_DIR/paper/$model/paper.txt"
 done
 mv -f "$list" "$DEMO_DIR/PrinterList.txt"
 

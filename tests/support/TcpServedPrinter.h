@@ -1,5 +1,6 @@
 #pragma once
 #include "BlockHandler.h"
+#include "LabelHandler.h"
 #include "ModelProfile.h"
 #include "SimServer.h"
 #include "VirtualPrinter.h"
@@ -9,15 +10,18 @@
 #include <QString>
 #include <QThread>
 #include <memory>
+#include <vector>
 
 // A virtual printer served over TCP loopback on its own thread, for tests that run prtutil as a separate
-// process. What it received and stored is read once the server thread has taken every byte the finished
-// tool sent: the record has stayed the same for 100 ms (3 s at most).
+// process. It has prtsim's handlers: the parameter block and keys, then the paper (test prints). What it
+// received and stored is read once the server thread has taken every byte the finished tool sent: the record
+// has stayed the same for 100 ms (3 s at most).
 class TcpServedPrinter {
 public:
     explicit TcpServedPrinter(const QString& model = QStringLiteral("KV-PX40"))
         : printer(*findProfile(model)), server_(printer) {
         printer.registerHandler(std::make_unique<BlockHandler>(*findProfile(model)));
+        printer.registerHandler(std::make_unique<LabelHandler>());
         QString error;
         listening = server_.listenTcp("127.0.0.1", 0, &error);
         server_.start();
@@ -47,6 +51,11 @@ public:
         const SimState s = printer.state();
         const auto it = s.keys.find(number);
         return it == s.keys.end() ? QByteArray() : it->second;
+    }
+    // The paper record, after every byte was taken.
+    std::vector<PaperEntry> paper() const {
+        received();
+        return printer.state().paper;
     }
     QString descriptor() const { return QStringLiteral("NET,127.0.0.1:%1").arg(server_.port()); }
 
