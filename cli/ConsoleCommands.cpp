@@ -145,7 +145,11 @@ CommandResult printText(CliSession& session, const PrintTextArgs& args) {
         tspl ? TestPrintJob::printTspl(sharedConnection(), target, body, QString::number(width),
                                        QString::number(height), paperWidth, args.codePage)
              : TestPrintJob::printOther(sharedConnection(), *app().clock, target, body, args.codePage, false);
-    CommandResult r = out.ok ? CommandResult() : CommandResult::failure(out.error);
+    CommandResult r =
+        out.ok ? CommandResult()
+               : CommandResult::failure(out.error, out.textRefused ? CommandResult::UsageError
+                                                                   : CommandResult::PrinterFailure);
+    r.showHelp = false;
     if (!out.info.isEmpty()) r.warnings << out.info;
     r.fields.insert("dialog", tspl ? "T_frmPrintTextMobile" : "T_frmPrintText");
     r.fields.insert("variant", out.variant);

@@ -92,6 +92,12 @@ Outcome printTspl(SharedConnection& shared, const Target& target, const QString&
         out.error = LangText(QStringLiteral("_Err_ImportNull"));
         return out;
     }
+    // The typed text is named in the refusal, not the command line it would have become.
+    if (const QString bad = refused(text, utf8 ? 65001 : 0); !bad.isEmpty()) {
+        out.error = bad;
+        out.textRefused = true;
+        return out;
+    }
     if (!bytes.error.isEmpty()) {
         out.error = bytes.error;
         return out;
@@ -162,6 +168,7 @@ Outcome printOther(SharedConnection& shared, Clock& clock, const Target& target,
     }
     if (const QString bad = refused(text, codePage); !bad.isEmpty()) {
         out.error = bad;
+        out.textRefused = true;
         return out;
     }
     const SharedConnection::Lib lib = SharedConnection::libFor(target.language);

@@ -29,8 +29,9 @@ struct Target {
 
 struct Outcome {
     bool ok = false;
-    QString error; // the error box's text when not ok
-    QString info;  // an information box shown on the way (the failed protocol query)
+    QString error;            // the error box's text when not ok
+    bool textRefused = false; // not ok because the code page cannot carry the text; nothing was sent
+    QString info;             // an information box shown on the way (the failed protocol query)
     int variant = 0;
     int lines = 0;
     QByteArray sent; // every byte written, in order
