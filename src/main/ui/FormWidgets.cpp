@@ -29,6 +29,12 @@ QHBoxLayout* withNote(QWidget* control, QLabel* note) {
     return row;
 }
 
+void fitAndCentre(QWidget* dialog) {
+    if (dialog->layout()) dialog->layout()->activate();
+    dialog->resize(dialog->sizeHint().expandedTo(dialog->size()));
+    centreOnParent(dialog);
+}
+
 void centreOnParent(QWidget* w) {
     QWidget* parent = w->parentWidget();
     if (!parent) return;

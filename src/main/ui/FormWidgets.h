@@ -29,3 +29,6 @@ QHBoxLayout* withNote(QWidget* control, QLabel* note);
 // Places a top-level window over the middle of its parent's window (a dialog whose size changed after
 // Qt placed it). Does nothing without a parent.
 void centreOnParent(QWidget* w);
+// Before a dialog first appears, once its texts and fonts are set: grows it to what its layout needs,
+// then centres it on the main window.
+void fitAndCentre(QWidget* dialog);

@@ -60,9 +60,7 @@ void T_frmPrintText::showEvent(QShowEvent* event) {
     if (!shown_) {
         // Texts and fonts decide the size: set before the dialog appears, then centred on the main window.
         FormShow();
-        layout()->activate();
-        resize(sizeHint().expandedTo(size()));
-        centreOnParent(this);
+        fitAndCentre(this);
     }
     shown_ = true;
     QDialog::showEvent(event);

@@ -189,9 +189,7 @@ T_frm_Mobile_CommandTest::~T_frm_Mobile_CommandTest() {
 void T_frm_Mobile_CommandTest::showEvent(QShowEvent* event) {
     if (!shown_) {
         InitLanguage();
-        layout()->activate();
-        resize(sizeHint().expandedTo(size()));
-        centreOnParent(this);
+        fitAndCentre(this);
     }
     QDialog::showEvent(event);
     if (shown_) return;
