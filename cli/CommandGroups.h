@@ -44,3 +44,4 @@ void AddCodepageCommands(CLI::App& cli, CommandRegistry& r);           // codepa
 void AddArabicCommands(CLI::App& cli, CommandRegistry& r);             // arabic get, arabic set
 void AddConsoleCommands(CLI::App& cli, CommandRegistry& r);            // read
 void AddPrintTextCommands(CLI::App& cli, CommandRegistry& r);          // print-text
+void AddWifiCommands(CLI::App& cli, CommandRegistry& r);               // wifi read, wifi write

@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
     AddArabicCommands(cli, registry);
     AddConsoleCommands(cli, registry);
     AddPrintTextCommands(cli, registry);
+    AddWifiCommands(cli, registry);
     const Command& command = registry.chosen;
 
     try {

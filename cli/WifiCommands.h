@@ -1,0 +1,33 @@
+#pragma once
+#include "CliOutput.h"
+
+#include <QString>
+#include <cstdio>
+#include <optional>
+
+class CliSession;
+
+// The Wi-Fi dialog the main window's Wi-Fi button opens for the selected printer, from the command line:
+// the same choice of dialog, read, checks and write sequence. Passwords are never printed (shown as
+// "********") and come only from standard input.
+namespace WifiCommands {
+
+// What `wifi write` was given; an unset option is empty.
+struct WriteArgs {
+    std::optional<bool> on;          // --state on|off
+    QString mode;                    // --mode sta|ap
+    QString ssid;                    // --ssid
+    std::optional<bool> dhcp;        // --dhcp on|off
+    QString ip, gateway;             // --ip, --gateway
+    std::optional<bool> pwdNeeded;   // --password-needed yes|no
+    std::optional<int> auth;         // --auth CODE
+    std::optional<QString> password; // the first line of standard input with --password-stdin
+};
+
+CommandResult read(CliSession& session);
+CommandResult write(CliSession& session, const WriteArgs& args);
+
+// The first line of the stream without its line break (CR LF or LF).
+QString passwordLine(std::FILE* in);
+
+} // namespace WifiCommands

@@ -1,0 +1,137 @@
+// prtutil wifi as a separate process against a virtual printer served by the test: the frames of a
+// write, the listing of a read, and the refusals that send nothing. The password never shows.
+#include "support/TcpServedPrinter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+const QByteArray kPrefix("\x1B\x1C\x26\x20\x56\x31\x20", 7);
+const QByteArray kPassword("secret12");
+
+class FilesDir {
+public:
+    FilesDir() {
+        const QDir shipped(QFileInfo(QStringLiteral(PRTUTIL_PATH)).absolutePath() + "/files");
+        for (const QString& name : shipped.entryList(QDir::Files))
+            QFile::copy(shipped.filePath(name), path() + "/" + name);
+    }
+    QString path() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+struct Outcome {
+    int exit = -1;
+    QByteArray out, err;
+};
+
+Outcome prtutil(const TcpServedPrinter& sim, const QString& model, const QStringList& args,
+                const QByteArray& input = {}) {
+    FilesDir files;
+    QProcess p;
+    p.start(QStringLiteral(PRTUTIL_PATH), QStringList{"--files-dir", files.path(), "--lang", "1033",
+                                                      "--model", model, "--port", sim.descriptor()} +
+                                              args);
+    p.write(input);
+    p.closeWriteChannel();
+    Outcome r;
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.exit = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+QByteArray setkey(const char* keyLowHigh, const QByteArray& value) {
+    return kPrefix + "setkey\r\n" + QByteArray::fromHex("01") + QByteArray::fromHex(keyLowHigh) +
+           char(value.size()) + value;
+}
+QByteArray field(const QByteArray& text) {
+    return text + QByteArray(32 - text.size(), '\0');
+}
+const QStringList kStation{
+    "wifi", "write", "--mode",       "sta",       "--ssid",      "Office",          "--dhcp",
+    "off",  "--ip",  "192.168.1.10", "--gateway", "192.168.1.1", "--password-stdin"};
+} // namespace
+
+// The standard dialog's station write on the KV-PX60: state and mode, name, DHCP off, the addresses
+// reversed, the password from standard input; then saved and reset. A read lists it, password masked.
+TEST(PrtutilWifi, StationWriteOnStandardDialogSendsTheKeysAndReadsBackMasked) {
+    TcpServedPrinter sim(QStringLiteral("KV-PX60"));
+    ASSERT_TRUE(sim.listening);
+    const Outcome w = prtutil(sim, "KV-PX60", kStation, kPassword + "\n");
+    EXPECT_EQ(w.exit, 0) << w.err.toStdString();
+    EXPECT_EQ(w.out, "Settings saved\n");
+
+    const QByteArray wire = sim.received();
+    const QByteArray keys =
+        setkey("7800", QByteArray::fromHex("01")) + setkey("7C00", field("Office")) +
+        setkey("8200", QByteArray::fromHex("00")) + setkey("8100", QByteArray::fromHex("0A01A8C0")) +
+        setkey("8500", QByteArray::fromHex("0101A8C0")) + setkey("7D00", field(kPassword));
+    EXPECT_TRUE(wire.contains(keys)) << wire.toHex(' ').toStdString();
+    EXPECT_TRUE(wire.endsWith(kPrefix + "do \"reset_printer\"\r\n"));
+    EXPECT_EQ(sim.key(125), field(kPassword));
+
+    const Outcome r = prtutil(sim, "KV-PX60", {"wifi", "read"});
+    EXPECT_EQ(r.exit, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("dialog: TfrmWifiSetting_Mobile_2\nstate: on\nmode: sta\nsta.ssid: Office\n"
+                                 "sta.dhcp: off\nsta.ip: 192.168.1.10\nsta.gateway: 192.168.1.1\n"
+                                 "sta.password: ********\n"))
+        << r.out.toStdString();
+    const Outcome j = prtutil(sim, "KV-PX60", {"--json", "wifi", "read"});
+    EXPECT_TRUE(j.out.contains("\"sta.password\":\"********\"")) << j.out.toStdString();
+    for (const Outcome* o : {&w, &r, &j}) {
+        EXPECT_FALSE(o->out.contains(kPassword));
+        EXPECT_FALSE(o->err.contains(kPassword));
+    }
+}
+
+// Refusals before anything is written: usage status 2 with the check's or the option's message, and no
+// setkey on the wire.
+struct RefusalCase {
+    const char* name;
+    QStringList args;
+    QByteArray input;
+    QByteArray message;
+};
+
+class PrtutilWifiRefusal : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(PrtutilWifiRefusal, SendsNothing) {
+    TcpServedPrinter sim(QStringLiteral("KV-PX60"));
+    ASSERT_TRUE(sim.listening);
+    const Outcome o =
+        prtutil(sim, "KV-PX60", QStringList{"wifi", "write"} + GetParam().args, GetParam().input);
+    EXPECT_EQ(o.exit, 2);
+    EXPECT_TRUE(o.err.contains(GetParam().message)) << o.err.toStdString();
+    EXPECT_FALSE(sim.received().contains("setkey"));
+}
+
+const RefusalCase kRefusals[] = {
+    {"BadStationAddress",
+     {"--mode", "sta", "--ssid", "Office", "--dhcp", "off", "--ip", "192.168.1", "--password-stdin"},
+     kPassword + "\n",
+     "The IP address is not valid"},
+    {"NoPasswordGiven", {"--mode", "sta", "--ssid", "Office", "--dhcp", "on"}, {}, "prtutil: "},
+    {"NoModeChosen", {"--state", "on"}, {}, "prtutil: "},
+    {"DhcpInAccessPointMode",
+     {"--mode", "ap", "--ssid", "Office", "--dhcp", "on"},
+     {},
+     "--dhcp is not a setting here"},
+    {"OffWithOtherSettings",
+     {"--state", "off", "--ssid", "Office"},
+     {},
+     "--state off takes no other setting"},
+};
+INSTANTIATE_TEST_SUITE_P(Checks, PrtutilWifiRefusal, ::testing::ValuesIn(kRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
