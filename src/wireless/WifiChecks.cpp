@@ -9,11 +9,15 @@ namespace {
 QString text(const char* key) {
     return LangText(QString::fromLatin1(key));
 }
+// The language file stores the blank between two "1" characters so that it survives trimming.
+QString space() {
+    return text("Lang_Word_Space").remove(QLatin1Char('1'));
+}
 QString pick(const char* what) {
-    return text("Lang_PSelect") + text("Lang_Word_Space") + text(what);
+    return text("Lang_PSelect") + space() + text(what);
 }
 QString enter(const char* what) {
-    return text("Lang_PInput") + text("Lang_Word_Space") + text(what);
+    return text("Lang_PInput") + space() + text(what);
 }
 QString invalidIp() {
     return text("Lang_Word_InvalidIP") + text("Lang_Word_Exclamation");

@@ -123,7 +123,7 @@ const RefusalCase kRefusals[] = {
      kPassword + "\n",
      "The IP address is not valid"},
     {"NoPasswordGiven", {"--mode", "sta", "--ssid", "Office", "--dhcp", "on"}, {}, "prtutil: "},
-    {"NoModeChosen", {"--state", "on"}, {}, "prtutil: "},
+    {"NoModeChosen", {"--state", "on"}, {}, "prtutil: Please select Wi-Fi mode"},
     {"DhcpInAccessPointMode",
      {"--mode", "ap", "--ssid", "Office", "--dhcp", "on"},
      {},

@@ -11,7 +11,7 @@ namespace {
 struct ChecksApp : TestApp {
     ChecksApp() {
         writeFile(ctx.g.languageFile,
-                  "[1033]\nLang_PSelect=Select\nLang_PInput=Enter\nLang_Word_Space=_\n"
+                  "[1033]\nLang_PSelect=Select\nLang_PInput=Enter\nLang_Word_Space=1_1\n"
                   "Lang_WifiState=state\nLang_WifiMode=mode\nLang_WifiName=name\n"
                   "Lang_WifiDHCP=dhcp\nLang_Word_Pwd=password\nLang_WifiPwdNeededChoice=needed\n"
                   "Lang_Word_InvalidIP=bad ip\nLang_Word_Exclamation=!\n"
