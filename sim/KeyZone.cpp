@@ -1,10 +1,20 @@
 #include "KeyZone.h"
 
+#include <algorithm>
+
 namespace {
 QByteArray le(std::uint32_t v, int width) {
     QByteArray b;
     for (int i = 0; i < width; ++i)
         b += char((v >> (8 * i)) & 0xFF);
+    return b;
+}
+// The KV-RK10 keeps IPv4 addresses in dotted order, every other model lowest byte first.
+QByteArray address(const ModelProfile& profile, std::initializer_list<int> dotted) {
+    QByteArray b;
+    for (int v : dotted)
+        b += char(v);
+    if (profile.name != QLatin1String("KV-RK10")) std::reverse(b.begin(), b.end());
     return b;
 }
 QByteArray bytes(std::initializer_list<int> list) {
@@ -34,10 +44,10 @@ KeyZone keyZoneFor(const ModelProfile& profile) {
         {123, "12345678"},
         {124, "Office"},
         {125, "password"},
-        {128, bytes({192, 168, 4, 1})},
-        {129, bytes({192, 168, 1, 100})},
+        {128, address(profile, {192, 168, 4, 1})},
+        {129, address(profile, {192, 168, 1, 100})},
         {130, le(1, 1)},
-        {133, bytes({192, 168, 1, 1})},
+        {133, address(profile, {192, 168, 1, 1})},
         {138, le(1, 1)},
         {202, le(2, 1)},
         {203, le(3, 1)},
