@@ -382,7 +382,13 @@ CommandResult send(CliSession& session, const SendArgs& args) {
 
 CommandResult selfTest(CliSession& session) {
     QString error;
-    if (!KeyProtocolSelfTest(session.link(), &error)) return CommandResult::failure(error);
+    bool openFailed = false;
+    if (!KeyProtocolSelfTest(session.link(), &error, &openFailed)) {
+        CommandResult r = CommandResult::failure(error);
+        // The port's own reason, as the connection test gives it.
+        if (openFailed && session.link().Driver) r.detail = session.link().Driver->LastError();
+        return r;
+    }
     return done(QString(),
                 {{"protocolType", session.link().Driver ? session.link().Driver->ProtocolType : 0}});
 }

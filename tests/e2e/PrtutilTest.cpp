@@ -284,6 +284,14 @@ TEST(Prtutil, AnOpenFailureCarriesTheSystemsReason) {
     EXPECT_FALSE(object.value("ok").toBool());
     EXPECT_EQ(object.value("error").toString(), "The port could not be opened:3");
     EXPECT_EQ(object.value("detail").toString(), "connect to 127.0.0.1:1: Connection refused");
+
+    // The self-test opens the printer link rather than the shared connection: the same reason comes along.
+    const Outcome selftest =
+        prtutil(files, QStringList{"--model", "KV-PX60", "--port", "NET,127.0.0.1:1", "selftest"});
+    EXPECT_EQ(selftest.exit, 1);
+    EXPECT_TRUE(
+        QString::fromLocal8Bit(selftest.err).contains("prtutil: connect to 127.0.0.1:1: Connection refused"))
+        << selftest.err.toStdString();
 }
 
 TEST(Prtutil, ChineseMessagesWithLang2052) {
