@@ -1,5 +1,6 @@
 // prtutil's test print and command console as a separate process against a virtual printer served by
 // the test: what reaches the printer's paper, and what the repeated send prints.
+#include "support/PrtutilProcess.h"
 #include "support/TcpServedPrinter.h"
 
 #include <QDir>
@@ -12,41 +13,17 @@
 #include <gtest/gtest.h>
 
 namespace {
-// The shipped configuration in a folder of its own.
-class FilesDir {
-public:
-    FilesDir() {
-        const QDir shipped(QFileInfo(QStringLiteral(PRTUTIL_PATH)).absolutePath() + "/files");
-        for (const QString& name : shipped.entryList(QDir::Files))
-            QFile::copy(shipped.filePath(name), path() + "/" + name);
-    }
-    QString path() const { return dir_.path(); }
-
-private:
-    QTemporaryDir dir_;
-};
-
 struct Outcome {
     int exit = -1;
     QString out, err;
 };
 
 Outcome prtutil(const TcpServedPrinter& sim, const QString& model, const QStringList& args) {
-    FilesDir files;
-    QProcess p;
-    p.start(QStringLiteral(PRTUTIL_PATH), QStringList{"--files-dir", files.path(), "--lang", "1033",
-                                                      "--model", model, "--port", sim.descriptor()} +
-                                              args);
-    Outcome r;
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exit = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    ShippedFilesDir files;
+    const PrtutilOutcome r = RunPrtutil(QStringList{"--files-dir", files.path(), "--lang", "1033", "--model",
+                                                    model, "--port", sim.descriptor()} +
+                                        args);
+    return {r.exit, QString::fromUtf8(r.out), QString::fromUtf8(r.err)};
 }
 
 // One print-text case: the model (and its answer to the protocol query, key 312), the arguments after

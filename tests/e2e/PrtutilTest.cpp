@@ -1,3 +1,4 @@
+#include "support/PrtutilProcess.h"
 #include "support/TcpServedPrinter.h"
 
 #include <QDir>
@@ -28,46 +29,16 @@ namespace {
 const QByteArray kPrefix("\x1B\x1C\x26\x20\x56\x31\x20", 7);
 
 // The shipped configuration in a folder of its own, so list changes stay in the test.
-class FilesDir {
+class FilesDir : public ShippedFilesDir {
 public:
-    FilesDir() {
-        const QDir shipped(QFileInfo(QStringLiteral(PRTUTIL_PATH)).absolutePath() + "/files");
-        for (const QString& name : shipped.entryList(QDir::Files))
-            QFile::copy(shipped.filePath(name), path() + "/" + name);
-    }
-    QString path() const { return dir_.path(); }
-    QByteArray list() const {
-        QFile f(path() + "/PrinterList.txt");
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    void writeList(const QByteArray& text) const {
-        QFile f(path() + "/PrinterList.txt");
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(text);
-    }
-
-private:
-    QTemporaryDir dir_;
+    QByteArray list() const { return read("PrinterList.txt"); }
+    void writeList(const QByteArray& text) const { ASSERT_TRUE(write("PrinterList.txt", text)); }
 };
 
-struct Outcome {
-    int exit = -1;
-    QByteArray out, err;
-};
+using Outcome = PrtutilOutcome;
 
 Outcome prtutil(const FilesDir& files, const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(PRTUTIL_PATH), QStringList{"--files-dir", files.path(), "--lang", "1033"} + args);
-    Outcome r;
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exit = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
+    return RunPrtutil(QStringList{"--files-dir", files.path(), "--lang", "1033"} + args);
 }
 
 QStringList on(const TcpServedPrinter& sim, QStringList args) {

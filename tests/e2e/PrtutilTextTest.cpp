@@ -1,5 +1,6 @@
 // prtutil as a separate process: non-ASCII texts on the wire and in messages, the code page it decides,
 // and messages without a usable language file or files folder.
+#include "support/PrtutilProcess.h"
 #include "support/TcpServedPrinter.h"
 
 #include <QDir>
@@ -16,26 +17,11 @@ const QString kName = QString::fromUtf8("\xE6\x89\x93\xE5\x8D\xB0\xE6\x9C\xBA"
 const QByteArray kNameGbk("\xB4\xF2\xD3\xA1\xBB\xFA"
                           "A");
 
-class FilesDir {
+class FilesDir : public ShippedFilesDir {
 public:
-    FilesDir() {
-        const QDir shipped(QFileInfo(QStringLiteral(PRTUTIL_PATH)).absolutePath() + "/files");
-        for (const QString& name : shipped.entryList(QDir::Files))
-            QFile::copy(shipped.filePath(name), path() + "/" + name);
-    }
-    QString path() const { return dir_.path(); }
     void write(const QString& name, const QByteArray& bytes) const {
-        QFile f(path() + "/" + name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
+        ASSERT_TRUE(ShippedFilesDir::write(name, bytes));
     }
-    QByteArray read(const QString& name) const {
-        QFile f(path() + "/" + name);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
-private:
-    QTemporaryDir dir_;
 };
 
 struct Outcome {
@@ -45,22 +31,8 @@ struct Outcome {
 
 // prtutil with the given system locale (the ANSI code page follows it) and a UTF-8 terminal.
 Outcome prtutil(const QString& filesDir, const QStringList& args, const QString& locale = "en_US.UTF-8") {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LC_ALL", locale);
-    env.insert("LANG", locale);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(PRTUTIL_PATH), QStringList{"--files-dir", filesDir} + args);
-    Outcome r;
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exit = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    const PrtutilOutcome r = RunPrtutil(QStringList{"--files-dir", filesDir} + args, {}, locale);
+    return {r.exit, QString::fromUtf8(r.out), QString::fromUtf8(r.err)};
 }
 
 QStringList on(const TcpServedPrinter& sim, const QStringList& args) {

@@ -1,5 +1,6 @@
 // prtutil wifi as a separate process against a virtual printer served by the test: the frames of a
 // write, the listing of a read, and the refusals that send nothing. The password never shows.
+#include "support/PrtutilProcess.h"
 #include "support/TcpServedPrinter.h"
 
 #include <QDir>
@@ -13,43 +14,15 @@ namespace {
 const QByteArray kPrefix("\x1B\x1C\x26\x20\x56\x31\x20", 7);
 const QByteArray kPassword("secret12");
 
-class FilesDir {
-public:
-    FilesDir() {
-        const QDir shipped(QFileInfo(QStringLiteral(PRTUTIL_PATH)).absolutePath() + "/files");
-        for (const QString& name : shipped.entryList(QDir::Files))
-            QFile::copy(shipped.filePath(name), path() + "/" + name);
-    }
-    QString path() const { return dir_.path(); }
-
-private:
-    QTemporaryDir dir_;
-};
-
-struct Outcome {
-    int exit = -1;
-    QByteArray out, err;
-};
+using Outcome = PrtutilOutcome;
 
 Outcome prtutil(const TcpServedPrinter& sim, const QString& model, const QStringList& args,
                 const QByteArray& input = {}) {
-    FilesDir files;
-    QProcess p;
-    p.start(QStringLiteral(PRTUTIL_PATH), QStringList{"--files-dir", files.path(), "--lang", "1033",
-                                                      "--model", model, "--port", sim.descriptor()} +
-                                              args);
-    p.write(input);
-    p.closeWriteChannel();
-    Outcome r;
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exit = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
+    ShippedFilesDir files;
+    return RunPrtutil(QStringList{"--files-dir", files.path(), "--lang", "1033", "--model", model, "--port",
+                                  sim.descriptor()} +
+                          args,
+                      input);
 }
 
 QByteArray setkey(const char* keyLowHigh, const QByteArray& value) {
