@@ -55,7 +55,8 @@ std::optional<ModelCatalogue> ModelCatalogue::load(const QString& filesDir, QStr
         p.name = name;
         p.language = languages.languageOf(name, ProtocolLanguage::Esc);
         p.blockSize = lists.paraBlockLength(name);
-        p.ackSetKey = capabilities.ackSetKey == 2;
+        // The KV-RK25 acknowledges every setkey too: its parameter form sends acknowledged ones.
+        p.ackSetKey = capabilities.ackSetKey == 2 || capabilities.threeWay == 1;
         p.ackSave = capabilities.ackSave == 2;
         catalogue.profiles_.push_back(p);
     }

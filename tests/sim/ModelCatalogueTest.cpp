@@ -61,7 +61,8 @@ TEST(ModelCatalogue, EveryCatalogueModelHasTheToolsFacts) {
         caps.refresh(model);
         EXPECT_EQ(p->language, languages.languageOf(model, -1));
         EXPECT_EQ(p->blockSize, lists.paraBlockLength(model));
-        EXPECT_EQ(p->ackSetKey, caps.ackSetKey == 2);
+        EXPECT_EQ(p->ackSetKey,
+                  caps.ackSetKey == 2 || caps.threeWay == 1); // the KV-RK25 acknowledges for its form
         EXPECT_EQ(p->ackSave, caps.ackSave == 2);
     }
 }
@@ -76,7 +77,7 @@ TEST(ModelCatalogue, ShippedProfiles) {
         bool ackSetKey, ackSave;
     } cases[] = {
         {"KV-RK10", 3, 256, true, true},   {"KV-PX60", 3, 256, true, true},
-        {"KV-RK25", 0, 256, false, true},  {"KV-PX45", 1, 256, false, true},
+        {"KV-RK25", 0, 256, true, true},   {"KV-PX45", 1, 256, false, true},
         {"KV-VN16", 0, 512, false, false}, {"KV-VN10", 0, 256, false, false},
         {"KV-RK20", 3, 256, false, false}, {"KV-PX48", 1, 256, false, false},
         {"KV-RK27", 0, 256, false, false},

@@ -1,0 +1,145 @@
+#pragma once
+#include "app/TOrvaVar.h"
+#include "catalogue/FixedLists.h"
+#include "diag/Status.h"
+
+#include <QString>
+#include <QStringList>
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+// The parameter forms as tables: one row per parameter (its stable NAME, control, label, key, width,
+// conversion, value↔text table, limits and access) plus the form's sequence. The dialogs build their
+// controls from the rows and the parameter runner (ParamRunner.h) reads and writes them; prtutil uses
+// both. Key rows are defined here; block rows are added beside them. Pure data and pure functions;
+// thread-safe once built.
+
+// What a form knows about the selected printer when it builds its lists and checks.
+struct FormContext {
+    QString model;
+    std::uint8_t area = 1; // the tool's Area: 1 normal operation, 0 factory mode
+    ModelCapabilities caps;
+    std::function<int(const QString&)> permission; // companion permission value; 0 when unset
+    std::function<QString(const QString&)> text;   // language text of a key; the key itself when unset
+
+    bool factoryMode() const { return area == 0; }
+    int permissionOf(const QString& name) const { return permission ? permission(name) : 0; }
+    QString textOf(const QString& key) const { return text ? text(key) : key; }
+};
+
+// A parameter's value as the printer stores it: a number or a text.
+struct WireValue {
+    bool isText = false;
+    qint64 number = 0;
+    QString text;
+    static WireValue of(qint64 n) { return {false, n, {}}; }
+    static WireValue ofText(const QString& t) { return {true, 0, t}; }
+    bool operator==(const WireValue&) const = default;
+};
+// Values by NAME: what was read, or what is to be written.
+using ValueMap = std::map<QString, WireValue>;
+
+enum class ControlKind { Edit, NumberEdit, Check, List };
+// Bytes of a number on the wire; Text: a text field.
+enum class KeyWidth { Text = 0, Byte1 = 1, Byte2 = 2, Byte4 = 4 };
+// How a stored number selects a list item.
+enum class ItemRule {
+    Exact,          // the item of the equal value
+    Quotient,       // item index = value / factor (remainder dropped)
+    NonZeroIsOther, // 0 the item of value 0, any other value the item of the non-zero value
+};
+
+// A value↔text table of a list; an empty table for rows that are no list.
+using ItemsFn = std::function<OptionTable(const FormContext&)>;
+// Whether a row takes part in a series, given the values so far (what a table cannot say).
+using WhenFn = std::function<bool(const ValueMap&, const FormContext&)>;
+
+struct ParamRow {
+    QString name;    // "group.setting[_unit]": stable, language-free
+    QString control; // the control's objectName
+    ControlKind kind = ControlKind::Edit;
+    QString labelKey;  // language key of its label
+    QString statusKey; // language key shown while it is read (forms with a status bar)
+    std::uint16_t key = 0;
+    KeyWidth readWidth = KeyWidth::Byte1;
+    KeyWidth writeWidth = KeyWidth::Byte1;
+    int readLength = 0;  // text: the field length asked for
+    int writeLength = 0; // text: the field length written (zero-padded)
+    int readMax = 0;     // text: only the first readMax bytes count (0: all)
+    int padTo = 0;       // text: written left-padded with "0" to this many characters
+    bool isSigned = false;
+    int factor = 1; // number edits and lists of numbers: stored = shown × factor
+    std::function<int(const FormContext&)> factorOf; // when the factor depends on the model
+    int minShown = INT_MIN, maxShown = INT_MAX;      // number edits: what Set accepts
+    int maxChars = 0;                                // edits: characters that may be typed
+    QString rangeKey;    // number edits: the out-of-range message, formatted with min and max
+    bool pin = false;    // exactly 4 digits
+    bool btName = false; // printable ASCII without the space, not empty
+    std::function<bool(char16_t)> keyFilter;
+    ItemsFn items;
+    ItemRule itemRule = ItemRule::Exact;
+    bool namedItems = true; // prtutil value of a list: the stored code (named items) or the shown number
+    // Access: why the row cannot be written here (a language key); empty: writable.
+    std::function<QString(const FormContext&)> readOnly;
+    bool secret = false;    // never printed unless asked; read from standard input
+    bool identity = false;  // names one printer: a profile carries it only on request
+    bool ownSeries = false; // read and written by its own buttons, not by Read / Set
+    WhenFn readWhen;        // default: always
+    WhenFn writeWhen;       // default: always
+};
+
+// How a form talks to the printer, in the order of its sequence.
+struct FormSequence {
+    enum class Link { Shared, Printer } link = Link::Shared; // one-shot Lib… exchanges or the printer link
+    bool areaOneForRead = true;                              // the read sends area 1, else the tool's Area
+    bool areaOneForWrite = true;                             // the write sends area 1, else the tool's Area
+    bool drainBeforeRead = true;
+    bool pinRetry = false;           // an empty PIN is read once more
+    bool readErrorShown = true;      // a failed read ends with "_Err_ReadData"
+    bool ackEachSetKey = false;      // SetKey…Ack, stopping at the first refusal
+    std::uint16_t ackIgnoredKey = 0; // whose refusal does not count
+    bool waitAckOnAckModels = false; // WaitAck after each setkey for models that acknowledge setkey
+    bool zoneCommands = true;        // unlock (factory mode) and save where the model needs them
+    bool saveOnListedModels = true;  // save only for models that save their zone; else always
+    bool reset = false;              // "reset_printer" after saving
+    int pauseBeforeResetMs = 0;
+    QString okKey = QStringLiteral("_ParaSet_OK");
+    QString okSuffixKey; // appended after CR LF (LW70: restart the printer)
+};
+
+struct ParamTable {
+    QString formClass;  // "T_frmParaSet_PX45"
+    QString exactModel; // the form refuses every other model name (empty: none)
+    FormSequence sequence;
+    std::vector<ParamRow> rows;      // in the read order
+    std::vector<QString> writeOrder; // NAMEs in the write order (empty: the read order)
+
+    const ParamRow* row(const QString& name) const;
+    std::vector<const ParamRow*> rowsInWriteOrder() const;
+};
+
+// The table of a form class; nullptr for forms that are not tables (yet).
+const ParamTable* keyFormTable(const QString& formClass);
+// Every key form's class, in form-type order.
+QStringList keyFormClasses();
+
+namespace ParamValues {
+// The list item a stored number selects, -1 when none shows it.
+int itemOf(const ParamRow& row, const OptionTable& items, qint64 stored);
+// The value as prtutil prints and takes it: numbers as the form shows them in the NAME's unit, named
+// list items by their stored code, check boxes "on"/"off", texts as they are. A value no item shows is
+// printed as read.
+QString shownText(const ParamRow& row, const FormContext& ctx, const WireValue& stored);
+// The stored value of a prtutil value; nullopt and the form's message in *error when the form would
+// refuse it. Never clamps.
+std::optional<WireValue> parse(const ParamRow& row, const FormContext& ctx, const QString& text,
+                               Status* error);
+// The row's factor for this printer.
+int factorOf(const ParamRow& row, const FormContext& ctx);
+// The unit of a NAME from its suffix ("_s" → "s"), empty without one.
+QString unitOf(const QString& name);
+} // namespace ParamValues
