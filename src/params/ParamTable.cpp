@@ -97,8 +97,10 @@ std::optional<WireValue> parse(const ParamRow& row, const FormContext& ctx, cons
         for (int i = 0; i < items.size(); ++i)
             allowed << (row.namedItems ? QString::number(items.values[i])
                                        : numberText(items.values[i], factor));
-        *error = plain(QStringLiteral("%1: \"%2\" is not one of %3")
-                           .arg(row.name, text, allowed.join(QStringLiteral(", "))));
+        const QString choices = !row.namedItems && allowed.size() > 12
+                                    ? allowed.first() + QStringLiteral("..") + allowed.last()
+                                    : allowed.join(QStringLiteral(", "));
+        *error = plain(QStringLiteral("%1: \"%2\" is not one of %3").arg(row.name, text, choices));
         return std::nullopt;
     }
     case ControlKind::NumberEdit: {

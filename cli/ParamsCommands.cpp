@@ -1,0 +1,454 @@
+#include "ParamsCommands.h"
+
+#include "CliSession.h"
+#include "WifiCommands.h"
+
+#include "app/TOrvaVar.h"
+#include "base/AppContext.h"
+#include "catalogue/FormChoice.h"
+#include "device/TDevNewPrt.h"
+#include "lang/IniFile.h"
+#include "main/FunctionDispatch.h"
+#include "params/KeyFormTables.h"
+#include "params/ParamRunner.h"
+
+#include <QFile>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <cstdio>
+#include <unistd.h>
+
+namespace ParamsCommands {
+namespace {
+const QString kMasked = QStringLiteral("********");
+constexpr int kDiffers = 3;
+constexpr int kBtResetPauseMs = 500;
+
+CommandResult usage(const QString& text, bool showHelp = false) {
+    CommandResult r = CommandResult::failure(text, CommandResult::UsageError);
+    r.showHelp = showHelp;
+    return r;
+}
+
+FormContext contextNow() {
+    FormContext ctx;
+    ctx.model = app().g.current.model;
+    ctx.area = std::uint8_t(app().g.area == 0 ? 0 : 1);
+    if (app().orva) {
+        ctx.caps = app().orva->capabilities;
+        const PermissionValues* permissions = &app().orva->permissions;
+        ctx.permission = [permissions](const QString& n) { return permissions->value(n); };
+    }
+    ctx.text = [](const QString& key) { return LangText(key); };
+    return ctx;
+}
+
+// The selected printer's form: its table, or why prtutil params cannot run it.
+struct Form {
+    const ParamTable* table = nullptr;
+    FormContext ctx;
+    std::optional<CommandResult> refused;
+};
+Form formOfPrinter() {
+    Form f;
+    f.ctx = contextNow();
+    const int type = ChooseParameterForm(f.ctx.model, app().orva->catalogue).type;
+    const QString formClass = FunctionDispatch::parameterFormClass(type);
+    f.table = keyFormTable(formClass);
+    if (!f.table)
+        f.refused = usage(
+            QStringLiteral("the parameter form of %1 (%2) is not a key form").arg(f.ctx.model, formClass));
+    else if (!f.table->exactModel.isEmpty() && !KeyForms::kvPx45Accepts(f.ctx.model))
+        f.refused = CommandResult::failure(
+            LangText("Lang_All_00210257_11").replace(QLatin1String("{0}"), f.table->exactModel));
+    return f;
+}
+
+QString printable(const ParamRow& row, const QString& value, bool showSecrets) {
+    return row.secret && !showSecrets && !value.isEmpty() ? kMasked : value;
+}
+
+// Progress on a terminal only.
+void progress(const ParamRow& row, bool retry) {
+    if (isatty(STDERR_FILENO))
+        std::fprintf(stderr, "reading %s%s\n", qPrintable(row.name), retry ? " (2)" : "");
+}
+
+struct Reading {
+    ParamRunner::ReadOutcome outcome;
+    std::optional<CommandResult> failed;
+};
+Reading readPrinter(CliSession& s, const Form& f, std::unique_ptr<KeyOps>& ops) {
+    ops = f.table->sequence.link == FormSequence::Link::Printer ? linkKeyOps(s.link()) : sharedKeyOps();
+    ParamRunner runner(*f.table, f.ctx, *ops);
+    runner.onReading = progress;
+    Reading r;
+    r.outcome = runner.read(true);
+    if (r.outcome.openFailed) {
+        const Status reported = s.takeReportedFailure();
+        r.failed = CommandResult::failure(reported.ok ? r.outcome.status : reported);
+    } else if (!r.outcome.status.ok) {
+        r.failed = CommandResult::failure(r.outcome.status);
+    }
+    return r;
+}
+
+QStringList unreadWarnings(const ParamRunner::ReadOutcome& out) {
+    QStringList w;
+    for (const QString& name : out.unread)
+        w << QStringLiteral("%1: not read").arg(name);
+    return w;
+}
+
+QJsonObject header(const Form& f) {
+    QJsonObject o;
+    o.insert(QStringLiteral("form"), f.table->formClass);
+    o.insert(QStringLiteral("model"), f.ctx.model);
+    return o;
+}
+
+// NAME=VALUE of the printer, texts as they are.
+std::map<QString, QString> shownValues(const Form& f, const ValueMap& values) {
+    std::map<QString, QString> shown;
+    for (const auto& [name, value] : values)
+        if (const ParamRow* row = f.table->row(name))
+            shown[name] = ParamValues::shownText(*row, f.ctx, value);
+    return shown;
+}
+
+// Parses NAME=VALUE pairs against the form; the usage error of the first one it refuses.
+std::optional<CommandResult> parsePairs(const Form& f, const QList<QPair<QString, QString>>& pairs,
+                                        ValueMap* out) {
+    for (const auto& [name, text] : pairs) {
+        const ParamRow* row = f.table->row(name);
+        if (!row) return usage(QStringLiteral("%1 is no parameter of %2").arg(name, f.table->formClass));
+        Status error;
+        const auto value = ParamValues::parse(*row, f.ctx, text, &error);
+        if (!value) {
+            CommandResult r = CommandResult::failure(error, CommandResult::UsageError);
+            r.showHelp = false;
+            return r;
+        }
+        (*out)[name] = *value;
+    }
+    return std::nullopt;
+}
+
+// Checks what is to be written against the form's access and dependencies.
+std::optional<CommandResult> checkWritable(const Form& f, const ParamRunner& runner, const ValueMap& toWrite,
+                                           const ValueMap& known) {
+    ValueMap all = known;
+    for (const auto& [name, value] : toWrite)
+        all[name] = value;
+    for (const auto& [name, value] : toWrite) {
+        const ParamRow& row = *f.table->row(name);
+        if (row.readOnly && !row.readOnly(f.ctx).isEmpty())
+            return usage(QStringLiteral("%1 is read-only here: %2").arg(name, LangText(row.readOnly(f.ctx))));
+        if (!runner.takesPart(row, all, true))
+            return usage(QStringLiteral("%1 is not written with the other values given or read").arg(name));
+    }
+    if (Status st = runner.check(toWrite); !st) return CommandResult::failure(st, CommandResult::UsageError);
+    return std::nullopt;
+}
+
+CommandResult writeValues(CliSession& s, const Form& f, const Reading& read, const ValueMap& toWrite,
+                          bool dryRun, bool showSecrets) {
+    std::unique_ptr<KeyOps> ops =
+        f.table->sequence.link == FormSequence::Link::Printer ? linkKeyOps(s.link()) : sharedKeyOps();
+    ParamRunner runner(*f.table, f.ctx, *ops);
+    if (auto refused = checkWritable(f, runner, toWrite, read.outcome.values)) return *refused;
+    const auto before = shownValues(f, read.outcome.values);
+    CommandResult result;
+    result.fields = header(f);
+    QJsonObject changes;
+    for (const ParamRow* row : f.table->rowsInWriteOrder()) {
+        const auto it = toWrite.find(row->name);
+        if (it == toWrite.end()) continue;
+        const auto old = before.find(row->name);
+        const QString from = printable(*row, old == before.end() ? QString() : old->second, showSecrets);
+        const QString to = printable(*row, ParamValues::shownText(*row, f.ctx, it->second), showSecrets);
+        if (dryRun) result.lines << QStringLiteral("%1: %2 -> %3").arg(row->name, from, to);
+        changes.insert(row->name, to);
+    }
+    result.fields.insert(QStringLiteral("parameters"), changes);
+    if (dryRun) return result;
+    const auto out = runner.write(toWrite, read.outcome.values);
+    if (out.openFailed) {
+        const Status reported = s.takeReportedFailure();
+        return CommandResult::failure(reported.ok ? out.status : reported);
+    }
+    if (!out.status.ok) return CommandResult::failure(out.status);
+    QString message = out.status.text();
+    if (!f.table->sequence.okSuffixKey.isEmpty())
+        message += QStringLiteral(" ") + LangText(f.table->sequence.okSuffixKey);
+    result.lines << message;
+    result.fields.insert(QStringLiteral("written"), out.written.join(QLatin1Char(',')));
+    return result;
+}
+
+QString quotedIfText(const ParamRow& row, const QString& value) {
+    return row.kind == ControlKind::Edit ? QStringLiteral("\"%1\"").arg(value) : value;
+}
+
+struct Profile {
+    QString form, model;
+    QList<QPair<QString, QString>> pairs;
+};
+std::optional<CommandResult> readProfile(const QString& path, Profile* p) {
+    if (!QFile::exists(path)) return usage(QStringLiteral("%1: no such file").arg(path));
+    p->form = IniFile::read(path, QStringLiteral("Profile"), QStringLiteral("Form"));
+    p->model = IniFile::read(path, QStringLiteral("Profile"), QStringLiteral("Model"));
+    if (IniFile::read(path, QStringLiteral("Profile"), QStringLiteral("Version")) != QLatin1String("1"))
+        return usage(QStringLiteral("%1 is no parameter profile of version 1").arg(path));
+    p->pairs = IniFile::entries(path, QStringLiteral("Parameters"));
+    return std::nullopt;
+}
+} // namespace
+
+CommandResult list(CliSession& s, const Options& o) {
+    Form f;
+    if (o.form.isEmpty()) {
+        if (auto failed = s.selectPrinter()) return *failed;
+        f = formOfPrinter();
+        if (f.refused) return *f.refused;
+    } else {
+        f.table = keyFormTable(o.form);
+        f.ctx = contextNow();
+        if (!f.table)
+            return usage(
+                QStringLiteral("%1 is no key form (known: %2)").arg(o.form, keyFormClasses().join(", ")));
+    }
+    CommandResult r;
+    r.fields = header(f);
+    QJsonObject params;
+    for (const ParamRow& row : f.table->rows) {
+        QString values;
+        if (row.kind == ControlKind::Check) {
+            values = QStringLiteral("on|off");
+        } else if (row.kind == ControlKind::NumberEdit) {
+            values = QStringLiteral("%1..%2").arg(row.minShown).arg(row.maxShown);
+        } else if (row.kind == ControlKind::List) {
+            const OptionTable items = row.items(f.ctx);
+            QStringList shown;
+            for (int i = 0; i < items.size(); ++i)
+                shown << (row.namedItems
+                              ? QStringLiteral("%1=%2").arg(items.values[i]).arg(items.texts[i])
+                              : ParamValues::shownText(row, f.ctx, WireValue::of(items.values[i])));
+            values = !row.namedItems && shown.size() > 12 ? shown.first() + ".." + shown.last()
+                                                          : shown.join(QStringLiteral(", "));
+        } else {
+            values =
+                row.pin ? QStringLiteral("4 digits") : QStringLiteral("text, at most %1").arg(row.maxChars);
+        }
+        const QString readOnly = row.readOnly ? row.readOnly(f.ctx) : QString();
+        QString line = QStringLiteral("%1\t%2\t%3").arg(row.name, ParamValues::unitOf(row.name), values);
+        if (!readOnly.isEmpty()) line += QStringLiteral("\tread-only: ") + LangText(readOnly);
+        r.lines << line;
+        params.insert(row.name, values);
+    }
+    r.fields.insert(QStringLiteral("parameters"), params);
+    return r;
+}
+
+CommandResult show(CliSession& s, const Options& o) {
+    const Form f = formOfPrinter();
+    if (f.refused) return *f.refused;
+    std::unique_ptr<KeyOps> ops;
+    const Reading read = readPrinter(s, f, ops);
+    if (read.failed) return *read.failed;
+    CommandResult r;
+    r.fields = header(f);
+    r.warnings = unreadWarnings(read.outcome);
+    QJsonObject params;
+    const auto shown = shownValues(f, read.outcome.values);
+    for (const ParamRow& row : f.table->rows) {
+        const auto it = shown.find(row.name);
+        if (it == shown.end()) continue;
+        const QString v = printable(row, it->second, o.showSecrets);
+        r.lines << row.name + "=" + v;
+        params.insert(row.name, v);
+    }
+    r.fields.insert(QStringLiteral("parameters"), params);
+    return r;
+}
+
+CommandResult get(CliSession& s, const Options& o) {
+    const Form f = formOfPrinter();
+    if (f.refused) return *f.refused;
+    for (const QString& name : o.names)
+        if (!f.table->row(name))
+            return usage(QStringLiteral("%1 is no parameter of %2").arg(name, f.table->formClass));
+    std::unique_ptr<KeyOps> ops;
+    const Reading read = readPrinter(s, f, ops);
+    if (read.failed) return *read.failed;
+    const auto shown = shownValues(f, read.outcome.values);
+    CommandResult r;
+    r.fields = header(f);
+    QJsonObject params;
+    for (const QString& name : o.names) {
+        const auto it = shown.find(name);
+        if (it == shown.end()) {
+            r.warnings << QStringLiteral("%1: not read").arg(name);
+            r.lines << QString();
+            continue;
+        }
+        const QString v = printable(*f.table->row(name), it->second, o.showSecrets);
+        r.lines << v;
+        params.insert(name, v);
+    }
+    r.fields.insert(QStringLiteral("parameters"), params);
+    return r;
+}
+
+CommandResult set(CliSession& s, const Options& o) {
+    const Form f = formOfPrinter();
+    if (f.refused) return *f.refused;
+    QList<QPair<QString, QString>> pairs;
+    for (const QString& arg : o.names) {
+        const qsizetype eq = arg.indexOf(QLatin1Char('='));
+        if (eq <= 0) return usage(QStringLiteral("\"%1\" is not NAME=VALUE").arg(arg), true);
+        QString value = arg.mid(eq + 1);
+        const ParamRow* row = f.table->row(arg.left(eq));
+        if (row && row->secret) {
+            if (value != QLatin1String("-"))
+                return usage(QStringLiteral("%1 is read from standard input: give %1=-").arg(row->name));
+            value = WifiCommands::passwordLine(stdin);
+        }
+        pairs << qMakePair(arg.left(eq), value);
+    }
+    ValueMap toWrite;
+    if (auto refused = parsePairs(f, pairs, &toWrite)) return *refused;
+    std::unique_ptr<KeyOps> ops;
+    const Reading read = readPrinter(s, f, ops);
+    if (read.failed) return *read.failed;
+    CommandResult r = writeValues(s, f, read, toWrite, o.dryRun, o.showSecrets);
+    r.warnings << unreadWarnings(read.outcome);
+    return r;
+}
+
+CommandResult save(CliSession& s, const Options& o) {
+    const Form f = formOfPrinter();
+    if (f.refused) return *f.refused;
+    std::unique_ptr<KeyOps> ops;
+    const Reading read = readPrinter(s, f, ops);
+    if (read.failed) return *read.failed;
+    QByteArray text = "[Profile]\nForm=" + f.table->formClass.toUtf8() + "\nModel=" + f.ctx.model.toUtf8() +
+                      "\nVersion=1\n\n[Parameters]\n";
+    const auto shown = shownValues(f, read.outcome.values);
+    for (const ParamRow& row : f.table->rows) {
+        const auto it = shown.find(row.name);
+        if (it != shown.end()) text += (row.name + "=" + quotedIfText(row, it->second) + "\n").toUtf8();
+    }
+    // The profile may hold the PIN: only its owner reads it.
+    QSaveFile file(o.file);
+    if (!file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        file.write(text) != text.size() || !file.commit())
+        return CommandResult::failure(QStringLiteral("%1: %2").arg(o.file, file.errorString()));
+    CommandResult r;
+    r.fields = header(f);
+    r.warnings = unreadWarnings(read.outcome);
+    r.fields.insert(QStringLiteral("file"), o.file);
+    return r;
+}
+
+CommandResult load(CliSession& s, const Options& o) {
+    const Form f = formOfPrinter();
+    if (f.refused) return *f.refused;
+    Profile p;
+    if (auto bad = readProfile(o.file, &p)) return *bad;
+    if (p.form != f.table->formClass)
+        return usage(QStringLiteral("%1 is a profile of %2, this printer has %3")
+                         .arg(o.file, p.form, f.table->formClass));
+    if (p.model != f.ctx.model && !o.anyModel)
+        return usage(QStringLiteral("%1 is a profile of %2, this printer is %3 (codes differ by model; "
+                                    "--any-model loads it anyway)")
+                         .arg(o.file, p.model, f.ctx.model));
+    CommandResult r;
+    QList<QPair<QString, QString>> wanted;
+    for (const auto& pair : p.pairs) {
+        const ParamRow* row = f.table->row(pair.first);
+        if (!row)
+            return usage(QStringLiteral("%1 is no parameter of %2").arg(pair.first, f.table->formClass));
+        if ((row->identity && !o.withIdentity) || (row->readOnly && !row->readOnly(f.ctx).isEmpty())) {
+            r.warnings << QStringLiteral("%1: skipped").arg(row->name);
+            continue;
+        }
+        wanted << pair;
+    }
+    std::unique_ptr<KeyOps> ops;
+    const Reading read = readPrinter(s, f, ops);
+    if (read.failed) return *read.failed;
+    // Only what differs is checked and written (a value no item shows, as read, stays as it is), and
+    // only what the form writes in the resulting state.
+    const auto shown = shownValues(f, read.outcome.values);
+    QList<QPair<QString, QString>> differing;
+    for (const auto& pair : wanted) {
+        const auto it = shown.find(pair.first);
+        if (it == shown.end() || it->second != pair.second) differing << pair;
+    }
+    ValueMap fromFile;
+    if (auto refused = parsePairs(f, differing, &fromFile)) return *refused;
+    std::unique_ptr<KeyOps> judge = sharedKeyOps();
+    ParamRunner runner(*f.table, f.ctx, *judge);
+    ValueMap all = read.outcome.values;
+    for (const auto& [name, value] : fromFile)
+        all[name] = value;
+    ValueMap toWrite;
+    for (const auto& [name, value] : fromFile)
+        if (runner.takesPart(*f.table->row(name), all, true)) toWrite[name] = value;
+    if (toWrite.empty()) {
+        r.fields = header(f);
+        r.lines << QStringLiteral("nothing differs");
+        return r;
+    }
+    CommandResult w = writeValues(s, f, read, toWrite, o.dryRun, o.showSecrets);
+    w.warnings = r.warnings + w.warnings;
+    return w;
+}
+
+CommandResult diff(CliSession& s, const Options& o) {
+    const Form f = formOfPrinter();
+    if (f.refused) return *f.refused;
+    Profile p;
+    if (auto bad = readProfile(o.file, &p)) return *bad;
+    std::unique_ptr<KeyOps> ops;
+    const Reading read = readPrinter(s, f, ops);
+    if (read.failed) return *read.failed;
+    const auto shown = shownValues(f, read.outcome.values);
+    CommandResult r;
+    r.fields = header(f);
+    QJsonObject differences;
+    for (const auto& [name, fileValue] : p.pairs) {
+        const ParamRow* row = f.table->row(name);
+        if (!row) return usage(QStringLiteral("%1 is no parameter of %2").arg(name, f.table->formClass));
+        if (row->identity && !o.withIdentity) continue; // as load: one printer's name is no difference
+        const auto it = shown.find(name);
+        const QString printer = it == shown.end() ? QString() : it->second;
+        if (printer == fileValue) continue;
+        r.lines << QStringLiteral("%1: printer=%2 file=%3")
+                       .arg(name, printable(*row, printer, o.showSecrets),
+                            printable(*row, fileValue, o.showSecrets));
+        differences.insert(name, printable(*row, printer, o.showSecrets));
+    }
+    r.fields.insert(QStringLiteral("parameters"), differences);
+    if (!r.lines.isEmpty()) r.exit = kDiffers;
+    return r;
+}
+
+CommandResult btFactoryReset(CliSession& s, const Options&) {
+    const Form f = formOfPrinter();
+    if (f.refused) return *f.refused;
+    if (f.table != &KeyForms::rk25())
+        return usage(QStringLiteral("%1 has no Bluetooth factory reset").arg(f.table->formClass));
+    TDevNewPrt& link = s.link();
+    if (!link.OpenOrReport()) return CommandResult::failure(s.takeReportedFailure());
+    const bool sent = link.DoCommand("\"bt_para_reset\"") == 0;
+    app().clock->sleep(kBtResetPauseMs);
+    link.ResetPrinter();
+    link.Close();
+    if (!sent) return CommandResult::failure(Status::failure(QStringLiteral("_Err_WriteData")));
+    return {};
+}
+
+} // namespace ParamsCommands

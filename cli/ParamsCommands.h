@@ -1,0 +1,29 @@
+#pragma once
+#include "CliOutput.h"
+
+#include <QString>
+#include <QStringList>
+
+class CliSession;
+
+// prtutil params: the selected printer's parameter form (a key form), run through the same tables and
+// runner as the dialog. Values as NAME=VALUE (ParamValues); the PIN is masked unless asked for.
+namespace ParamsCommands {
+struct Options {
+    QString form;      // list --form CLASS
+    QStringList names; // get NAME… / set NAME=VALUE…
+    QString file;      // save / load / diff
+    bool dryRun = false;
+    bool withIdentity = false;
+    bool anyModel = false;
+    bool showSecrets = false;
+};
+CommandResult list(CliSession& s, const Options& o);
+CommandResult show(CliSession& s, const Options& o);
+CommandResult get(CliSession& s, const Options& o);
+CommandResult set(CliSession& s, const Options& o);
+CommandResult save(CliSession& s, const Options& o);
+CommandResult load(CliSession& s, const Options& o);
+CommandResult diff(CliSession& s, const Options& o);
+CommandResult btFactoryReset(CliSession& s, const Options& o);
+} // namespace ParamsCommands

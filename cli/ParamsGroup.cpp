@@ -1,0 +1,73 @@
+// params list/show/get/set/save/load/diff/bt-factory-reset: the selected printer's key parameter form.
+#include "CommandGroups.h"
+#include "ParamsCommands.h"
+
+#include <CLI/CLI.hpp>
+#include <memory>
+
+namespace {
+struct Args {
+    std::string form, file;
+    std::vector<std::string> names;
+    bool dryRun = false, withIdentity = false, anyModel = false, showSecrets = false;
+
+    ParamsCommands::Options options() const {
+        ParamsCommands::Options o;
+        o.form = ArgText(form);
+        for (const std::string& n : names)
+            o.names << ArgText(n);
+        o.file = ArgText(file);
+        o.dryRun = dryRun, o.withIdentity = withIdentity, o.anyModel = anyModel, o.showSecrets = showSecrets;
+        return o;
+    }
+};
+} // namespace
+
+void AddParamsCommands(CLI::App& cli, CommandRegistry& r) {
+    auto a = std::make_shared<Args>();
+    auto* params =
+        cli.add_subcommand("params", "the printer's parameters, as its parameter form reads and writes "
+                                     "them (NAME=VALUE)");
+    params->require_subcommand(1);
+    params->add_flag("--show-secrets", a->showSecrets, "print the Bluetooth PIN instead of ********");
+
+    auto* list = params->add_subcommand("list", "the form's parameters: NAME, unit, values, why read-only");
+    list->add_option("--form", a->form, "the form CLASS instead of the selected printer's");
+    auto* show = params->add_subcommand("show", "read and print NAME=VALUE lines");
+    auto* get = params->add_subcommand("get", "read and print the values asked, in order");
+    get->add_option("NAME", a->names, "parameter NAMEs")->required();
+    auto* set = params->add_subcommand("set", "read, check, then write only these (bt.pin=- reads stdin)");
+    set->add_option("NAME=VALUE", a->names, "assignments")->required();
+    set->add_flag("--dry-run", a->dryRun, "print NAME: OLD -> NEW and write nothing");
+    auto* save = params->add_subcommand("save", "read and write a profile (INI, mode 0600)");
+    save->add_option("FILE", a->file, "profile")->required();
+    auto* load = params->add_subcommand("load", "read, check, write the values of a profile that differ");
+    load->add_option("FILE", a->file, "profile")->required()->check(CLI::ExistingFile);
+    load->add_flag("--dry-run", a->dryRun, "print NAME: OLD -> NEW and write nothing");
+    load->add_flag("--with-identity", a->withIdentity, "also write bt.name");
+    load->add_flag("--any-model", a->anyModel, "load a profile saved from another model");
+    auto* diff = params->add_subcommand("diff", "NAME: printer=V file=V per difference (exit 3 when any)");
+    diff->add_option("FILE", a->file, "profile")->required()->check(CLI::ExistingFile);
+    diff->add_flag("--with-identity", a->withIdentity, "also compare bt.name");
+    auto* btReset =
+        params->add_subcommand("bt-factory-reset", "restore the Bluetooth factory settings (RK25)");
+
+    using Fn = CommandResult (*)(CliSession&, const ParamsCommands::Options&);
+    const std::pair<CLI::App*, std::pair<const char*, Fn>> commands[] = {
+        {show, {"params show", ParamsCommands::show}},
+        {get, {"params get", ParamsCommands::get}},
+        {set, {"params set", ParamsCommands::set}},
+        {save, {"params save", ParamsCommands::save}},
+        {load, {"params load", ParamsCommands::load}},
+        {diff, {"params diff", ParamsCommands::diff}},
+        {btReset, {"params bt-factory-reset", ParamsCommands::btFactoryReset}},
+    };
+    for (CLI::App* sub : {list, show, get, set, save, load, diff, btReset})
+        sub->fallthrough(); // --show-secrets after the subcommand too
+    for (const auto& [sub, command] : commands) {
+        const Fn fn = command.second;
+        r.on(sub, command.first, true, [a, fn](CliSession& s) { return fn(s, a->options()); });
+    }
+    // Without --form the command selects the printer itself.
+    r.on(list, "params list", false, [a](CliSession& s) { return ParamsCommands::list(s, a->options()); });
+}
