@@ -125,7 +125,11 @@ Result textLine(QByteArrayView in, qsizetype wordEnd, const QByteArray& word, Si
         QByteArray value;
         QByteArrayView after;
         if (rest.startsWith(' ') && quoted(rest.sliced(1), &value, &after)) {
-            zone.values[name] = value;
+            // The module takes DHCP as a word and reports it as a number (0 on, 1 off).
+            if (name == "wifi_dhcp" && (value == "enable" || value == "disable"))
+                zone.values[name] = value == "enable" ? "0" : "1";
+            else
+                zone.values[name] = value;
             zone.setVals << QString::fromLatin1(name + '=' + value);
         }
     }

@@ -124,7 +124,7 @@ WifiTextForm::WifiTextForm(WifiTextDialog dialog, const char* className, const c
     cmbInternationalCharacter->setCurrentIndex(WifiTextItem::Station);
 }
 
-void WifiTextForm::addButtons(std::initializer_list<QPushButton*> extra) {
+void WifiTextForm::addButtons(std::initializer_list<QWidget*> extra) {
     QHBoxLayout* row = buttonRow({readButton, writeButton, Button1}, extra);
     static_cast<QVBoxLayout*>(buttons_)->addLayout(row);
 }

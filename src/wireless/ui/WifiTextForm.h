@@ -1,4 +1,5 @@
 #pragma once
+#include "diag/Status.h"
 #include "wireless/WifiTextSettings.h"
 
 #include <QDialog>
@@ -40,7 +41,7 @@ protected:
     void writeSettings();
     void switchPort(bool on);
     // The row of buttons below the groups; the KV-VN15 adds its port buttons before the others.
-    void addButtons(std::initializer_list<QPushButton*> extra);
+    void addButtons(std::initializer_list<QWidget*> extra);
     // Buttons disabled while busy besides the dialog's own.
     void alsoBusy(std::initializer_list<QWidget*> controls);
 
