@@ -39,7 +39,8 @@ Status readFailure() {
 // A value as the printer gets it: ANSI bytes, never with a quote or line break that would end the
 // command early.
 std::optional<QByteArray> wireValue(const QString& text) {
-    if (text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')))
+    if (text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\r')) ||
+        text.contains(QLatin1Char('\n')))
         return std::nullopt;
     AnsiCodec::Encoded e = AnsiCodec::encodeChecked(text, AnsiCodec::codePage());
     return e.ok() ? std::optional<QByteArray>(e.bytes) : std::nullopt;
@@ -84,7 +85,7 @@ Status get02(TDevNewPrt& link) {
         const char* name;
         const char* label;
         bool secret;
-    } lines[] = {{"\"wifi_mode\"", "工作模式:[", false},  {"\"wifi_name\"", "wifi名称:[", false},
+    } lines[] = {{"\"wifi_mode\"", "工作模式:[", false},    {"\"wifi_name\"", "wifi名称:[", false},
                  {"\"wifi_password\"", "wifi密码:[", true}, {"\"wifi_ip\"", "ip地址:[", false},
                  {"\"wifi_mac\"", "wifi mac地址:[", false}, {"\"wifi_dhcp\"", "DHCP:[", false}};
     for (const auto& l : lines) {
@@ -115,7 +116,8 @@ Status set02(TDevNewPrt& link, const WifiTestValues& v) {
     for (int i = 0; i < values.size(); ++i)
         if (link.SetVal(sets[i].name, values[i], sets[i].lowerCase) != 0)
             return Status::failure(QStringLiteral("_ParaSet_Fail"));
-    if (link.DoCommand("\"wifi_update_params\"") != 0) return Status::failure(QStringLiteral("_ParaSet_Fail"));
+    if (link.DoCommand("\"wifi_update_params\"") != 0)
+        return Status::failure(QStringLiteral("_ParaSet_Fail"));
     for (int i = 0; i < kSetTries; ++i) {
         waitMs(kWaitMs);
         const QString reply = link.ReadNow(kStatusCapacity).trimmed();

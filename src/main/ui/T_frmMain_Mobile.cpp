@@ -18,8 +18,8 @@
 #include "diag/Prompts.h"
 #include "diag/Reporter.h"
 #include "diag/TGlobalVar.h"
-#include "lang/CommonTexts.h"
 #include "diag/ui/TfrmTestMain.h"
+#include "lang/CommonTexts.h"
 #include "lang/ui/ApplyLanguageFont.h"
 #include "main/ui/T_frmPrinterManage.h"
 
