@@ -1,6 +1,7 @@
-// wifi read / wifi write: the Wi-Fi key dialog of the selected printer.
+// wifi read / write / restore / port: the Wi-Fi dialog of the selected printer (key or text commands).
 #include "CommandGroups.h"
 #include "WifiCommands.h"
+#include "WifiTextCommands.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
@@ -8,8 +9,8 @@
 
 namespace {
 struct Options {
-    std::string state, mode, ssid, dhcp, ip, gateway, passwordNeeded, auth;
-    bool passwordStdin = false;
+    std::string state, mode, ssid, dhcp, ip, gateway, passwordNeeded, auth, channel, port;
+    bool passwordStdin = false, yes = false;
 };
 
 std::optional<bool> choice(const std::string& text, const char* yes) {
@@ -39,11 +40,50 @@ void AddWifiCommands(CLI::App& cli, CommandRegistry& r) {
     write->add_option("--password-needed", o->passwordNeeded, "access point: clients need the password")
         ->check(CLI::IsMember({"yes", "no"}));
     write->add_option("--auth", o->auth, "authentication CODE of the dialog's list");
+    write->add_option("--channel", o->channel, "access-point channel 1-11 (text-command dialogs)");
     write->add_flag("--password-stdin", o->passwordStdin,
                     "read the password from the first line of standard input (never from the command line)");
 
-    r.on(read, "wifi read", true, [](CliSession& s) { return WifiCommands::read(s); });
+    auto* restore = wifi->add_subcommand("restore", "restore the Wi-Fi module's factory settings");
+    restore->add_flag("--yes", o->yes, "confirm the factory reset (the dialog's question)");
+    auto* port = wifi->add_subcommand("port", "switch the Wi-Fi port on or off (KV-VN15 dialog only)");
+    port->add_option("STATE", o->port, "on or off")->required()->check(CLI::IsMember({"on", "off"}));
+
+    r.on(read, "wifi read", true, [](CliSession& s) {
+        return WifiTextCommands::handles() ? WifiTextCommands::read(s) : WifiCommands::read(s);
+    });
+    r.on(restore, "wifi restore", true, [o](CliSession& s) {
+        if (!o->yes)
+            return CommandResult::failure(QStringLiteral("wifi restore needs --yes"),
+                                          CommandResult::UsageError);
+        if (!WifiTextCommands::handles())
+            return CommandResult::failure(
+                QStringLiteral("wifi restore is offered for the text-command dialogs"),
+                CommandResult::UsageError);
+        return WifiTextCommands::restore(s);
+    });
+    r.on(port, "wifi port", true, [o](CliSession& s) { return WifiTextCommands::port(s, o->port == "on"); });
     r.on(write, "wifi write", true, [o](CliSession& s) {
+        if (WifiTextCommands::handles()) {
+            WifiTextCommands::WriteArgs a;
+            a.mode = ArgText(o->mode);
+            a.ssid = ArgText(o->ssid);
+            a.dhcp = choice(o->dhcp, "on");
+            a.ip = ArgText(o->ip);
+            a.channel = ArgText(o->channel);
+            const std::pair<const char*, const std::string*> keyOnly[] = {
+                {"--state", &o->state},
+                {"--gateway", &o->gateway},
+                {"--password-needed", &o->passwordNeeded},
+                {"--auth", &o->auth}};
+            for (const auto& [name, value] : keyOnly)
+                if (!value->empty()) a.lacking << QLatin1String(name);
+            if (o->passwordStdin) a.password = WifiCommands::passwordLine(stdin);
+            return WifiTextCommands::write(s, a);
+        }
+        if (!o->channel.empty())
+            return CommandResult::failure(QStringLiteral("--channel is not a setting here"),
+                                          CommandResult::UsageError);
         WifiCommands::WriteArgs a;
         a.on = choice(o->state, "on");
         a.mode = ArgText(o->mode);

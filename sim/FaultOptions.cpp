@@ -23,7 +23,7 @@ void zone(VirtualPrinter& p, const std::function<void(KeyZone&)>& change) {
     p.update([&](SimState& s) { change(s.keyZone); });
 }
 
-const std::array<Entry, 14> kFaults{{
+const std::array<Entry, 16> kFaults{{
     {"no-reply", nullptr, 0, 0, "every reply is dropped",
      [](VirtualPrinter& p, BlockHandler&, int) { p.addFault(VF::NoReply); }},
     {"short", "N", 1, 65535, "every reply is cut to its first N bytes",
@@ -47,6 +47,11 @@ const std::array<Entry, 14> kFaults{{
      [](VirtualPrinter& p, BlockHandler&, int v) { zone(p, [v](KeyZone& z) { z.saveStatusByte = v; }); }},
     {"ng", nullptr, 0, 0, "Wi-Fi parameter reads and updates are confirmed \"NG\"",
      [](VirtualPrinter& p, BlockHandler&, int) { zone(p, [](KeyZone& z) { z.confirmNg = true; }); }},
+    {"no-confirm", nullptr, 0, 0, "Wi-Fi parameter reads and updates are not confirmed at all",
+     [](VirtualPrinter& p, BlockHandler&, int) { zone(p, [](KeyZone& z) { z.confirmSilent = true; }); }},
+    {"getval-word", nullptr, 0, 0,
+     "getval \"wifi_mode\" and \"wifi_dhcp\" are answered with a word, not a number",
+     [](VirtualPrinter& p, BlockHandler&, int) { zone(p, [](KeyZone& z) { z.numbersAsWords = true; }); }},
     {"block-first-byte", nullptr, 0, 0,
      "the parameter block is sent with byte 0 = 0x00 (checksum made to match)",
      [](VirtualPrinter&, BlockHandler& b, int) { b.addFault(BF::WrongFirstByte); }},

@@ -83,6 +83,12 @@ bool quoted(QByteArrayView text, QByteArray* name, QByteArrayView* rest) {
     return true;
 }
 
+// The module's factory settings: every "wifi_" value as the model started with it.
+void restoreWifiFactoryValues(SimState& state) {
+    for (const auto& [name, value] : keyZoneFor(state.profile).values)
+        if (name.startsWith("wifi_")) state.keyZone.values[name] = value;
+}
+
 void doCommand(const QByteArray& name, QByteArrayView args, SimState& state) {
     KeyZone& zone = state.keyZone;
     zone.doCommands << QString::fromLatin1(args.isEmpty() ? name : name + args.toByteArray());
@@ -90,8 +96,10 @@ void doCommand(const QByteArray& name, QByteArrayView args, SimState& state) {
         zone.unlocked = true;
     else if (name == "save_param_zone" && zone.saveStatus)
         state.replies += char(zone.saveStatusByte);
-    else if (name == "wifi_read_params" || name == "wifi_update_params")
+    else if ((name == "wifi_read_params" || name == "wifi_update_params") && !zone.confirmSilent)
         state.replies += zone.confirmNg ? "NG" : "OK";
+    else if (name == "wifi_default")
+        restoreWifiFactoryValues(state);
 }
 
 // do / getval / setval: the line up to CR LF after the word.
@@ -109,12 +117,19 @@ Result textLine(QByteArrayView in, qsizetype wordEnd, const QByteArray& word, Si
     } else if (word == "getval") {
         zone.getVals << QString::fromLatin1(name);
         const auto it = zone.values.find(name);
-        if (it != zone.values.end()) state.replies += it->second + '\0';
+        if (zone.numbersAsWords && (name == "wifi_mode" || name == "wifi_dhcp"))
+            state.replies += QByteArray("station", 8);
+        else if (it != zone.values.end())
+            state.replies += it->second + '\0';
     } else {
         QByteArray value;
         QByteArrayView after;
         if (rest.startsWith(' ') && quoted(rest.sliced(1), &value, &after)) {
-            zone.values[name] = value;
+            // The module takes DHCP as a word and reports it as a number (0 on, 1 off).
+            if (name == "wifi_dhcp" && (value == "enable" || value == "disable"))
+                zone.values[name] = value == "enable" ? "0" : "1";
+            else
+                zone.values[name] = value;
             zone.setVals << QString::fromLatin1(name + '=' + value);
         }
     }

@@ -24,6 +24,8 @@ struct KeyZone {
     int echoOffset = 0;     // added to the echoed key: a wrong echo
     int saveStatusByte = 0; // the byte answered to "save_param_zone"
     bool confirmNg = false; // "wifi_read_params" / "wifi_update_params" answered "NG" instead of "OK"
+    bool confirmSilent = false;  // ...not answered at all
+    bool numbersAsWords = false; // getval "wifi_mode" and "wifi_dhcp" answered with a word, not a number
 
     // The record.
     struct Write {

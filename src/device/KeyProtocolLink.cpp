@@ -282,6 +282,15 @@ QString TDevNewPrt::GetVal(const QByteArray& quotedName) {
     return n > 0 ? KeyProtocol::nonZeroText(reply) : QString();
 }
 
+int TDevNewPrt::SetVal(const QByteArray& quotedName, const QByteArray& value, bool lowerCase) {
+    return write(KeyProtocol::setValCommand(quotedName, value, lowerCase));
+}
+
+QString TDevNewPrt::ReadNow(int capacity) {
+    QByteArray reply;
+    return read(capacity, &reply) > 0 ? KeyProtocol::nonZeroText(reply) : QString();
+}
+
 int TDevNewPrt::ResetPrinter(bool openClose) {
     return DoCommand(Driver ? Driver->CmdResetPrinter : QByteArray(), openClose);
 }

@@ -91,6 +91,12 @@ public:
     // nothing came read again every 10 ms for 2000 ms (6000 ms in debug mode). The reply's non-zero bytes
     // as text in the ANSI code page; empty when nothing came or a write or read failed.
     QString GetVal(const QByteArray& quotedName);
+    // setval with the quoted name and the value in double quotes, optionally lower-cased (ASCII), over the
+    // open port; nothing is read. 0 written, -1 not. Never logged: values may be passwords.
+    int SetVal(const QByteArray& quotedName, const QByteArray& value, bool lowerCase = false);
+    // One read of what has come by now (up to `capacity` bytes), without waiting: its non-zero bytes as
+    // text in the ANSI code page; empty when nothing came or the read failed.
+    QString ReadNow(int capacity);
     // do "reset_printer" / "unlock_para" / "save_param_zone": 0 written, -1 not.
     int ResetPrinter(bool openClose = false);
     int UnlockParams(bool openClose = false);

@@ -197,7 +197,7 @@ TEST(ExchangeWaitsReplies, TheRestOfATextReplyIsDiscardedAndNotTakenAsTheNextAns
     ASSERT_TRUE(rig.shared.LibOpenOrReport());
     rig.printer.update([](SimState& s) { s.keyZone.values["version"] = QByteArray("V2.5\0\0\0\0", 8); });
     EXPECT_EQ(CmdGetVal("\"version\""), "V2.5");
-    EXPECT_EQ(CmdGetVal("\"wifi_mode\""), "0");
+    EXPECT_EQ(CmdGetVal("\"wifi_mode\""), "1");
 }
 
 // A drain against a printer that keeps sending: ends at the first read that brings nothing, reads in

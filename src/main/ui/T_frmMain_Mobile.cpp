@@ -18,6 +18,7 @@
 #include "diag/Prompts.h"
 #include "diag/Reporter.h"
 #include "diag/TGlobalVar.h"
+#include "diag/ui/TfrmTestMain.h"
 #include "lang/CommonTexts.h"
 #include "lang/ui/ApplyLanguageFont.h"
 #include "main/ui/T_frmPrinterManage.h"
@@ -74,6 +75,7 @@ T_frmMain_Mobile::T_frmMain_Mobile(AppRuntime& runtime, QWidget* parent)
 }
 
 T_frmMain_Mobile::~T_frmMain_Mobile() {
+    testMain_.reset(); // it uses the printer link, which the shutdown frees
     if (hasApp() && app().orva) printerLink().Close();
     runtime_.shutdown();
 }
@@ -229,6 +231,7 @@ void T_frmMain_Mobile::FormShow() {
     runtime_.registerIoCallbacks();
     runtime_.addConfigurationTime(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     runtime_.debugSelfTest();
+    if (runtime_.context().g.debugMode) showTestMain();
     emit configurationLoaded();
 }
 
@@ -592,7 +595,13 @@ void T_frmMain_Mobile::btnMoreClick() {
 
 void T_frmMain_Mobile::mitemFrmTestMainClick() {
     ReadPrtBasicInfo();
-    showNotAvailable(); // the test menu form
+    showTestMain();
+}
+
+void T_frmMain_Mobile::showTestMain() {
+    if (!testMain_) testMain_ = std::make_unique<TfrmTestMain>(printerLink());
+    testMain_->show();
+    testMain_->raise();
 }
 
 void T_frmMain_Mobile::mitemGetPrtBasNameClick() {

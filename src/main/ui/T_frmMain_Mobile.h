@@ -15,6 +15,7 @@ class QPushButton;
 class QTreeWidget;
 class TDevNewPrt;
 class T_frmPrinterManage;
+class TfrmTestMain;
 
 // The main window: the printer list, the printer buttons and the function buttons of the selected model.
 // Its creation runs FormCreate (companion libraries, language switch); its first show runs FormShow (the
@@ -80,6 +81,8 @@ private:
     void restoreSelection();
     void updateDeleteButton();
     T_frmPrinterManage& printerManage();
+    // The testers' window, created on first use and kept until the main window goes.
+    void showTestMain();
 
     // The read-basic-info step that most buttons run first; silent on every failure.
     void ReadPrtBasicInfo();
@@ -111,4 +114,5 @@ private:
     QPushButton* btnQuit = nullptr;
     QPushButton* btnMore = nullptr;
     QMenu* PMenuMore = nullptr;
+    std::unique_ptr<TfrmTestMain> testMain_;
 };
