@@ -1,4 +1,4 @@
-// wifi read / wifi write: the Wi-Fi key dialog of the selected printer.
+// wifi read / write / restore / scan: the Wi-Fi key dialog of the selected printer.
 #include "CommandGroups.h"
 #include "WifiCommands.h"
 
@@ -10,6 +10,7 @@ namespace {
 struct Options {
     std::string state, mode, ssid, dhcp, ip, gateway, passwordNeeded, auth;
     bool passwordStdin = false;
+    bool yes = false;
 };
 
 std::optional<bool> choice(const std::string& text, const char* yes) {
@@ -42,6 +43,13 @@ void AddWifiCommands(CLI::App& cli, CommandRegistry& r) {
     write->add_flag("--password-stdin", o->passwordStdin,
                     "read the password from the first line of standard input (never from the command line)");
 
+    auto* restore =
+        wifi->add_subcommand("restore", "restore the Wi-Fi module's factory settings, then reset");
+    restore->add_flag("--yes", o->yes, "confirm the restore");
+    auto* scan = wifi->add_subcommand("scan", "list the networks the module sees: SSID<TAB>AUTH (KV-RK10)");
+
+    r.on(restore, "wifi restore", true, [o](CliSession& s) { return WifiCommands::restore(s, o->yes); });
+    r.on(scan, "wifi scan", true, [](CliSession& s) { return WifiCommands::scan(s); });
     r.on(read, "wifi read", true, [](CliSession& s) { return WifiCommands::read(s); });
     r.on(write, "wifi write", true, [o](CliSession& s) {
         WifiCommands::WriteArgs a;

@@ -25,8 +25,9 @@ if [[ $demo != 1 ]]; then
     exec "$BIN/printer-utility" "$@"
 fi
 
-# One virtual printer per command language, each with a different set of function buttons.
-MODELS=(KV-PX40 KV-VN10 KV-PX60)
+# One virtual printer per command language, each with a different set of function buttons, and the
+# KV-RK10 for its Wi-Fi dialog with the network scan.
+MODELS=(KV-PX40 KV-VN10 KV-PX60 KV-RK10)
 DEMO_DIR="$BUILD/demo-files"
 RUN_DIR=$(mktemp -d)
 SIM_PIDS=()

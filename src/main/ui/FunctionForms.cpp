@@ -2,6 +2,7 @@
 
 #include "params/ui/ParameterForms.h"
 #include "tools/ui/ToolForms.h"
+#include "wireless/ui/WifiKeyForms.h"
 
 #include <QHash>
 
@@ -31,6 +32,7 @@ const FunctionFormFactory* find(const QString& className) {
 void registerShipped() {
     RegisterParameterForms();
     RegisterToolForms();
+    RegisterWifiKeyForms();
 }
 
 } // namespace FunctionForms
