@@ -1,7 +1,9 @@
 #include "Screenshot.h"
 #include "app/TOrvaVar.h"
+#include "base/DebugMode.h"
 #include "device/SharedConnection.h"
 #include "device/TDevNewPrt.h"
+#include "diag/TGlobalVar.h"
 #include "lang/AnsiCodec.h"
 #include "main/ui/FunctionForms.h"
 #include "support/SimApp.h"
@@ -22,6 +24,9 @@
 namespace {
 QByteArray hex(const char* text) {
     return QByteArray::fromHex(text);
+}
+QByteArray field(const QByteArray& text) {
+    return text + QByteArray(32 - text.size(), '\0');
 }
 
 // A virtual printer of `model` bound to the printer link as the main window binds a selection, with the
@@ -131,11 +136,11 @@ TEST(WifiKeyForms, EachDialogWritesAStationAndShowsItAgain) {
                 EXPECT_TRUE(sim.prompts.boxes.empty()) << sim.prompts.texts().join("|").toStdString();
         }
         EXPECT_EQ(sim.key(120), hex(c.stateByte));
-        EXPECT_EQ(sim.key(124), QByteArray("Office"));
+        EXPECT_EQ(sim.key(124), field("Office"));
         EXPECT_EQ(sim.key(130), hex("00"));
         EXPECT_EQ(sim.key(129), hex(c.address));
         EXPECT_EQ(sim.key(133), hex(c.gateway));
-        EXPECT_EQ(sim.key(125), QByteArray("secret12"));
+        EXPECT_EQ(sim.key(125), field("secret12"));
         const QStringList done = sim.printer.state().keyZone.doCommands;
         EXPECT_TRUE(done.endsWith("reset_printer"));
         EXPECT_TRUE(done.contains("save_param_zone"));
@@ -167,25 +172,31 @@ TEST(WifiKeyForms, ScreenshotsAfterARead) {
     for (const char* lang : {"1033", "2052"}) {
         {
             WifiSim sim("KV-RK10", lang);
+            sim.printer.setKeys({{120, hex("02")}}); // on, station (the KV-RK10's code)
             TfrmWifiSetting_Mobile_4_Alike2_NumKey__KV_RK10 form;
             showAndRead(form);
             EXPECT_EQ(child<QLineEdit>(&form, "txtWifiMac")->text(), "98:D8:63:1A:2B:3C");
             EXPECT_EQ(child<QLineEdit>(&form, "txtWifiProgramVer")->text(), "1.0.3");
+            EXPECT_EQ(child<QComboBox>(&form, "cmbWifiMode")->currentText(),
+                      LangText("Lang_WifiModeCaptionSTA"));
             auto* tabs = child<QTabWidget>(&form, "pgcWifi");
-            EXPECT_FALSE(tabs->isTabVisible(tabs->indexOf(child<QWidget>(&form, "tabsSTA_2"))));
+            EXPECT_EQ(tabs->indexOf(child<QWidget>(&form, "tabsSTA_2")), -1);
+            EXPECT_EQ(tabs->count(), 1); // the station page only
             saveScreenshot(&form, shotName("KV-RK10", lang));
             sim.ctx.g.programmerSwitch = true;
             TfrmWifiSetting_Mobile_4_Alike2_NumKey__KV_RK10 programmer;
             showAndRead(programmer);
             auto* tabs2 = child<QTabWidget>(&programmer, "pgcWifi");
-            EXPECT_TRUE(tabs2->isTabVisible(tabs2->indexOf(child<QWidget>(&programmer, "tabsSTA_2"))));
+            EXPECT_EQ(tabs2->count(), 4); // station and the three test pages
             saveScreenshot(&programmer, shotName("KV-RK10", lang, "-programmer"));
         }
         WifiSim sim("KV-RK25", lang);
+        sim.printer.setKeys({{120, hex("02")}, {128, hex("0104A8C0")}}); // on, access point
         TfrmWifiSetting_Mobile_3 form;
         showAndRead(form);
         EXPECT_EQ(form.findChild<QWidget*>("cmbWifiApWifiAuth"), nullptr);
         EXPECT_EQ(form.findChild<QWidget*>("edtWifiSTA_DefGateway"), nullptr);
+        EXPECT_EQ(child<QLineEdit>(&form, "edtWifiAP_Ip")->text(), "192.168.4.1"); // always reversed
         saveScreenshot(&form, shotName("KV-RK25", lang));
     }
 }
@@ -223,8 +234,11 @@ TEST(WifiKeyForms, ScanFillsTheStationListAndPicksTheAuthentication) {
     auto* names = child<QComboBox>(&form, "cmbWifiSTA_WifiName");
     ASSERT_EQ(names->count(), 3);
     EXPECT_EQ(names->itemText(2), "Lager 2");
-    names->setCurrentIndex(0); // Office, code 3
-    EXPECT_EQ(child<QComboBox>(&form, "cmbWifiStaWifiAuth")->currentData().toInt(), 3);
+    auto* auth = child<QComboBox>(&form, "cmbWifiStaWifiAuth");
+    names->setCurrentIndex(2); // picked: Lager 2, code 4
+    EXPECT_EQ(auth->currentData().toInt(), 4);
+    names->setEditText("Office"); // typed: code 3
+    EXPECT_EQ(auth->currentData().toInt(), 3);
 
     sim.printer.update([](SimState& s) { s.keyZone.scanCut = 5; });
     child<QPushButton>(&form, "btnWifiSTA_WifiName_Scan")->click();
@@ -285,7 +299,16 @@ TEST(WifiKeyForms, RefusalsAndRestore) {
 TEST(WifiKeyForms, ThePasswordStaysOutOfBoxesAndLogs) {
     const QString password = QStringLiteral("Zq7-pass-4U");
     WifiSim sim("KV-PX60");
-    sim.ctx.g.debugMode = true;
+    // Debug mode as a developer has it: both markers, so the boxes go to the debug log too.
+    QDir().mkpath(sim.ctx.g.debugRoot);
+    for (const QString& marker :
+         {sim.ctx.g.debugRoot + "DebugMode.txt", sim.ctx.g.exeDir + "DebugMode2.txt"}) {
+        QFile f(marker);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(IsDebugMode());
+    TGlobalVar log;
+    sim.ctx.globalVar = &log;
     sim.printer.setKeys({{125, password.toLatin1()}});
     sim.orva->printer->KeyTrace = true;
     {

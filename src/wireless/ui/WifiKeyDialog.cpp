@@ -134,6 +134,7 @@ void WifiKeyDialog::buildControls() {
     top->addRow(lblWifiMode, cmbWifiMode);
 
     pgcWifi = named<QTabWidget>(this, "pgcWifi");
+    pgcWifi->setUsesScrollButtons(false); // few pages, each caption in full
     TabsSTA = named<QWidget>(pgcWifi, "TabsSTA");
     TabsAP = named<QWidget>(pgcWifi, "TabsAP");
     auto* sta = new QFormLayout(TabsSTA);
@@ -223,12 +224,7 @@ void WifiKeyDialog::buildControls() {
     chkShowPwdAPAbout = named<QCheckBox>(TabsAP, "chkShowPwdAPAbout");
     ap->addRow(chkShowPwdAPAbout);
 
-    for (QWidget* page : {TabsSTA, TabsAP, tabsSTA_2, tabsAP_2, tabsOtherA})
-        if (page) pgcWifi->addTab(page, QString());
-    // The test pages only for the developer (debug mode or "-SwitchProgrammer").
-    const bool testPages = app().g.debugMode || app().g.programmerSwitch;
-    for (QWidget* page : {tabsSTA_2, tabsAP_2, tabsOtherA})
-        if (page) pgcWifi->setTabVisible(pgcWifi->indexOf(page), testPages);
+    showPages();
 
     btnRead = named<QPushButton>(this, "btnRead");
     btnWrite = named<QPushButton>(this, "btnWrite");
@@ -351,12 +347,7 @@ void WifiKeyDialog::InitLanguage() {
     fillAuthList(cmbWifiStaWifiAuth, false);
     fillAuthList(cmbWifiApWifiAuth, true);
 
-    pgcWifi->setTabText(pgcWifi->indexOf(TabsSTA), text("Lang_WifiModeCaptionSTA"));
-    pgcWifi->setTabText(pgcWifi->indexOf(TabsAP), text("Lang_WifiModeCaptionAP"));
-    for (QWidget* page : {tabsSTA_2, tabsAP_2, tabsOtherA})
-        if (page)
-            pgcWifi->setTabText(pgcWifi->indexOf(page),
-                                LangText(QStringLiteral("FormWifiSetting_") + page->objectName()));
+    showPages();
     lblWifiSTA_WifiName->setText(caption("Lang_WifiName"));
     lblWifiSTA_DHCP->setText(caption("Lang_WifiDHCP"));
     lblWifiSTA_Ip->setText(caption("FormWifiSetting_lblWifiIp"));
@@ -374,7 +365,7 @@ void WifiKeyDialog::InitLanguage() {
     chkShowPwd->setText(text("Lang_ShowPwd"));
     chkShowPwdAPAbout->setText(text("Lang_ShowPwd"));
     lblWifiAP_WifiName->setText(caption("Lang_WifiName"));
-    lblWifiAP_PwdNeeded->setText(caption("Lang_WifiPwdNeededChoice"));
+    lblWifiAP_PwdNeeded->setText(caption("FormWifiSetting_lblWifiAP_PwdNeeded"));
     lblWifiAP_Ip->setText(caption("FormWifiSetting_lblWifiIp"));
     btnRead->setText(text("Lang_Word_Read"));
     btnWrite->setText(text("Lang_Word_Set"));
@@ -579,13 +570,36 @@ void WifiKeyDialog::cmbWifiStateChange() {
 }
 
 void WifiKeyDialog::cmbWifiModeChange() {
-    const auto m = valueOf(cmbWifiMode);
-    if (!m) return;
-    const bool station = WifiMode(*m) == WifiMode::Station;
-    pgcWifi->setTabVisible(pgcWifi->indexOf(TabsSTA), station);
-    pgcWifi->setTabVisible(pgcWifi->indexOf(TabsAP), !station);
-    pgcWifi->setCurrentWidget(station ? TabsSTA : TabsAP);
+    if (!valueOf(cmbWifiMode)) return;
+    showPages();
     cmbWifiStateChange();
+}
+
+// The page of the selected mode (both before one is selected), then the test pages for the developer
+// (debug mode or "-SwitchProgrammer"). A page left out keeps its controls and their values.
+void WifiKeyDialog::showPages() {
+    const auto m = valueOf(cmbWifiMode);
+    const bool testPages = app().g.debugMode || app().g.programmerSwitch;
+    const struct {
+        QWidget* page;
+        bool shown;
+        QString caption;
+    } pages[] = {
+        {TabsSTA, !m || WifiMode(*m) == WifiMode::Station, text("Lang_WifiModeCaptionSTA")},
+        {TabsAP, !m || WifiMode(*m) == WifiMode::AccessPoint, text("Lang_WifiModeCaptionAP")},
+        {tabsSTA_2, testPages, text("FormWifiSetting_tabsSTA_2")},
+        {tabsAP_2, testPages, text("FormWifiSetting_tabsAP_2")},
+        {tabsOtherA, testPages, text("FormWifiSetting_tabsOtherA")},
+    };
+    pgcWifi->clear();
+    for (const auto& p : pages) {
+        if (!p.page) continue;
+        if (p.shown)
+            pgcWifi->addTab(p.page, p.caption);
+        else
+            p.page->hide(); // out of the page control, not drawn over it
+    }
+    pgcWifi->setCurrentIndex(0);
 }
 
 void WifiKeyDialog::cmbWifiSTA_DHCPChange() {

@@ -50,6 +50,7 @@ private:
     void buildControls();
     void InitLanguage();
     void applySwitches();
+    void showPages();
     void fillAuthList(QComboBox* list, bool apList);
     void refreshAuthSwitches();
     bool readAndShow();
