@@ -1,6 +1,8 @@
 // Wall time of the Wi-Fi dialogs' exchanges through the printer link against prtsim over TCP loopback,
-// divided by the pauses the protocol itself prescribes (goal: at most 1.10). Each case names its model,
-// its prescribed pauses and the exchange; a case is one more entry of kCases.
+// divided by the pauses the protocol itself prescribes (goal: at most 1.10), and divided by the sleeps the
+// code actually made (the acknowledgement and status waits add a 50 ms pause whenever their first read
+// comes before the printer's answer). Each case names its model, its prescribed pauses and the exchange;
+// a case is one more entry of kCases.
 //   bench_wifi [runs]
 #include "base/AppContext.h"
 #include "base/Clock.h"
@@ -70,6 +72,16 @@ const Case kCases[] = {
 };
 // clang-format on
 
+// Real time, adding up what the code slept.
+class CountingClock : public RealClock {
+public:
+    void sleep(int ms) override {
+        slept += ms;
+        RealClock::sleep(ms);
+    }
+    double slept = 0;
+};
+
 QString startSim(QProcess& sim, const char* model) {
     sim.start(QStringLiteral(PRTSIM_PATH), {"--model", model, "--listen", "127.0.0.1:0"});
     if (!sim.waitForReadyRead(5000)) return {};
@@ -80,7 +92,7 @@ QString startSim(QProcess& sim, const char* model) {
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     AppContext ctx;
-    RealClock clock;
+    CountingClock clock;
     ScriptedPrompts prompts;
     ctx.clock = &clock;
     ctx.prompts = &prompts;
@@ -101,19 +113,26 @@ int main(int argc, char** argv) {
         link.Driver->SetHandle(handle);
         link.Driver->ModelName = QString::fromLatin1(c.model);
         link.PortDescriptor = QStringLiteral("NET,127.0.0.1:") + port;
-        double worst = 0;
+        double worst = 0, worstSlept = 0, worstOverSlept = 0;
         int failures = 0;
         for (int run = 0; run < runs; ++run) {
+            clock.slept = 0;
             const auto t0 = std::chrono::steady_clock::now();
             if (!c.run(link)) ++failures;
-            worst = std::max(
-                worst,
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            if (ms > worst) {
+                worst = ms;
+                worstSlept = clock.slept;
+            }
+            worstOverSlept = std::max(worstOverSlept, ms / std::max(clock.slept, 1.0));
         }
         const double ratio = worst / c.pausesMs;
         allMet = allMet && failures == 0 && ratio <= 1.10;
-        std::printf("%-15s %-8s worst %7.1f ms / pauses %5.0f ms = %.3f (goal <= 1.10)%s\n", c.name, c.model,
-                    worst, c.pausesMs, ratio, failures ? "  FAILED RUNS" : "");
+        std::printf("%-15s %-8s worst %7.1f ms / pauses %5.0f ms = %.3f (goal <= 1.10); slept %5.0f ms, "
+                    "wall / slept <= %.3f%s\n",
+                    c.name, c.model, worst, c.pausesMs, ratio, worstSlept, worstOverSlept,
+                    failures ? "  FAILED RUNS" : "");
         sim.terminate();
         sim.waitForFinished(3000);
     }
