@@ -11,6 +11,9 @@
 #include "main/FunctionDispatch.h"
 #include "wireless/WifiChecks.h"
 #include "wireless/WifiKeyExchange.h"
+#include "wireless/WifiScan.h"
+
+#include <QJsonArray>
 
 #include <QJsonObject>
 #include <variant>
@@ -185,6 +188,43 @@ CommandResult write(CliSession& session, const WriteArgs& args) {
     CommandResult r;
     r.lines << LangText(QStringLiteral("_ParaSet_OK"));
     r.fields.insert(QStringLiteral("dialog"), d.formClass);
+    return r;
+}
+
+CommandResult restore(CliSession& session, bool confirmed) {
+    if (!confirmed)
+        return usage(QStringLiteral("wifi restore resets the Wi-Fi module to its factory settings: "
+                                    "confirm with --yes"));
+    ReadPrtBasicInfo(session.link());
+    const Dialog d = chooseDialog();
+    if (d.refused) return *d.refused;
+    const bool escListed =
+        app().orva->ftn.test(app().g.current.model, QStringLiteral("FTNNo_WifiSet_0_RestoreFEsc"));
+    const Status st = WifiKeyExchange::restore(session.link(), d.switches.kind, escListed);
+    if (!st) return CommandResult::failure(st);
+    CommandResult r;
+    r.lines << LangText(QStringLiteral("_ParaSet_OK"));
+    r.fields.insert(QStringLiteral("dialog"), d.formClass);
+    return r;
+}
+
+CommandResult scan(CliSession& session) {
+    ReadPrtBasicInfo(session.link());
+    const Dialog d = chooseDialog();
+    if (d.refused) return *d.refused;
+    if (d.switches.kind != WifiDialogKind::Full)
+        return usage(
+            QStringLiteral("the Wi-Fi dialog of %1 (%2) has no scan").arg(app().g.current.model, d.formClass),
+            false);
+    std::optional<std::vector<TObj_Ult_WifiA>> found;
+    if (const Status st = WifiScan::run(session.link(), &found); !st) return CommandResult::failure(st);
+    CommandResult r;
+    QJsonArray networks;
+    for (const TObj_Ult_WifiA& n : found.value_or(std::vector<TObj_Ult_WifiA>{})) {
+        r.lines << n.name + QLatin1Char('\t') + n.auth;
+        networks.append(QJsonObject{{QStringLiteral("ssid"), n.name}, {QStringLiteral("auth"), n.auth}});
+    }
+    r.fields.insert(QStringLiteral("networks"), networks);
     return r;
 }
 

@@ -26,6 +26,10 @@ struct WriteArgs {
 
 CommandResult read(CliSession& session);
 CommandResult write(CliSession& session, const WriteArgs& args);
+// The dialog's restore of the module's factory settings; `confirmed` (--yes) is required.
+CommandResult restore(CliSession& session, bool confirmed);
+// The full dialog's scan (KV-RK10): one "SSID<TAB>AUTH" line per network reported.
+CommandResult scan(CliSession& session);
 
 // The first line of the stream without its line break (CR LF or LF).
 QString passwordLine(std::FILE* in);

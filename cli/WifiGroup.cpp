@@ -1,4 +1,4 @@
-// wifi read / write / restore / port: the Wi-Fi dialog of the selected printer (key or text commands).
+// wifi read / write / restore / scan / port: the Wi-Fi dialog of the selected printer (key or text commands).
 #include "CommandGroups.h"
 #include "WifiCommands.h"
 #include "WifiTextCommands.h"
@@ -46,6 +46,7 @@ void AddWifiCommands(CLI::App& cli, CommandRegistry& r) {
 
     auto* restore = wifi->add_subcommand("restore", "restore the Wi-Fi module's factory settings");
     restore->add_flag("--yes", o->yes, "confirm the factory reset (the dialog's question)");
+    auto* scan = wifi->add_subcommand("scan", "list the networks the module sees: SSID<TAB>AUTH (KV-RK10)");
     auto* port = wifi->add_subcommand("port", "switch the Wi-Fi port on or off (KV-VN15 dialog only)");
     port->add_option("STATE", o->port, "on or off")->required()->check(CLI::IsMember({"on", "off"}));
 
@@ -56,12 +57,9 @@ void AddWifiCommands(CLI::App& cli, CommandRegistry& r) {
         if (!o->yes)
             return CommandResult::failure(QStringLiteral("wifi restore needs --yes"),
                                           CommandResult::UsageError);
-        if (!WifiTextCommands::handles())
-            return CommandResult::failure(
-                QStringLiteral("wifi restore is offered for the text-command dialogs"),
-                CommandResult::UsageError);
-        return WifiTextCommands::restore(s);
+        return WifiTextCommands::handles() ? WifiTextCommands::restore(s) : WifiCommands::restore(s, true);
     });
+    r.on(scan, "wifi scan", true, [](CliSession& s) { return WifiCommands::scan(s); });
     r.on(port, "wifi port", true, [o](CliSession& s) { return WifiTextCommands::port(s, o->port == "on"); });
     r.on(write, "wifi write", true, [o](CliSession& s) {
         if (WifiTextCommands::handles()) {

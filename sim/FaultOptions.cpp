@@ -23,7 +23,7 @@ void zone(VirtualPrinter& p, const std::function<void(KeyZone&)>& change) {
     p.update([&](SimState& s) { change(s.keyZone); });
 }
 
-const std::array<Entry, 16> kFaults{{
+const std::array<Entry, 19> kFaults{{
     {"no-reply", nullptr, 0, 0, "every reply is dropped",
      [](VirtualPrinter& p, BlockHandler&, int) { p.addFault(VF::NoReply); }},
     {"short", "N", 1, 65535, "every reply is cut to its first N bytes",
@@ -52,6 +52,12 @@ const std::array<Entry, 16> kFaults{{
     {"getval-word", nullptr, 0, 0,
      "getval \"wifi_mode\" and \"wifi_dhcp\" are answered with a word, not a number",
      [](VirtualPrinter& p, BlockHandler&, int) { zone(p, [](KeyZone& z) { z.numbersAsWords = true; }); }},
+    {"scan-late", "MS", 0, 600000, "the Wi-Fi scan's answer comes MS milliseconds after the scan command",
+     [](VirtualPrinter& p, BlockHandler&, int v) { zone(p, [v](KeyZone& z) { z.scanDelayMs = v; }); }},
+    {"scan-short", nullptr, 0, 0, "the Wi-Fi scan's answer is cut to its first 5 bytes",
+     [](VirtualPrinter& p, BlockHandler&, int) { zone(p, [](KeyZone& z) { z.scanCut = 5; }); }},
+    {"drop-after-setkey", "N", 1, 65535, "the printer hangs up after the N-th setkey of a connection",
+     [](VirtualPrinter& p, BlockHandler&, int v) { zone(p, [v](KeyZone& z) { z.hangUpAfterSetKeys = v; }); }},
     {"block-first-byte", nullptr, 0, 0,
      "the parameter block is sent with byte 0 = 0x00 (checksum made to match)",
      [](VirtualPrinter&, BlockHandler& b, int) { b.addFault(BF::WrongFirstByte); }},

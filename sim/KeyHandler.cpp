@@ -70,6 +70,8 @@ Result setKey(QByteArrayView in, SimState& state) {
         state.replies += littleEndian(std::uint32_t(key + zone.echoOffset), 2);
         state.replies += char(zone.ackStatus);
     }
+    if (zone.hangUpAfterSetKeys > 0 && ++zone.setKeysOnConnection >= zone.hangUpAfterSetKeys)
+        state.hangUp = true;
     return done(size, QStringLiteral("setkey %1").arg(key));
 }
 
@@ -89,6 +91,22 @@ void restoreWifiFactoryValues(SimState& state) {
         if (name.startsWith("wifi_")) state.keyZone.values[name] = value;
 }
 
+// The Wi-Fi module back to its factory values: the keys written since are forgotten.
+void resetWifi(SimState& state) {
+    ++state.keyZone.wifiResets;
+    std::erase_if(state.keys, [](const auto& entry) { return isWifiKey(entry.first); });
+}
+
+void scan(SimState& state) {
+    const KeyZone& zone = state.keyZone;
+    if (zone.scanReply.isEmpty()) return;
+    const QByteArray reply = zone.scanCut >= 0 ? zone.scanReply.left(zone.scanCut) : zone.scanReply;
+    if (zone.scanDelayMs > 0)
+        state.laterReplies.push_back({zone.scanDelayMs, reply});
+    else
+        state.replies += reply;
+}
+
 void doCommand(const QByteArray& name, QByteArrayView args, SimState& state) {
     KeyZone& zone = state.keyZone;
     zone.doCommands << QString::fromLatin1(args.isEmpty() ? name : name + args.toByteArray());
@@ -100,6 +118,10 @@ void doCommand(const QByteArray& name, QByteArrayView args, SimState& state) {
         state.replies += zone.confirmNg ? "NG" : "OK";
     else if (name == "wifi_default")
         restoreWifiFactoryValues(state);
+    else if (name == "reset_wifi")
+        resetWifi(state);
+    else if (name == "wifi_scan")
+        scan(state);
 }
 
 // do / getval / setval: the line up to CR LF after the word.
@@ -180,6 +202,7 @@ Result utility(QByteArrayView in, SimState& state) {
     const QString name = QString::fromLatin1(in.sliced(kUtilities.size(), nameEnd - kUtilities.size()));
     state.keyZone.utilities << name;
     if (name == QLatin1String("R-SELFPRINT")) ++state.keyZone.selfTests;
+    if (name == QLatin1String("R-REST_WIFI")) resetWifi(state);
     return done(nameEnd + 2 + kPrint.size(), QStringLiteral("UTILITIES ") + name);
 }
 } // namespace

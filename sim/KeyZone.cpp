@@ -81,5 +81,17 @@ KeyZone keyZoneFor(const ModelProfile& profile) {
         {"arabic_mode", "0"},
     };
     z.maintenanceCounter = 12 * 8000 + 345; // 12 in the tool's units
+    if (profile.name == QLatin1String("KV-RK10")) {
+        // The module of the KV-RK10 reports its MAC address and scans for networks.
+        z.defaults[113] = bytes({0x98, 0xD8, 0x63, 0x1A, 0x2B, 0x3C, 0x00, 0x00});
+        z.scanReply = QByteArray("[SSID]:Office [AUTH]:3 [RSSI]:-40\n"
+                                 "[SSID]:Guest [AUTH]:0 [RSSI]:-62\n"
+                                 "[SSID]:Lager 2 [AUTH]:4 [RSSI]:-81\n") +
+                      '\0';
+    }
     return z;
+}
+
+bool isWifiKey(int key) {
+    return key == 113 || (key >= 120 && key <= 133);
 }

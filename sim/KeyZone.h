@@ -18,6 +18,7 @@ struct KeyZone {
     std::map<int, QByteArray> defaults; // factory values; a key in neither map is not answered
     std::map<QByteArray, QByteArray> values; // getval / setval values by name (without quotes)
     std::uint32_t maintenanceCounter = 0;    // GS g 2
+    QByteArray scanReply; // the answer to do "wifi_scan" (lines, then a zero byte); empty: no answer
 
     // What a test may change.
     int ackStatus = 0;      // status of acknowledgements: 0 and 4 accept (the value is stored), others reject
@@ -26,6 +27,10 @@ struct KeyZone {
     bool confirmNg = false; // "wifi_read_params" / "wifi_update_params" answered "NG" instead of "OK"
     bool confirmSilent = false;  // ...not answered at all
     bool numbersAsWords = false; // getval "wifi_mode" and "wifi_dhcp" answered with a word, not a number
+    int scanDelayMs = 0;         // the scan's answer comes this much later
+    int scanCut = -1;            // the scan's answer is cut to this many bytes (-1: whole)
+    int hangUpAfterSetKeys = 0;  // the printer hangs up after this many setkeys of a connection (0: never)
+    int setKeysOnConnection = 0;
 
     // The record.
     struct Write {
@@ -39,8 +44,11 @@ struct KeyZone {
     QStringList setVals;       // "name=value"
     QStringList utilities;     // names of CPCL utility blocks
     int selfTests = 0;         // GS ( A and "R-SELFPRINT"
+    int wifiResets = 0;        // do "reset_wifi" and "R-REST_WIFI"
     bool unlocked = false;     // "unlock_para" seen
 };
 
 // The key zone a model starts with.
 KeyZone keyZoneFor(const ModelProfile& profile);
+// The Wi-Fi module's keys: a reset of the module takes them back to their factory values.
+bool isWifiKey(int key);

@@ -3,6 +3,7 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/CommandLanguage.h"
 #include "catalogue/FixedLists.h"
+#include "catalogue/ModelList.h"
 #include "catalogue/ModelNameList.h"
 #include "lang/IniFile.h"
 
@@ -28,8 +29,15 @@ std::optional<ModelCatalogue> ModelCatalogue::load(const QString& filesDir, QStr
     languages.cpcl = protocol("CPCL");
     languages.zpl = protocol("ZPL");
     StartupCatalogue lists;
-    lists.para512Length = IniFile::read(filesDir + CatalogueFile::catalogue(),
-                                        CatalogueFile::catalogueSection(), QStringLiteral("Para512Length"));
+    const auto catalogueList = [&](const char* key) {
+        return IniFile::read(filesDir + CatalogueFile::catalogue(), CatalogueFile::catalogueSection(),
+                             QLatin1String(key));
+    };
+    lists.para512Length = catalogueList("Para512Length");
+    // Models whose forms write with acknowledged setkeys (the RK25 parameter form, the basic Wi-Fi dialog)
+    // acknowledge every setkey, though the tool does not wait for it after its plain setkeys.
+    const QString rk25Form = catalogueList("RK25_ParameterSetting");
+    const QString basicWifi = catalogueList("RK25_WifiReset");
 
     QStringList names;
     for (const QString& n : ReadModelListFile(filesDir + CatalogueFile::companyList()))
@@ -55,8 +63,8 @@ std::optional<ModelCatalogue> ModelCatalogue::load(const QString& filesDir, QStr
         p.name = name;
         p.language = languages.languageOf(name, ProtocolLanguage::Esc);
         p.blockSize = lists.paraBlockLength(name);
-        // The KV-RK25 acknowledges every setkey too: its parameter form sends acknowledged ones.
-        p.ackSetKey = capabilities.ackSetKey == 2 || capabilities.threeWay == 1;
+        p.ackSetKey = capabilities.ackSetKey == 2 || ModelInList(name, rk25Form) ||
+                      ModelInListEnclosed(name, basicWifi);
         p.ackSave = capabilities.ackSave == 2;
         catalogue.profiles_.push_back(p);
     }

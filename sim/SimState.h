@@ -42,4 +42,5 @@ struct SimState {
     std::vector<PaperEntry> paper;  // LabelHandler's record, oldest first
     std::map<int, QByteArray> keys; // parameter keys, kept by --state
     KeyZone keyZone;                // the key protocol's model data, test settings and record
+    bool hangUp = false;            // set by a handler: the printer drops the connection now
 };

@@ -102,6 +102,7 @@ bool VirtualPrinter::acceptConnection() {
     if (faultParam(Fault::BusyPort)) return false;
     connected_ = true;
     receivedOnConnection_ = 0;
+    state_.keyZone.setKeysOnConnection = 0;
     output_.clear();
     pending_.clear();
     return true;
@@ -144,7 +145,7 @@ void VirtualPrinter::deliver(const unsigned char* data, std::size_t size) {
         scriptWindow_.clear();
     }
     const int* dropAfter = faultParam(Fault::DropConnection);
-    if (dropAfter && receivedOnConnection_ >= *dropAfter) {
+    if (std::exchange(state_.hangUp, false) || (dropAfter && receivedOnConnection_ >= *dropAfter)) {
         connected_ = false;
         output_.clear();
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include "device/PrinterSdk.h"
+#include "device/TDevData.h"
 
 #include <QByteArray>
 #include <QString>
@@ -32,6 +33,8 @@ public:
     int LanguageId = 1;
     SdkHandle Handle = nullptr;
     int ProtocolType = 0; // 0 utility blocks, 1 "do" commands (the key protocol keeps it)
+    TDevData WifiRead;    // the Wi-Fi values as last read (Wi-Fi key dialogs)
+    TDevData WifiWrite;   // the Wi-Fi values as last collected for a write
 
     // Wire texts of the key protocol.
     const QByteArray KeyPrefix{"\x1B\x1C\x26\x20\x56\x31\x20", 7};

@@ -3,25 +3,9 @@
 #include "base/AppContext.h"
 #include "base/Clock.h"
 #include "device/TDevNewPrt.h"
+#include "wireless/LinkHold.h"
 
 namespace {
-
-// Opens the link when it is closed and closes it at the end only then.
-class PortHold {
-public:
-    explicit PortHold(TDevNewPrt& link) : link_(link), opened_(!link.IsOpen) {
-        if (opened_) status_ = link.TryOpen();
-    }
-    ~PortHold() {
-        if (opened_) link_.Close();
-    }
-    const Status& status() const { return status_; }
-
-private:
-    TDevNewPrt& link_;
-    bool opened_;
-    Status status_;
-};
 
 Status readFailure() {
     return Status::failure(QStringLiteral("_Err_ReadData"));
@@ -135,14 +119,17 @@ private:
 namespace WifiKeyExchange {
 
 Status read(TDevNewPrt& link, std::uint8_t area, const WifiSwitches& s, WifiValues* values) {
-    PortHold hold(link);
+    LinkHold hold(link);
     if (!hold.status()) return hold.status();
-    return readAll(link, area, s, values) ? Status::success() : readFailure();
+    const bool complete = readAll(link, area, s, values);
+    if (link.Driver) link.Driver->WifiRead = wifiRecord(*values, s); // also what came before a failure
+    return complete ? Status::success() : readFailure();
 }
 
 Status write(TDevNewPrt& link, std::uint8_t area, const WifiSwitches& s, const WifiValues& v) {
-    PortHold hold(link);
+    LinkHold hold(link);
     if (!hold.status()) return hold.status();
+    if (link.Driver) link.Driver->WifiWrite = wifiRecord(v, s);
     bool failed = false;
     if (s.unlock && link.UnlockParams() != 0) failed = true;
     Writer w(link, area, s.ack);
@@ -178,8 +165,11 @@ Status write(TDevNewPrt& link, std::uint8_t area, const WifiSwitches& s, const W
 }
 
 Status writeBasic(TDevNewPrt& link, std::uint8_t area, const WifiValues& v) {
-    PortHold hold(link);
+    LinkHold hold(link);
     if (!hold.status()) return hold.status();
+    WifiSwitches basic;
+    basic.kind = WifiDialogKind::Basic;
+    if (link.Driver) link.Driver->WifiWrite = wifiRecord(v, basic);
     const bool on = v.on.value_or(false) && v.mode;
     const auto address = [&](std::uint16_t key, const QString& dotted) {
         const QByteArray bytes = addressBytes(dotted, false);
@@ -205,6 +195,18 @@ Status writeBasic(TDevNewPrt& link, std::uint8_t area, const WifiValues& v) {
     Status done;
     done.key = QStringLiteral("_ParaSet_OK");
     return done;
+}
+
+Status restore(TDevNewPrt& link, WifiDialogKind kind, bool restoreEscListed) {
+    if (kind != WifiDialogKind::Basic && restoreEscListed && link.Driver && link.Driver->ProtocolType == 1)
+        return Status::failure(QStringLiteral("_Msg_WifiRestoreByEsc"));
+    LinkHold hold(link);
+    if (!hold.status()) return hold.status();
+    const bool sent = kind == WifiDialogKind::Basic ? link.ResetWifiCommand() : link.ResetWifi();
+    if (!sent) return Status::failure(QStringLiteral("_Err_WriteData"));
+    app().clock->sleep(500);
+    if (link.ResetPrinter() != 0) return Status::failure(QStringLiteral("_Err_WriteData"));
+    return Status::success();
 }
 
 } // namespace WifiKeyExchange

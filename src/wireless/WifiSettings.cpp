@@ -76,3 +76,22 @@ QString macText(const QByteArray& bytes) {
         parts << QStringLiteral("%1").arg(static_cast<unsigned char>(c), 2, 16, QLatin1Char('0')).toUpper();
     return parts.join(QLatin1Char(':'));
 }
+
+TDevData wifiRecord(const WifiValues& v, const WifiSwitches& s) {
+    TDevData r;
+    const bool swap = s.kind != WifiDialogKind::Basic && s.swapModes;
+    const bool dotted = s.kind != WifiDialogKind::Basic && s.dottedAddresses;
+    r.ModeCode = v.on.value_or(false) && v.mode ? modeCode(*v.mode, swap) : 0;
+    r.StaName = v.staName.trimmed();
+    r.StaDhcp = v.dhcp.value_or(false) ? 1 : 0;
+    r.StaIp = addressBytes(v.staIp, dotted);
+    r.StaGateway = addressBytes(v.staGateway, dotted);
+    r.StaAuth = static_cast<std::uint8_t>(v.staAuth.value_or(0));
+    r.StaPassword = v.staPassword.trimmed();
+    r.ApName = v.apName.trimmed();
+    r.ApPasswordNeeded = v.passwordNeeded.value_or(false) ? 1 : 0;
+    r.ApIp = addressBytes(v.apIp, dotted);
+    r.ApAuth = static_cast<std::uint8_t>(v.apAuth.value_or(0));
+    r.ApPassword = v.apPassword.trimmed();
+    return r;
+}

@@ -1,4 +1,6 @@
 #pragma once
+#include "device/TDevData.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -76,3 +78,6 @@ QByteArray addressBytes(const QString& dotted, bool dottedOrder);
 QString addressText(const QByteArray& bytes, bool dottedOrder);
 // The first six of the MAC key's bytes as "AA:BB:..".
 QString macText(const QByteArray& bytes);
+// The driver's record of values: mode code, the one-byte values (0 when unknown or not sent) and the
+// addresses as key bytes in the dialog's byte order.
+TDevData wifiRecord(const WifiValues& v, const WifiSwitches& s);

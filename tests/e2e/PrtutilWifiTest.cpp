@@ -108,3 +108,37 @@ const RefusalCase kRefusals[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Checks, PrtutilWifiRefusal, ::testing::ValuesIn(kRefusals),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The KV-RK10's scan: one "SSID<TAB>AUTH" line per network; other models' dialogs have no scan.
+TEST(PrtutilWifi, ScanListsTheNetworksOfTheKvRk10) {
+    TcpServedPrinter sim(QStringLiteral("KV-RK10"));
+    ASSERT_TRUE(sim.listening);
+    const Outcome o = prtutil(sim, "KV-RK10", {"wifi", "scan"});
+    EXPECT_EQ(o.exit, 0) << o.err.toStdString();
+    EXPECT_EQ(o.out, "Office\t3\nGuest\t0\nLager 2\t4\n");
+
+    TcpServedPrinter px60(QStringLiteral("KV-PX60"));
+    const Outcome refused = prtutil(px60, "KV-PX60", {"wifi", "scan"});
+    EXPECT_EQ(refused.exit, 2);
+    EXPECT_TRUE(refused.err.contains("has no scan")) << refused.err.toStdString();
+    EXPECT_FALSE(px60.received().contains("wifi_scan"));
+}
+
+// The restore wants --yes; with it the module is back at its factory values and the printer reset.
+TEST(PrtutilWifi, RestoreNeedsYesAndResetsTheModule) {
+    TcpServedPrinter sim(QStringLiteral("KV-RK25"));
+    ASSERT_TRUE(sim.listening);
+    const Outcome unconfirmed = prtutil(sim, "KV-RK25", {"wifi", "restore"});
+    EXPECT_EQ(unconfirmed.exit, 2);
+    EXPECT_FALSE(sim.received().contains("reset_wifi"));
+
+    const Outcome w =
+        prtutil(sim, "KV-RK25", kStation.mid(0, 10) + QStringList{"--password-stdin"}, kPassword + "\n");
+    EXPECT_EQ(w.exit, 0) << w.err.toStdString(); // the basic dialog: every setkey acknowledged
+    EXPECT_EQ(sim.key(124), field("Office"));
+    const Outcome o = prtutil(sim, "KV-RK25", {"wifi", "restore", "--yes"});
+    EXPECT_EQ(o.exit, 0) << o.err.toStdString();
+    EXPECT_TRUE(
+        sim.received().endsWith(kPrefix + "do \"reset_wifi\"\r\n" + kPrefix + "do \"reset_printer\"\r\n"));
+    EXPECT_TRUE(sim.key(124).isEmpty());
+}

@@ -159,6 +159,57 @@ TEST(FaultOptions, HelpAndParserAgree) {
             << usage.toStdString() << ": " << error.toStdString();
     }
     for (const char* name : {"no-reply", "short", "late", "drop-after", "busy", "ack-status", "ack-echo",
-                             "no-ack", "block-first-byte", "block-checksum", "block-pieces", "block-short"})
+                             "no-ack", "block-first-byte", "block-checksum", "block-pieces", "block-short",
+                             "scan-late", "scan-short", "drop-after-setkey"})
         EXPECT_TRUE(listed.contains(name)) << name;
+}
+
+// The Wi-Fi faults of the KV-RK10: its scan's answer late or cut to 5 bytes; a hang-up after the n-th
+// setkey of a connection (the next connection is served again).
+TEST(FaultOptions, WifiScanAndSetkeyFaults) {
+    const QByteArray scan = hex("1B1C2620563120") + "do \"wifi_scan\"\r\n";
+    const QByteArray setkey = hex("1B1C2620563120 7365746B6579 0D0A 01 7800 01 01");
+    const auto rk10 = [](const QStringList& faults) {
+        auto printer = std::make_unique<VirtualPrinter>(*findProfile("KV-RK10"));
+        auto now = std::make_shared<std::uint32_t>(1000);
+        printer->setTimeSource([now] { return *now; });
+        BlockHandler block(*findProfile("KV-RK10"));
+        for (const QString& text : faults) {
+            QString error;
+            const auto choice = parseFault(text, &error);
+            EXPECT_TRUE(choice) << error.toStdString();
+            if (choice) applyFault(*choice, *printer, block);
+        }
+        EXPECT_TRUE(printer->acceptConnection());
+        return std::make_pair(std::move(printer), now);
+    };
+    const auto exchange = [](VirtualPrinter& p, const QByteArray& request) {
+        p.deliver(reinterpret_cast<const unsigned char*>(request.constData()), std::size_t(request.size()));
+        unsigned char buf[1024];
+        return QByteArray(reinterpret_cast<char*>(buf), qsizetype(p.fetch(buf, sizeof buf, -1)));
+    };
+    {
+        auto [p, now] = rk10({});
+        EXPECT_TRUE(exchange(*p, scan).startsWith("[SSID]:Office [AUTH]:3 [RSSI]:-40\n"));
+    }
+    {
+        auto [p, now] = rk10({"scan-late=500"});
+        EXPECT_TRUE(exchange(*p, scan).isEmpty());
+        *now += 500;
+        EXPECT_TRUE(exchange(*p, {}).startsWith("[SSID]:Office"));
+    }
+    {
+        auto [p, now] = rk10({"scan-short"});
+        EXPECT_EQ(exchange(*p, scan), "[SSID");
+    }
+    {
+        auto [p, now] = rk10({"drop-after-setkey=2"});
+        EXPECT_EQ(exchange(*p, setkey).toHex(), "780000");
+        EXPECT_TRUE(p->connected());
+        EXPECT_TRUE(exchange(*p, setkey).isEmpty()); // the hang-up takes the answer with it
+        EXPECT_FALSE(p->connected());
+        ASSERT_TRUE(p->acceptConnection());
+        EXPECT_EQ(exchange(*p, setkey).toHex(), "780000");
+        EXPECT_TRUE(p->connected());
+    }
 }

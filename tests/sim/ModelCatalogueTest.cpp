@@ -5,6 +5,7 @@
 #include "catalogue/CommandLanguage.h"
 #include "catalogue/Editions.h"
 #include "catalogue/FixedLists.h"
+#include "catalogue/ModelList.h"
 #include "catalogue/ModelNameList.h"
 #include "lang/IniFile.h"
 #include "support/TestApp.h"
@@ -61,8 +62,11 @@ TEST(ModelCatalogue, EveryCatalogueModelHasTheToolsFacts) {
         caps.refresh(model);
         EXPECT_EQ(p->language, languages.languageOf(model, -1));
         EXPECT_EQ(p->blockSize, lists.paraBlockLength(model));
-        EXPECT_EQ(p->ackSetKey,
-                  caps.ackSetKey == 2 || caps.threeWay == 1); // the KV-RK25 acknowledges for its form
+        // The tool waits for setkey acknowledgements on its own list; its acknowledged setkeys (the RK25
+        // parameter form, the basic Wi-Fi dialog) need them from these models too.
+        const bool ackedForms = ModelInList(model, CatalogueList("RK25_ParameterSetting")) ||
+                                ModelInListEnclosed(model, CatalogueList("RK25_WifiReset"));
+        EXPECT_EQ(p->ackSetKey, caps.ackSetKey == 2 || ackedForms);
         EXPECT_EQ(p->ackSave, caps.ackSave == 2);
     }
 }
@@ -80,7 +84,7 @@ TEST(ModelCatalogue, ShippedProfiles) {
         {"KV-RK25", 0, 256, true, true},   {"KV-PX45", 1, 256, false, true},
         {"KV-VN16", 0, 512, false, false}, {"KV-VN10", 0, 256, false, false},
         {"KV-RK20", 3, 256, false, false}, {"KV-PX48", 1, 256, false, false},
-        {"KV-RK27", 0, 256, false, false},
+        {"KV-RK27", 0, 256, true, false},  {"KV-RK26", 0, 256, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.model);

@@ -258,8 +258,10 @@ TEST(MainWindowFunctions, ButtonsOpenTheirFormOrSayItIsNotThereYet) {
     // Every visible function button either opens its form or says that it is not there yet, and none
     // leaves the window disabled. The shipped forms are replaced by recorders so no modal dialog blocks.
     QStringList shippedOpened;
-    for (const char* form : {"T_frmParaSet_PX40", "T_frmSetCodepage", "T_frmSetArabic",
-                             "T_frm_Mobile_CommandTest", "T_frmPrintTextMobile", "T_frmPrintText"})
+    for (const char* form :
+         {"T_frmParaSet_PX40", "T_frmSetCodepage", "T_frmSetArabic", "T_frm_Mobile_CommandTest",
+          "T_frmPrintTextMobile", "T_frmPrintText", "TfrmWifiSetting_Mobile_3", "TfrmWifiSetting_Mobile_2",
+          "TfrmWifiSetting_Mobile_4_Alike2_NumKey__KV_RK10"})
         FunctionForms::add(
             form, [&shippedOpened, form](QWidget*, const FunctionFormArgs&) { shippedOpened << form; });
     for (const char* name : FunctionDispatch::buttonNames()) {
@@ -276,6 +278,7 @@ TEST(MainWindowFunctions, ButtonsOpenTheirFormOrSayItIsNotThereYet) {
     }
     EXPECT_TRUE(shippedOpened.contains("T_frmSetCodepage"));
     EXPECT_TRUE(shippedOpened.contains("T_frm_Mobile_CommandTest"));
+    EXPECT_TRUE(shippedOpened.contains("TfrmWifiSetting_Mobile_3")); // the KV-RK25's Wi-Fi dialog
     FunctionForms::registerShipped();
 }
 

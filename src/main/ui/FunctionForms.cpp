@@ -2,6 +2,7 @@
 
 #include "params/ui/ParameterForms.h"
 #include "tools/ui/ToolForms.h"
+#include "wireless/ui/WifiKeyForms.h"
 #include "wireless/ui/WifiTextForms.h"
 
 #include <QHash>
@@ -33,6 +34,7 @@ void registerShipped() {
     RegisterParameterForms();
     RegisterToolForms();
     RegisterWifiTextForms();
+    RegisterWifiKeyForms();
 }
 
 } // namespace FunctionForms
