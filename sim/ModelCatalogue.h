@@ -13,7 +13,8 @@
 // - the command language: the tool's language lists (TSPL, ESC, CPCL, ZPL in that order); a model in none
 //   speaks ESC, the language the tool starts with;
 // - the block size: 512 when the model is in "Para512Length" of "PrinterTypeList_Mobile.ini", else 256;
-// - acknowledged setkey and save: the tool's capability values of the model.
+// - acknowledged setkey and save: the tool's capability values of the model;
+// - the NV image memory: a small table of the logo-storing models (ModelCatalogue.cpp).
 class ModelCatalogue {
 public:
     // Reads the catalogue of `filesDir` (ending with '/'); nullopt and a message when it names no model.

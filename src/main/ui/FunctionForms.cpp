@@ -1,5 +1,6 @@
 #include "main/ui/FunctionForms.h"
 
+#include "downloads/ui/ImageDownloadForms.h"
 #include "params/ui/ParameterForms.h"
 #include "tools/ui/ToolForms.h"
 
@@ -31,6 +32,7 @@ const FunctionFormFactory* find(const QString& className) {
 void registerShipped() {
     RegisterParameterForms();
     RegisterToolForms();
+    RegisterImageDownloadForms();
 }
 
 } // namespace FunctionForms
