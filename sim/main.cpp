@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
         ->required();
     auto* listenOpt = cli.add_option("--listen", listen, "HOST:PORT to listen on (port 0: any free port)");
     cli.add_flag("--pty", pty, "serve on a new pseudo-terminal")->excludes(listenOpt);
-    cli.add_option("--state", stateFile, "file that keeps the printer's parameters between runs");
+    cli.add_option("--state", stateFile,
+                   "file that keeps the printer's parameters and stored images between runs");
     cli.add_option("--files-dir", filesDir,
                    "folder of the model catalogue (default: files/ beside the program)");
     cli.add_option("--paper", paperDir,

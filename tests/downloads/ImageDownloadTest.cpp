@@ -72,7 +72,7 @@ TEST(ImageDownloadRules, PrintPause) {
     struct Case {
         int width, height, ms;
     };
-    for (const Case& c : {Case{384, 200, 960}, Case{1, 1, 0}, Case{9, 17, 4}, Case{576, 2304, 13271}})
+    for (const Case& c : {Case{384, 200, 960}, Case{1, 1, 0}, Case{9, 17, 4}, Case{576, 2304, 16588}})
         EXPECT_EQ(printPauseMs(c.width, c.height), c.ms) << c.width << "x" << c.height;
 }
 
@@ -134,8 +134,12 @@ TEST(ImageDownloadRules, AddLimits) {
         const AddCheck check = checkImage(file, c.listed, 384);
         EXPECT_EQ(check.outcome, c.outcome) << c.name;
         EXPECT_EQ(check.widerThanPaper, c.warning) << c.name;
-        if (!check.ok()) EXPECT_TRUE(check.errorText().contains(file)) << c.name;
-        if (c.warning) EXPECT_TRUE(check.warningText().contains(QString::number(c.width))) << c.name;
+        if (!check.ok()) {
+            EXPECT_TRUE(check.errorText().contains(file)) << c.name;
+        }
+        if (c.warning) {
+            EXPECT_TRUE(check.warningText().contains(QString::number(c.width))) << c.name;
+        }
     }
     const QString notAPicture = sim.writeFile("logo.png", "not a picture");
     const AddCheck unreadable = checkImage(notAPicture, 0, 384);

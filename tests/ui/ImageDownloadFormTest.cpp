@@ -36,7 +36,7 @@ struct ImageFormSim : SimApp {
         installSharedConnection(previous);
         AnsiCodec::setCodePage(1252);
     }
-    // A 384 x 200 logo with a transparent background (or a JPEG photo-like one).
+    // A 384 x 200 logo with a transparent background (PNG) or on white.
     QString logo(const QString& name, int shade = 0) {
         QImage img(384, 200, QImage::Format_ARGB32);
         img.fill(Qt::transparent);
@@ -46,7 +46,7 @@ struct ImageFormSim : SimApp {
         p.fillRect(200, 60, 160, 40, Qt::black);
         p.end();
         const QString path = dir.filePath(name);
-        if (name.endsWith(".jpg")) {
+        if (!name.endsWith(".png")) { // JPEG and BMP keep no transparency: the logo on white
             QImage flat(img.size(), QImage::Format_RGB32);
             flat.fill(Qt::white);
             QPainter(&flat).drawImage(0, 0, img);
@@ -77,6 +77,20 @@ QByteArray bytes(std::initializer_list<int> values) {
     QByteArray out;
     for (int v : values)
         out += char(v);
+    return out;
+}
+
+// The message boxes shown (the file dialogs left out).
+std::vector<ScriptedPrompts::Box> messageBoxes(const ScriptedPrompts& prompts) {
+    std::vector<ScriptedPrompts::Box> out;
+    for (const auto& box : prompts.boxes)
+        if (box.kind == "message") out.push_back(box);
+    return out;
+}
+QStringList messages(const ScriptedPrompts& prompts) {
+    QStringList out;
+    for (const auto& box : messageBoxes(prompts))
+        out << box.text;
     return out;
 }
 
@@ -121,12 +135,12 @@ TEST(DownloadImagesForm, ThreeImagesPaceAndPrint) {
         EXPECT_EQ(shown, (QStringList{ImageDownload::progressText(0, 3), ImageDownload::progressText(1, 3),
                                       ImageDownload::progressText(2, 3)}));
         EXPECT_TRUE(sim.printer.connected());
-        EXPECT_TRUE(sim.prompts.boxes.empty());
+        EXPECT_TRUE(messages(sim.prompts).isEmpty());
         form.timProgressTimer(); // the tenth tick: 3 of 3, printing, success
         EXPECT_EQ(info->text(), ImageDownload::progressText(3, 3));
         EXPECT_EQ(bar->value(), 3);
         EXPECT_EQ(sim.printer.state().esc.printed, (QStringList{"FS p 1 0", "FS p 2 0", "FS p 3 0"}));
-        EXPECT_EQ(sim.prompts.texts(), QStringList{LangText("_DownloadSuccess")});
+        EXPECT_EQ(messages(sim.prompts), QStringList{LangText("_DownloadSuccess")});
         EXPECT_FALSE(sim.printer.connected());
         EXPECT_EQ(download->text(), LangText("FormDownloadImages_btnDownload"));
         EXPECT_FALSE(child<QTimer>(&form, "timProgress")->isActive());
@@ -187,7 +201,7 @@ TEST(DownloadImagesForm, StopWhileRunningAndWhilePrinting) {
         form.timProgressTimer();
     EXPECT_EQ(sim.printer.state().esc.printed, QStringList{"FS p 1 0"});
     EXPECT_FALSE(sim.printer.connected());
-    EXPECT_TRUE(sim.prompts.boxes.empty());
+    EXPECT_TRUE(messages(sim.prompts).isEmpty());
     EXPECT_FALSE(form.running());
     EXPECT_TRUE(download->isEnabled());
 }
@@ -200,7 +214,7 @@ TEST(DownloadImagesForm, FailuresAndEmptyList) {
     form.show();
     auto* download = child<QPushButton>(&form, "btnDownload");
     download->click();
-    EXPECT_EQ(sim.prompts.texts(), QStringList{LangText("FormDownloadImages_MsgNoImages")});
+    EXPECT_EQ(messages(sim.prompts), QStringList{LangText("FormDownloadImages_MsgNoImages")});
     EXPECT_TRUE(sim.printer.received().isEmpty());
     EXPECT_FALSE(form.running());
 
@@ -209,9 +223,10 @@ TEST(DownloadImagesForm, FailuresAndEmptyList) {
     sim.printer.setFault(VirtualPrinter::Fault::DropConnection, 6000);
     download->click();
     form.timSendTimer();
-    ASSERT_EQ(sim.prompts.boxes.size(), 1u);
-    EXPECT_EQ(sim.prompts.boxes[0].text, LangText("_Err_WriteData"));
-    EXPECT_EQ(sim.prompts.boxes[0].title, LangText("_MSG_Title_Error"));
+    const auto boxes = messageBoxes(sim.prompts);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, LangText("_Err_WriteData"));
+    EXPECT_EQ(boxes[0].title, LangText("_MSG_Title_Error"));
     EXPECT_TRUE(form.running());
     EXPECT_FALSE(child<QTimer>(&form, "timProgress")->isActive());
     EXPECT_TRUE(sim.printer.state().esc.nvBitImages.empty());
@@ -221,7 +236,7 @@ TEST(DownloadImagesForm, FailuresAndEmptyList) {
     sim.prompts.boxes.clear();
     sim.printer.setFault(VirtualPrinter::Fault::BusyPort);
     download->click();
-    EXPECT_EQ(sim.prompts.texts(), QStringList{LangText("_Err_OpenPort")});
+    EXPECT_EQ(messages(sim.prompts), QStringList{LangText("_Err_OpenPort")});
     EXPECT_FALSE(form.running());
     EXPECT_EQ(form.height(), 253);
 }
@@ -237,7 +252,7 @@ TEST(DownloadImagesForm, TsplModelDownloads) {
     form.timSendTimer();
     for (int tick = 0; tick < 4; ++tick)
         form.timProgressTimer();
-    EXPECT_EQ(sim.prompts.texts(), QStringList{LangText("_DownloadSuccess")});
+    EXPECT_EQ(messages(sim.prompts), QStringList{LangText("_DownloadSuccess")});
     EXPECT_EQ(sim.printer.state().esc.nvBitImages.size(), 1u);
     EXPECT_TRUE(sim.printer.state().esc.printed.isEmpty());
 }
@@ -250,8 +265,8 @@ TEST(DownloadImagesForm, AddDeleteAndClose) {
     form.show();
     const QString bad = sim.writeFile("broken.png", "no picture");
     sim.add(form, {bad});
-    ASSERT_EQ(sim.prompts.boxes.size(), 1u);
-    EXPECT_TRUE(sim.prompts.boxes[0].text.contains(bad));
+    ASSERT_EQ(messages(sim.prompts).size(), 1);
+    EXPECT_TRUE(messages(sim.prompts)[0].contains(bad));
     auto* list = child<QListWidget>(&form, "lstImagesList");
     EXPECT_EQ(list->count(), 0);
 

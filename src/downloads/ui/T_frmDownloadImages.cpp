@@ -45,6 +45,8 @@ T_frmDownloadImages::T_frmDownloadImages(QWidget* parent) : QDialog(parent) {
     setModal(true);
     lblImagesList = named<QLabel>(this, "lblImagesList");
     lstImagesList = named<QListWidget>(this, "lstImagesList");
+    lstImagesList->setMinimumWidth(320);
+    lstImagesList->setTextElideMode(Qt::ElideLeft); // the file names, not their common folder
     imgImage = named<QLabel>(this, "imgImage");
     imgImage->setFixedSize(kPreviewWidth, kPreviewHeight);
     imgImage->setAlignment(Qt::AlignCenter);
