@@ -46,3 +46,4 @@ void AddConsoleCommands(CLI::App& cli, CommandRegistry& r);            // read
 void AddPrintTextCommands(CLI::App& cli, CommandRegistry& r);          // print-text
 void AddWifiCommands(CLI::App& cli, CommandRegistry& r);               // wifi read, wifi write
 void AddParamsCommands(CLI::App& cli, CommandRegistry& r);             // params list, show, get, set …
+void AddImageCommands(CLI::App& cli, CommandRegistry& r);              // image download, print, check

@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
     AddPrintTextCommands(cli, registry);
     AddWifiCommands(cli, registry);
     AddParamsCommands(cli, registry);
+    AddImageCommands(cli, registry);
     const Command& command = registry.chosen;
 
     try {

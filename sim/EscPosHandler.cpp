@@ -1,5 +1,7 @@
 #include "EscPosHandler.h"
 
+#include "PaperRecord.h"
+
 #include <QtEndian>
 
 namespace {
@@ -25,6 +27,7 @@ Result fsq(QByteArrayView in, SimState& state) {
     const unsigned n = at(in, 2);
     qsizetype pos = 3;
     std::vector<SimRaster> images;
+    qsizetype dataBytes = 0;
     for (unsigned i = 0; i < n; ++i) {
         if (in.size() < pos + 4) return need();
         const int x = int(u16At(in, pos));
@@ -44,10 +47,33 @@ Result fsq(QByteArrayView in, SimState& state) {
                         r.dots[static_cast<std::size_t>(yb * 8 + bit) * r.width + col] = 1;
             }
         pos += k;
+        dataBytes += k;
         images.push_back(std::move(r));
+    }
+    if (dataBytes > state.profile.nvImageCapacity) {
+        // Beyond the NV image memory: the printer keeps what it held.
+        ++state.esc.refusedDefinitions;
+        return done(pos, QStringLiteral("FS q refused"));
     }
     state.esc.nvBitImages = std::move(images);
     return done(pos, QStringLiteral("FS q"));
+}
+
+// FS p n m: a stored image goes on the paper (and, with a paper folder, into image-<n>-<k>.png for its
+// k-th print); an unknown number prints nothing.
+Result fsp(QByteArrayView in, SimState& state) {
+    if (in.size() < 4) return need();
+    const int n = int(at(in, 2));
+    state.esc.printed << QStringLiteral("FS p %1 %2").arg(n).arg(at(in, 3));
+    if (n >= 1 && n <= int(state.esc.nvBitImages.size())) {
+        const SimRaster& r = state.esc.nvBitImages[std::size_t(n - 1)];
+        const int k = ++state.esc.nvPrints[n];
+        state.paper.push_back(
+            {QStringLiteral("NV image %1").arg(n), {QStringLiteral("%1x%2").arg(r.width).arg(r.height)}});
+        appendPaperText(state.paperDir, state.paper.back());
+        savePaperPicture(state.paperDir, QStringLiteral("image-%1-%2.png").arg(n).arg(k), r);
+    }
+    return done(4, QStringLiteral("FS p"));
 }
 
 // The parameter bytes of GS ( L (pL pH) or GS 8 L (p1..p4): m fn ...
@@ -112,11 +138,7 @@ ProtocolHandler::Result EscPosHandler::handle(QByteArrayView in, SimState& state
     if (first == 0x1C) {
         if (in.size() < 2) return need();
         if (at(in, 1) == 0x71) return fsq(in, state);
-        if (at(in, 1) == 0x70) {
-            if (in.size() < 4) return need();
-            state.esc.printed << QStringLiteral("FS p %1 %2").arg(at(in, 2)).arg(at(in, 3));
-            return done(4, QStringLiteral("FS p"));
-        }
+        if (at(in, 1) == 0x70) return fsp(in, state);
         return {};
     }
     if (first == 0x1D) {

@@ -2,10 +2,10 @@
 #include "ProtocolHandler.h"
 
 // ESC/POS commands of the image and alignment operations, and the status request: DLE EOT n (one
-// status byte back), ESC @, ESC a, FS q (decoded into rasters),
-// FS p, GS ( L / GS 8 L (NV graphics define fn 67 raster and print fn 69; other functions consumed) and
-// any other GS ( <letter> with its length. Parsed here from the command reference, independent of the
-// tool's encoder.
+// status byte), ESC @, ESC a, FS q (decoded into rasters; refused beyond the model's NV image memory),
+// FS p (a stored image goes on the paper), GS ( L / GS 8 L (NV graphics define fn 67 raster and print fn 69;
+// other functions consumed) and any other GS ( <letter> with its length. Parsed here from the command
+// reference, independent of the tool's encoder.
 class EscPosHandler : public ProtocolHandler {
 public:
     Result handle(QByteArrayView input, SimState& state) override;

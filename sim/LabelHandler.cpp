@@ -1,9 +1,7 @@
 #include "LabelHandler.h"
 
+#include "PaperRecord.h"
 #include "lang/AnsiCodec.h"
-
-#include <QDir>
-#include <QFile>
 
 namespace {
 using Result = ProtocolHandler::Result;
@@ -107,14 +105,7 @@ bool LabelHandler::mayStart(unsigned char b) const {
 
 void LabelHandler::addEntry(SimState& state, const QString& kind, const QStringList& lines) {
     state.paper.push_back({kind, lines});
-    if (paperDir_.isEmpty()) return;
-    QDir().mkpath(paperDir_);
-    QFile file(QDir(paperDir_).filePath(QStringLiteral("paper.txt")));
-    if (!file.open(QIODevice::Append)) return;
-    QString text = QStringLiteral("--- %1\n").arg(kind);
-    for (const QString& l : lines)
-        text += l + '\n';
-    file.write(text.toUtf8());
+    appendPaperText(paperDir_, state.paper.back());
 }
 
 Result LabelHandler::tsplLine(QByteArrayView line, qsizetype size, SimState& state) {

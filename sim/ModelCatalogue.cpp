@@ -9,9 +9,25 @@
 
 #include <QFileInfo>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 namespace {
+// NV bit-image memory of the models that store logos (their ESC side for the TSPL and CPCL ones); the
+// others have the profile's default.
+qsizetype nvImageCapacity(const QString& model, qsizetype fallback) {
+    // clang-format off
+    static const std::map<QString, qsizetype> kCapacity{
+        {QStringLiteral("KV-VN10"), 256 * 1024},
+        {QStringLiteral("GB5-II"),  128 * 1024},
+        {QStringLiteral("KV-PX40"),  64 * 1024},
+        {QStringLiteral("KV-RK20"), 384 * 1024},
+    };
+    // clang-format on
+    const auto it = kCapacity.find(model);
+    return it == kCapacity.end() ? fallback : it->second;
+}
+
 void addOnce(QStringList& names, const QString& name) {
     const QString n = name.trimmed();
     if (!n.isEmpty() && !names.contains(n)) names << n;
@@ -66,6 +82,7 @@ std::optional<ModelCatalogue> ModelCatalogue::load(const QString& filesDir, QStr
         p.ackSetKey = capabilities.ackSetKey == 2 || ModelInList(name, rk25Form) ||
                       ModelInListEnclosed(name, basicWifi);
         p.ackSave = capabilities.ackSave == 2;
+        p.nvImageCapacity = nvImageCapacity(name, p.nvImageCapacity);
         catalogue.profiles_.push_back(p);
     }
     return catalogue;

@@ -15,6 +15,7 @@
 // - the block size: 512 when the model is in "Para512Length" of "PrinterTypeList_Mobile.ini", else 256;
 // - acknowledged save: the tool's capability value of the model; acknowledged setkey: that value, or the
 //   model's forms write with acknowledged setkeys ("RK25_ParameterSetting", "RK25_WifiReset").
+// - the NV image memory: a small table of the logo-storing models (ModelCatalogue.cpp).
 class ModelCatalogue {
 public:
     // Reads the catalogue of `filesDir` (ending with '/'); nullopt and a message when it names no model.

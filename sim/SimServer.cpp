@@ -161,9 +161,14 @@ void SimServer::writeOutput() {
     }
 }
 
+bool SimServer::rateWaiting() const {
+    return rate_ > 0 && std::chrono::steady_clock::now() < nextFree_;
+}
+
 void SimServer::readInput() {
     const int fd = dataFd();
-    input_.resize(256 * 1024);
+    // With a rate, 20 ms worth at a time, so the bytes come in evenly.
+    input_.resize(rate_ > 0 ? std::size_t(std::clamp<std::int64_t>(rate_ / 50, 1, 256 * 1024)) : 256 * 1024);
     const ssize_t n = fd == clientFd_ ? ::recv(fd, input_.data(), input_.size(), 0)
                                       : ::read(fd, input_.data(), input_.size());
     if (n <= 0) {
@@ -172,12 +177,20 @@ void SimServer::readInput() {
         return;
     }
     lastActivity_ = std::chrono::steady_clock::now();
+    if (rate_ > 0)
+        nextFree_ = std::max(nextFree_, lastActivity_) +
+                    std::chrono::nanoseconds(std::int64_t(n) * 1000000000 / rate_);
     printer_.deliver(input_.data(), std::size_t(n));
     if (fd == clientFd_ && !printer_.connected()) dropClient(); // the DropConnection fault
 }
 
 int SimServer::pollTimeoutMs() const {
     int timeout = printer_.hasPendingOutput() && output_.size() < kOutputLimit ? 2 : 500; // late replies
+    if (rateWaiting()) {
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
+            nextFree_ - std::chrono::steady_clock::now());
+        timeout = std::min(timeout, int(wait.count()) + 1);
+    }
     if (clientFd_ >= 0 && idleTimeout_.count() > 0) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             lastActivity_ + idleTimeout_ - std::chrono::steady_clock::now());
@@ -196,7 +209,7 @@ void SimServer::run() {
             fds.push_back({listenFd_, POLLIN, 0}); // others wait in the backlog
         const int fd = dataFd();
         if (fd >= 0) {
-            short events = output_.size() < kOutputLimit ? POLLIN : 0;
+            short events = output_.size() < kOutputLimit && !rateWaiting() ? POLLIN : 0;
             if (!output_.isEmpty()) events |= POLLOUT;
             fds.push_back({fd, events, 0});
         }

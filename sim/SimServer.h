@@ -32,6 +32,9 @@ public:
     QString slavePath() const { return slavePath_; }
     // A TCP client idle this long is hung up on (0, the default: never). Set before serving.
     void setIdleTimeout(std::chrono::milliseconds timeout) { idleTimeout_ = timeout; }
+    // Takes the client's bytes no faster than this many per second, like a serial line (0, the default:
+    // as fast as they come). Set before serving.
+    void setRate(std::int64_t bytesPerSecond) { rate_ = bytesPerSecond; }
 
     // Serves until stop() (from any thread or a signal handler through requestStop()).
     void run();
@@ -47,6 +50,7 @@ private:
     void writeOutput();
     void dropClient();
     int pollTimeoutMs() const;
+    bool rateWaiting() const;
 
     VirtualPrinter& printer_;
     int listenFd_ = -1;
@@ -58,8 +62,10 @@ private:
     QString slavePath_;
     std::chrono::milliseconds idleTimeout_{0};
     std::chrono::steady_clock::time_point lastActivity_;
-    QByteArray output_;                // replies fetched from the printer, not yet written
-    std::vector<unsigned char> input_; // one read's worth
+    std::int64_t rate_ = 0;
+    std::chrono::steady_clock::time_point nextFree_; // --rate: when the line takes its next byte
+    QByteArray output_;                              // replies fetched from the printer, not yet written
+    std::vector<unsigned char> input_;               // one read's worth
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };

@@ -21,6 +21,8 @@ struct SimRaster {
 struct EscPosState {
     int alignment = 0;                          // ESC a
     std::vector<SimRaster> nvBitImages;         // FS q, number n is index n-1
+    int refusedDefinitions = 0;                 // FS q beyond the NV image memory (nothing stored)
+    std::map<int, int> nvPrints;                // FS p: image number -> times printed
     std::map<QByteArray, SimRaster> nvGraphics; // GS ( L fn 67, by the two key bytes
     QStringList printed;                        // "FS p 1 0", "GS ( L print AB", ...
 };
@@ -39,7 +41,8 @@ struct SimState {
     QByteArray replies;
     std::vector<std::pair<int, QByteArray>> laterReplies; // (delay ms, bytes): readable that much later
     EscPosState esc;
-    std::vector<PaperEntry> paper;  // LabelHandler's record, oldest first
+    std::vector<PaperEntry> paper;  // LabelHandler's record and printed NV images, oldest first
+    QString paperDir;               // --paper: where printed NV images go as PNG files (empty: nowhere)
     std::map<int, QByteArray> keys; // parameter keys, kept by --state
     KeyZone keyZone;                // the key protocol's model data, test settings and record
     bool hangUp = false;            // set by a handler: the printer drops the connection now

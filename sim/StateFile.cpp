@@ -3,8 +3,45 @@
 #include <QFile>
 #include <QSaveFile>
 
-bool loadState(const QString& path, std::map<int, QByteArray>* keys, QString* error) {
+namespace {
+const QByteArray kImage = QByteArrayLiteral("nv-image=");
+
+QByteArray imageLine(const SimRaster& r) {
+    const int rowBytes = (r.width + 7) / 8;
+    QByteArray rows(qsizetype(rowBytes) * r.height, '\0');
+    for (int y = 0; y < r.height; ++y)
+        for (int x = 0; x < r.width; ++x)
+            if (r.dot(x, y))
+                rows[qsizetype(y) * rowBytes + x / 8] =
+                    char(rows[qsizetype(y) * rowBytes + x / 8] | (0x80 >> (x % 8)));
+    return kImage + QByteArray::number(r.width) + ',' + QByteArray::number(r.height) + ',' + rows.toHex() +
+           '\n';
+}
+
+bool parseImage(const QByteArray& text, SimRaster* r) {
+    const QList<QByteArray> parts = text.split(',');
+    bool okW = false, okH = false;
+    if (parts.size() != 3) return false;
+    r->width = parts[0].toInt(&okW);
+    r->height = parts[1].toInt(&okH);
+    const QByteArray rows = QByteArray::fromHex(parts[2]);
+    if (!okW || !okH || r->width < 1 || r->height < 1 || r->width > 65535 || r->height > 65535 ||
+        rows.toHex() != parts[2].toLower() || rows.size() != qsizetype((r->width + 7) / 8) * r->height)
+        return false;
+    const int rowBytes = (r->width + 7) / 8;
+    r->dots.assign(std::size_t(r->width) * r->height, 0);
+    for (int y = 0; y < r->height; ++y)
+        for (int x = 0; x < r->width; ++x)
+            r->dots[std::size_t(y) * r->width + x] =
+                (rows[qsizetype(y) * rowBytes + x / 8] >> (7 - x % 8)) & 1;
+    return true;
+}
+} // namespace
+
+bool loadState(const QString& path, std::map<int, QByteArray>* keys, QString* error,
+               std::vector<SimRaster>* images) {
     keys->clear();
+    if (images) images->clear();
     QFile f(path);
     if (!f.exists()) return true;
     if (!f.open(QIODevice::ReadOnly)) {
@@ -16,6 +53,16 @@ bool loadState(const QString& path, std::map<int, QByteArray>* keys, QString* er
         const QByteArray line = f.readLine().trimmed();
         ++lineNo;
         if (line.isEmpty() || line.startsWith('#')) continue;
+        if (line.startsWith(kImage)) {
+            SimRaster r;
+            if (!parseImage(line.mid(kImage.size()), &r)) {
+                *error =
+                    QStringLiteral("%1 line %2: expected \"nv-image=W,H,hex rows\"").arg(path).arg(lineNo);
+                return false;
+            }
+            if (images) images->push_back(std::move(r));
+            continue;
+        }
         const qsizetype eq = line.indexOf('=');
         bool ok = eq > 0;
         const int key = ok ? line.left(eq).toInt(&ok) : 0;
@@ -30,7 +77,8 @@ bool loadState(const QString& path, std::map<int, QByteArray>* keys, QString* er
     return true;
 }
 
-bool saveState(const QString& path, const std::map<int, QByteArray>& keys, QString* error) {
+bool saveState(const QString& path, const std::map<int, QByteArray>& keys, QString* error,
+               const std::vector<SimRaster>& images) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
         *error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
@@ -38,6 +86,8 @@ bool saveState(const QString& path, const std::map<int, QByteArray>& keys, QStri
     }
     for (const auto& [key, value] : keys)
         f.write(QByteArray::number(key) + '=' + value.toHex() + '\n');
+    for (const SimRaster& r : images)
+        f.write(imageLine(r));
     if (!f.commit()) {
         *error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
         return false;

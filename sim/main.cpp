@@ -1,6 +1,6 @@
 // prtsim: the virtual printer as a process of its own.
 //   prtsim --model NAME [--listen HOST:PORT | --pty] [--state FILE] [--files-dir DIR] [--idle-timeout S]
-//          [--paper DIR] [--fault NAME[=VALUE]]...
+//          [--paper DIR] [--rate BYTES_PER_S] [--fault NAME[=VALUE]]...
 // The first line on standard output tells where it is reachable: "listening HOST:PORT" (the port
 // actually bound, so port 0 picks a free one) or "pty /dev/pts/N".
 #include "BlockHandler.h"
@@ -41,14 +41,20 @@ int main(int argc, char** argv) {
         ->required();
     auto* listenOpt = cli.add_option("--listen", listen, "HOST:PORT to listen on (port 0: any free port)");
     cli.add_flag("--pty", pty, "serve on a new pseudo-terminal")->excludes(listenOpt);
-    cli.add_option("--state", stateFile, "file that keeps the printer's parameters between runs");
+    cli.add_option("--state", stateFile,
+                   "file that keeps the printer's parameters and stored images between runs");
     cli.add_option("--files-dir", filesDir,
                    "folder of the model catalogue (default: files/ beside the program)");
-    cli.add_option("--paper", paperDir, "append every finished print and self-test to DIR/paper.txt");
+    cli.add_option("--paper", paperDir,
+                   "append every finished print and self-test to DIR/paper.txt (printed NV images also as "
+                   "DIR/image-N-K.png)");
     cli.add_option("--idle-timeout", idleSeconds,
                    "seconds after which an idle TCP client is hung up on, so the next is served (0: never)")
         ->check(CLI::Range(0.0, 1e6))
         ->capture_default_str();
+    std::int64_t rate = 0;
+    cli.add_option("--rate", rate, "take the host's bytes no faster than BYTES_PER_S, like a serial line")
+        ->check(CLI::Range(std::int64_t(1), std::int64_t(1) << 40));
     cli.add_option("--fault", faultTexts, "misbehave as NAME[=VALUE] says (repeatable; the faults are below)")
         ->allow_extra_args(false);
     cli.footer("Faults:\n" + faultHelp().toStdString());
@@ -90,10 +96,12 @@ int main(int argc, char** argv) {
     const QString statePath = QString::fromStdString(stateFile);
     if (!statePath.isEmpty()) {
         std::map<int, QByteArray> keys;
-        if (!loadState(statePath, &keys, &error)) return fail(2, error);
+        std::vector<SimRaster> images;
+        if (!loadState(statePath, &keys, &error, &images)) return fail(2, error);
         // Found now, not when the state is lost at exit.
         if (!checkStateWritable(statePath, &error)) return fail(2, error);
         printer.setKeys(keys);
+        printer.update([&](SimState& s) { s.esc.nvBitImages = std::move(images); });
     }
     if (!paperDir.empty()) {
         // Found now, not at the first print.
@@ -101,10 +109,12 @@ int main(int argc, char** argv) {
         if (!QDir().mkpath(QString::fromStdString(paperDir)) || !paper.open(QIODevice::Append))
             return fail(2, QStringLiteral("--paper: cannot write %1").arg(paper.fileName()));
     }
+    printer.update([&](SimState& s) { s.paperDir = QString::fromStdString(paperDir); });
     for (const FaultChoice& f : faults)
         applyFault(f, printer, blockHandler);
 
     SimServer server(printer);
+    server.setRate(rate);
     server.setIdleTimeout(std::chrono::milliseconds(qint64(idleSeconds * 1000)));
     if (pty) {
         if (!server.openPty(&error)) return fail(1, error);
@@ -127,6 +137,8 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, onSignal);
     server.run();
     g_server = nullptr;
-    if (!statePath.isEmpty() && !saveState(statePath, printer.state().keys, &error)) return fail(1, error);
+    const SimState last = printer.state();
+    if (!statePath.isEmpty() && !saveState(statePath, last.keys, &error, last.esc.nvBitImages))
+        return fail(1, error);
     return 0;
 }

@@ -6,6 +6,7 @@
 
 bool loadMonoRaster(const QString& file, MonoRaster* out, QString* error) {
     QImageReader reader(file);
+    reader.setAutoTransform(true); // a photo's EXIF orientation: what the preview shows is what prints
     QImage image = reader.read();
     if (image.isNull()) {
         *error = QStringLiteral("%1: %2").arg(file, reader.errorString());

@@ -12,7 +12,8 @@ struct MonoRaster {
 };
 
 // Reads a BMP, PNG or JPEG file as a 1-bit raster: a pixel prints when its luminance, composited on
-// white, is below 128. False with an English reason when the file cannot be read.
+// white, is below 128; a picture's EXIF orientation is applied. False with an English reason when the file
+// cannot be read.
 bool loadMonoRaster(const QString& file, MonoRaster* out, QString* error);
 
 // ESC/POS byte sequences built from rasters. Each returns an empty array when the picture or argument

@@ -55,7 +55,8 @@ public:
     virtual int DefineNVImage(SdkHandle handle, const QString& file, std::uint16_t key1, std::uint8_t key2);
     // Prints a stored NV graphic with scale factors 1 or 2.
     virtual int PrintNVImage(SdkHandle handle, std::uint16_t key1, std::uint8_t key2, int scaleX, int scaleY);
-    // Stores count pictures at once as NV bit images numbered from 1 (FS q); replaces earlier ones.
+    // Stores count pictures at once as NV bit images numbered from 1 (FS q); replaces earlier ones. Sent in
+    // pieces of 4 KiB, each a write of its own (a slow line's write limit applies per piece).
     virtual int DefineNVImageCompatible(SdkHandle handle, const QStringList& files, std::uint8_t count);
     // Prints NV bit image number (1..255) in mode 0..3 (FS p).
     virtual int PrintNVImageCompatible(SdkHandle handle, int number, int mode);

@@ -7,6 +7,10 @@
 #include "device/TransportFactory.h"
 #include "lang/AnsiCodec.h"
 
+namespace {
+constexpr qsizetype kDefinitionPiece = 4096; // under 5 s at 9600 baud
+} // namespace
+
 struct SdkPrinterObject {
     QString model;
     std::mutex io; // one call at a time per object
@@ -202,7 +206,14 @@ int SdkLibrary::DefineNVImageCompatible(SdkHandle handle, const QStringList& fil
         }
     }
     const QByteArray bytes = EscPos::defineNvBitImages(rasters);
-    return bytes.isEmpty() ? SdkResult::ImageFailed : writeBytes(handle, bytes);
+    if (bytes.isEmpty()) return SdkResult::ImageFailed;
+    // In pieces, each a write of its own: one write of a few logos would outlast a slow serial line's
+    // write limit. No pause between them; the printer takes the command as one stream.
+    for (qsizetype at = 0; at < bytes.size(); at += kDefinitionPiece)
+        if (const int rc =
+                writeBytes(handle, bytes.sliced(at, std::min(kDefinitionPiece, bytes.size() - at))))
+            return rc;
+    return SdkResult::Ok;
 }
 
 int SdkLibrary::PrintNVImageCompatible(SdkHandle handle, int number, int mode) {

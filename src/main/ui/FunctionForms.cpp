@@ -1,5 +1,6 @@
 #include "main/ui/FunctionForms.h"
 
+#include "downloads/ui/ImageDownloadForms.h"
 #include "params/ui/ParameterForms.h"
 #include "tools/ui/ToolForms.h"
 #include "wireless/ui/WifiKeyForms.h"
@@ -35,6 +36,7 @@ void registerShipped() {
     RegisterToolForms();
     RegisterWifiTextForms();
     RegisterWifiKeyForms();
+    RegisterImageDownloadForms();
 }
 
 } // namespace FunctionForms
