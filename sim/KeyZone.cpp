@@ -74,7 +74,6 @@ KeyZone keyZoneFor(const ModelProfile& profile) {
         {"wifi_dhcp", "1"},
         {"wifi_ip", "192.168.1.100"},
         {"wifi_ap_channel", "6"},
-        {"pack_length", "1024"},
         {"rfid_version", "R1.0"},
         {"code_page", "0"},
         {"arabic_mode", "0"},

@@ -3,6 +3,7 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/CommandLanguage.h"
 #include "catalogue/FixedLists.h"
+#include "catalogue/ModelList.h"
 #include "catalogue/ModelNameList.h"
 #include "lang/IniFile.h"
 
@@ -30,6 +31,9 @@ std::optional<ModelCatalogue> ModelCatalogue::load(const QString& filesDir, QStr
     StartupCatalogue lists;
     lists.para512Length = IniFile::read(filesDir + CatalogueFile::catalogue(),
                                         CatalogueFile::catalogueSection(), QStringLiteral("Para512Length"));
+    const QString fontPacket1024 =
+        IniFile::read(filesDir + CatalogueFile::catalogue(), CatalogueFile::catalogueSection(),
+                      QStringLiteral("FontPacket1024B"));
 
     QStringList names;
     for (const QString& n : ReadModelListFile(filesDir + CatalogueFile::companyList()))
@@ -57,6 +61,7 @@ std::optional<ModelCatalogue> ModelCatalogue::load(const QString& filesDir, QStr
         p.blockSize = lists.paraBlockLength(name);
         p.ackSetKey = capabilities.ackSetKey == 2;
         p.ackSave = capabilities.ackSave == 2;
+        p.fontPacketSize = ModelInListIgnoreCase(name, fontPacket1024) ? 1024 : 2048;
         catalogue.profiles_.push_back(p);
     }
     return catalogue;

@@ -9,8 +9,9 @@ struct ModelProfile {
     QString name;
     int language = 1;
     int blockSize = 256;
-    bool ackSetKey = false; // every setkey is answered with the echoed key and a status byte
-    bool ackSave = false;   // "save_param_zone" is answered with one status byte
+    bool ackSetKey = false;    // every setkey is answered with the echoed key and a status byte
+    bool ackSave = false;      // "save_param_zone" is answered with one status byte
+    int fontPacketSize = 2048; // DC2 F packets: 1024 for models in "FontPacket1024B"
 };
 
 // The profile of a model name (exact match) in the catalogue beside the program, nullptr when unknown.

@@ -1,4 +1,5 @@
 #pragma once
+#include "DownloadStore.h"
 #include "KeyZone.h"
 #include "ModelProfile.h"
 
@@ -42,4 +43,5 @@ struct SimState {
     std::vector<PaperEntry> paper;  // LabelHandler's record, oldest first
     std::map<int, QByteArray> keys; // parameter keys, kept by --state
     KeyZone keyZone;                // the key protocol's model data, test settings and record
+    DownloadStore downloads;        // font libraries, firmware and vector fonts received
 };
