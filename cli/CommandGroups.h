@@ -45,3 +45,4 @@ void AddArabicCommands(CLI::App& cli, CommandRegistry& r);             // arabic
 void AddConsoleCommands(CLI::App& cli, CommandRegistry& r);            // read
 void AddPrintTextCommands(CLI::App& cli, CommandRegistry& r);          // print-text
 void AddWifiCommands(CLI::App& cli, CommandRegistry& r);               // wifi read, wifi write
+void AddDownloadCommands(CLI::App& cli, CommandRegistry& r);           // font, firmware, vfont

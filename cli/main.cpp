@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
     AddConsoleCommands(cli, registry);
     AddPrintTextCommands(cli, registry);
     AddWifiCommands(cli, registry);
+    AddDownloadCommands(cli, registry);
     const Command& command = registry.chosen;
 
     try {

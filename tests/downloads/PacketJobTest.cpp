@@ -126,8 +126,9 @@ TEST_P(PacketJobFault, EndsTheDc2fDownloadAtThatPacket) {
     EXPECT_FALSE(sim.printer.connected());
 }
 
-TEST_P(PacketJobFault, EndsTheFontDownloadAtThatPacket) {
-    if (GetParam().fault == Fault::Sum) GTEST_SKIP() << "the parameter replies carry no sum";
+// The parameter replies carry no sum; every other fault ends "font_download" at that packet.
+class ParameterJobFault : public testing::TestWithParam<FaultCase> {};
+TEST_P(ParameterJobFault, EndsTheFontDownloadAtThatPacket) {
     JobSim sim("KV-PX45", 1);
     sim.setStore([](DownloadStore& d) {
         d.packetFault = GetParam().fault;
@@ -145,6 +146,13 @@ TEST_P(PacketJobFault, EndsTheFontDownloadAtThatPacket) {
 INSTANTIATE_TEST_SUITE_P(Cases, PacketJobFault, testing::Values(
     FaultCase{"wrong echo", Fault::Echo, Error::Io},
     FaultCase{"wrong sum", Fault::Sum, Error::CheckSum},
+    FaultCase{"status not 0", Fault::Status, Error::Io},
+    FaultCase{"short reply", Fault::Short, Error::Io},
+    FaultCase{"no reply", Fault::Silent, Error::Io},
+    FaultCase{"late reply", Fault::Late, Error::Io}),
+    [](const auto& info) { return CaseName(info.index, info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ParameterJobFault, testing::Values(
+    FaultCase{"wrong echo", Fault::Echo, Error::Io},
     FaultCase{"status not 0", Fault::Status, Error::Io},
     FaultCase{"short reply", Fault::Short, Error::Io},
     FaultCase{"no reply", Fault::Silent, Error::Io},
