@@ -47,3 +47,4 @@ void AddPrintTextCommands(CLI::App& cli, CommandRegistry& r);          // print-
 void AddWifiCommands(CLI::App& cli, CommandRegistry& r);               // wifi read, wifi write
 void AddParamsCommands(CLI::App& cli, CommandRegistry& r);             // params list, show, get, set …
 void AddImageCommands(CLI::App& cli, CommandRegistry& r);              // image download, print, check
+void AddDownloadCommands(CLI::App& cli, CommandRegistry& r);           // font, firmware, vfont

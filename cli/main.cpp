@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
     AddWifiCommands(cli, registry);
     AddParamsCommands(cli, registry);
     AddImageCommands(cli, registry);
+    AddDownloadCommands(cli, registry);
     const Command& command = registry.chosen;
 
     try {

@@ -75,7 +75,6 @@ KeyZone keyZoneFor(const ModelProfile& profile) {
         {"wifi_ip", "192.168.1.100"},
         {"wifi_ap_channel", "6"},
         {"wifi_port", "enable"},
-        {"pack_length", "1024"},
         {"rfid_version", "R1.0"},
         {"code_page", "0"},
         {"arabic_mode", "0"},

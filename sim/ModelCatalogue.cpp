@@ -54,6 +54,7 @@ std::optional<ModelCatalogue> ModelCatalogue::load(const QString& filesDir, QStr
     // acknowledge every setkey, though the tool does not wait for it after its plain setkeys.
     const QString rk25Form = catalogueList("RK25_ParameterSetting");
     const QString basicWifi = catalogueList("RK25_WifiReset");
+    const QString fontPacket1024 = catalogueList("FontPacket1024B");
 
     QStringList names;
     for (const QString& n : ReadModelListFile(filesDir + CatalogueFile::companyList()))
@@ -83,6 +84,7 @@ std::optional<ModelCatalogue> ModelCatalogue::load(const QString& filesDir, QStr
                       ModelInListEnclosed(name, basicWifi);
         p.ackSave = capabilities.ackSave == 2;
         p.nvImageCapacity = nvImageCapacity(name, p.nvImageCapacity);
+        p.fontPacketSize = ModelInListIgnoreCase(name, fontPacket1024) ? 1024 : 2048;
         catalogue.profiles_.push_back(p);
     }
     return catalogue;

@@ -1,4 +1,5 @@
 #pragma once
+#include "DownloadStore.h"
 #include "KeyZone.h"
 #include "ModelProfile.h"
 
@@ -46,4 +47,5 @@ struct SimState {
     std::map<int, QByteArray> keys; // parameter keys, kept by --state
     KeyZone keyZone;                // the key protocol's model data, test settings and record
     bool hangUp = false;            // set by a handler: the printer drops the connection now
+    DownloadStore downloads;        // font libraries, firmware and vector fonts received
 };

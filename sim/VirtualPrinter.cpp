@@ -1,5 +1,6 @@
 #include "VirtualPrinter.h"
 
+#include "DownloadHandler.h"
 #include "EscPosHandler.h"
 #include "KeyHandler.h"
 
@@ -15,7 +16,9 @@ VirtualPrinter::VirtualPrinter(const ModelProfile& profile) {
             duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
     };
     state_.keyZone = keyZoneFor(profile);
-    // The key protocol first: it claims GS ( A (the self-test) before the ESC/POS handler's generic GS (.
+    // The downloads first: their text lines carry binary data the key protocol must not read as commands.
+    handlers_.push_back(std::make_unique<DownloadHandler>());
+    // Then the key protocol: it claims GS ( A (the self-test) before the ESC/POS handler's generic GS (.
     handlers_.push_back(std::make_unique<KeyHandler>());
     handlers_.push_back(std::make_unique<EscPosHandler>());
 }

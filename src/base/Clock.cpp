@@ -23,5 +23,5 @@ void VirtualClock::sleep(int ms) {
         now_ += static_cast<std::uint32_t>(ms);
         slept_ += static_cast<std::uint64_t>(ms);
     }
-    if (onSleep) onSleep(now_);
+    if (onSleep) onSleep(now_.load());
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -27,7 +28,8 @@ private:
     std::function<void()> pumpHook_;
 };
 
-// Advances at once. onSleep lets a test act at a given virtual time (a late reply, say).
+// Advances at once. onSleep lets a test act at a given virtual time (a late reply, say). Its counters are
+// atomic, so a worker thread (the vector-font download) may sleep on it while the test thread reads it.
 class VirtualClock : public Clock {
 public:
     void sleep(int ms) override;
@@ -41,8 +43,8 @@ public:
     std::function<void(std::uint32_t now)> onSleep;
 
 private:
-    std::uint32_t now_ = 1000;
-    int sleeps_ = 0;
-    int pumps_ = 0;
-    std::uint64_t slept_ = 0;
+    std::atomic<std::uint32_t> now_{1000};
+    std::atomic<int> sleeps_{0};
+    std::atomic<int> pumps_{0};
+    std::atomic<std::uint64_t> slept_{0};
 };

@@ -224,7 +224,7 @@ TEST_F(SharedKeyTest, GetValReplies) {
 TEST_F(SharedKeyTest, GetValBytes) {
     unsigned char buf[8] = {};
     EXPECT_EQ(CmdGetValBytes("\"pack_length\"", buf, 4), 4);
-    EXPECT_EQ(QByteArray(reinterpret_cast<char*>(buf), 4), "1024");
+    EXPECT_EQ(QByteArray(reinterpret_cast<char*>(buf), 4), QByteArray("\x00\x10\x00\x00", 4)); // 4096
     EXPECT_TRUE(released());
     env.printer.setFault(VirtualPrinter::Fault::NoReply);
     EXPECT_EQ(CmdGetValBytes("\"pack_length\"", buf, 4), 0);

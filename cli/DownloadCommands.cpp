@@ -1,0 +1,253 @@
+#include "DownloadCommands.h"
+
+#include "CliSession.h"
+
+#include "app/TOrvaVar.h"
+#include "base/AppContext.h"
+#include "catalogue/Catalogue.h"
+#include "device/SharedConnection.h"
+#include "downloads/PacketFormats.h"
+#include "downloads/PacketJob.h"
+#include "downloads/VectorFonts.h"
+#include "lang/AnsiCodec.h"
+#include "main/FunctionDispatch.h"
+#include "tools/TestPrintBytes.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace DownloadCommands {
+namespace {
+using VectorFonts::Storage;
+
+// The job a signal stops; the handler only stores an atomic flag.
+std::atomic<PacketJob*> g_running{nullptr};
+extern "C" void onStopSignal(int) {
+    if (PacketJob* job = g_running.load()) job->requestStop();
+}
+
+CommandResult usage(const QString& text) {
+    return CommandResult::failure(text, CommandResult::UsageError);
+}
+QString text(const char* key) {
+    return LangText(QLatin1String(key));
+}
+bool buttonShown(const char* button) {
+    const auto& names = FunctionDispatch::buttonNames();
+    const auto shown = FunctionDispatch::visibleButtons(app().g.current.model, *app().orva);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (qstrcmp(names[i], button) == 0) return shown[i];
+    return false;
+}
+CommandResult noButton(const char* what) {
+    return usage(QStringLiteral("the model %1 has no %2").arg(app().g.current.model, QLatin1String(what)));
+}
+
+// Progress on standard error: in place on a terminal, else a line whenever the whole percent grows.
+class Progress {
+public:
+    explicit Progress(const PacketJob& job) : job_(job), tty_(isatty(STDERR_FILENO)) {}
+    void show() {
+        const int count = std::max(job_.packetCount(), 1);
+        const int percent = job_.packetsSent() * 100 / count;
+        const QString line = PacketFormats::progressText(text("FormDownloadFont_lblProgressInfo"),
+                                                         job_.totalKib(), job_.kibSent());
+        if (tty_) {
+            std::fprintf(stderr, "\r%s (%d%%)", line.toLocal8Bit().constData(), percent);
+        } else if (percent > lastPercent_) {
+            std::fprintf(stderr, "%s (%d%%)\n", line.toLocal8Bit().constData(), percent);
+            lastPercent_ = percent;
+        }
+        std::fflush(stderr);
+    }
+    ~Progress() {
+        if (tty_) std::fputc('\n', stderr);
+    }
+
+private:
+    const PacketJob& job_;
+    bool tty_;
+    int lastPercent_ = -1;
+};
+
+// start, steps with progress and the signals bound to Stop, finish; the outcome as a result.
+CommandResult runJob(PacketJob& job, const QString& file) {
+    CommandResult r;
+    const Status started = job.start(file);
+    for (const Status& notice : job.notices())
+        r.warnings << notice.text();
+    if (!started) {
+        CommandResult f = CommandResult::failure(started);
+        f.warnings = r.warnings;
+        return f;
+    }
+    g_running = &job;
+    struct sigaction action = {}, oldInt = {}, oldTerm = {};
+    action.sa_handler = onStopSignal;
+    sigaction(SIGINT, &action, &oldInt);
+    sigaction(SIGTERM, &action, &oldTerm);
+    PacketJob::Step step = PacketJob::Step::More;
+    {
+        Progress progress(job);
+        progress.show();
+        while (step == PacketJob::Step::More) {
+            step = job.step();
+            progress.show();
+        }
+    }
+    sigaction(SIGINT, &oldInt, nullptr);
+    sigaction(SIGTERM, &oldTerm, nullptr);
+    g_running = nullptr;
+    if (step != PacketJob::Step::Done) {
+        CommandResult f = CommandResult::failure(job.status());
+        f.warnings = r.warnings;
+        return f;
+    }
+    const Status finished = job.finish();
+    for (const Status& notice : job.notices().mid(r.warnings.size()))
+        r.warnings << notice.text();
+    if (!finished) return CommandResult::failure(finished);
+    r.lines << text("_DownloadSuccess");
+    r.fields.insert("bytes", job.fileSize());
+    r.fields.insert("packets", job.packetCount());
+    r.fields.insert("packetSize", job.packetSize());
+    return r;
+}
+
+std::optional<Storage> storageOf(char storage) {
+    if (storage == 'R') return Storage::R;
+    if (storage == 'E' || storage == 0) return Storage::E;
+    return std::nullopt;
+}
+
+// Runs body with the port held open, as the dialog's list, space, delete and test operations do.
+CommandResult held(const std::function<CommandResult()>& body) {
+    SharedConnection& shared = sharedConnection();
+    if (const Status opened = shared.LibTryHoldOpen(); !opened) return CommandResult::failure(opened);
+    CommandResult r = body();
+    shared.LibEndHold();
+    return r;
+}
+} // namespace
+
+CommandResult fontDownload(CliSession&, const QString& file, bool printAfter) {
+    if (!buttonShown("btnDownloadFont")) return noButton("font download");
+    const QString form = FunctionDispatch::downloadFontFormClass(app().g.current.model);
+    const bool dc2f = form == QLatin1String("T_frmDownloadFont");
+    if (printAfter &&
+        (!dc2f || ModelInCatalogue(app().g.current.model, QStringLiteral("ShutDownAfterDownloadFont"))))
+        return usage(QStringLiteral("--print-after: the model %1 offers no test print after the download")
+                         .arg(app().g.current.model));
+    PacketJob::Options o =
+        PacketJob::Options::current(dc2f ? PacketJob::Kind::Dc2fFont : PacketJob::Kind::Px45Font);
+    o.printAfter = printAfter;
+    PacketJob job(o);
+    CommandResult r = runJob(job, file);
+    r.fields.insert("dialog", form);
+    return r;
+}
+
+CommandResult firmwareDownload(CliSession&, const QString& file) {
+    if (FunctionDispatch::dfuFormClass(app().g.current.model).isEmpty())
+        return noButton("firmware download (\"TM33_DFU\")");
+    PacketJob job(PacketJob::Options::current(PacketJob::Kind::Firmware));
+    return runJob(job, file);
+}
+
+CommandResult vfontList(CliSession&) {
+    if (!buttonShown("btnDownloadUserFont")) return noButton("vector fonts");
+    return held([] {
+        CommandResult r;
+        QJsonArray fonts;
+        for (const VectorFonts::Font& f : VectorFonts::readList()) {
+            const QString storage = f.storage == Storage::R ? QStringLiteral("R") : QStringLiteral("E");
+            r.lines << storage + '\t' + f.name;
+            fonts.append(QJsonObject{{"storage", storage}, {"name", f.name}});
+        }
+        r.fields.insert("fonts", fonts);
+        return r;
+    });
+}
+
+CommandResult vfontSpace(CliSession&, char storage) {
+    if (!buttonShown("btnDownloadUserFont")) return noButton("vector fonts");
+    const auto s = storageOf(storage);
+    if (!s) return usage("--storage: R or E");
+    return held([s] {
+        const VectorFonts::Space space = VectorFonts::readSpace(*s);
+        if (!space.known) return CommandResult::failure(text("_Err_ReadData"));
+        CommandResult r;
+        r.lines << QStringLiteral("used: %1").arg(space.used) << QStringLiteral("free: %1").arg(space.free);
+        r.fields.insert("used", space.used);
+        r.fields.insert("free", space.free);
+        return r;
+    });
+}
+
+CommandResult vfontDownload(CliSession&, const QString& file) {
+    if (!buttonShown("btnDownloadUserFont")) return noButton("vector fonts");
+    if (const Status named = VectorFonts::checkFileName(QFileInfo(file).fileName(), app().g.current.model);
+        !named)
+        return usage(named.text());
+    PacketJob job(PacketJob::Options::current(PacketJob::Kind::VectorFont)); // reads the space at its start
+    return runJob(job, file);
+}
+
+CommandResult vfontDelete(CliSession&, const QString& name, char storage, bool all, bool yes) {
+    if (!buttonShown("btnDownloadUserFont")) return noButton("vector fonts");
+    if (all && !yes) return usage("--all deletes every font: confirm with --yes");
+    if (all == !name.isEmpty()) return usage("give a NAME or --all");
+    const auto s = storageOf(storage);
+    if (!s) return usage("--storage: R or E");
+    return held([&] {
+        const QList<VectorFonts::Font> targets =
+            all ? VectorFonts::readList() : QList<VectorFonts::Font>{{*s, name}};
+        for (const VectorFonts::Font& f : targets)
+            if (!VectorFonts::deleteFont(f))
+                return CommandResult::failure(Status::failure(QStringLiteral("_Err_WriteData"))
+                                                  .withDetail(sharedConnection().LibLastError()));
+        // The printer's "OK" may not come: the list says whether the font is gone.
+        const QList<VectorFonts::Font> left = VectorFonts::readList();
+        for (const VectorFonts::Font& f : targets)
+            if (left.contains(f))
+                return CommandResult::failure(
+                    QStringLiteral("%1 is still stored").arg(VectorFonts::storedName(f.storage, f.name)));
+        CommandResult r;
+        r.fields.insert("deleted", int(targets.size()));
+        return r;
+    });
+}
+
+CommandResult vfontTest(CliSession&, const TestArgs& a) {
+    const QString model = app().g.current.model;
+    if (!buttonShown("btnDownloadUserFont")) return noButton("vector fonts");
+    const int language = app().g.current.language;
+    if (!VectorFonts::testPrintOffered(model, language))
+        return usage(QStringLiteral("the model %1 offers no test print of its fonts").arg(model));
+    const bool tspl = language == 1;
+    if (!tspl && (!a.width.isEmpty() || !a.height.isEmpty()))
+        return usage("--width and --height are for TSPL printers only");
+    if (a.text.size() > 255) return usage("--text: at most 255 characters");
+    const auto s = storageOf(a.storage);
+    if (!s) return usage("--storage: R or E");
+    const int width = TestPrintBytes::correctedWidth(a.width.isEmpty() ? QStringLiteral("30") : a.width,
+                                                     PaperWidthFor(model, app().g.debugMode));
+    const int height = TestPrintBytes::correctedHeight(a.height.isEmpty() ? QStringLiteral("30") : a.height);
+    const QString block = VectorFonts::testPrintText(model, language, {*s, a.name}, a.text, width, height);
+    const AnsiCodec::Encoded bytes = AnsiCodec::encodeChecked(block, AnsiCodec::codePage());
+    if (!bytes.ok()) return usage(QStringLiteral("the code page cannot carry: %1").arg(bytes.unencodable));
+    return held([&] {
+        SharedConnection& shared = sharedConnection();
+        if (shared.LibWrite(reinterpret_cast<const unsigned char*>(bytes.bytes.constData()),
+                            int(bytes.bytes.size())) != 0)
+            return CommandResult::failure(
+                Status::failure(QStringLiteral("_Err_WriteData")).withDetail(shared.LibLastError()));
+        return CommandResult{};
+    });
+}
+
+} // namespace DownloadCommands
