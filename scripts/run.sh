@@ -26,7 +26,7 @@ if [[ $demo != 1 ]]; then
 fi
 
 # One virtual printer per command language, each with a different set of function buttons.
-MODELS=(KV-PX40 KV-VN10 KV-PX60)
+MODELS=(KV-PX40 KV-VN10 KV-PX60 KV-RK25)
 DEMO_DIR="$BUILD/demo-files"
 RUN_DIR=$(mktemp -d)
 SIM_PIDS=()

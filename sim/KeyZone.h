@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 // The virtual printer's side of the parameter key protocol: how the model answers, the values it starts
@@ -24,6 +25,8 @@ struct KeyZone {
     int echoOffset = 0;     // added to the echoed key: a wrong echo
     int saveStatusByte = 0; // the byte answered to "save_param_zone"
     bool confirmNg = false; // "wifi_read_params" / "wifi_update_params" answered "NG" instead of "OK"
+    std::set<int> silentKeys; // getkey of these keys is not answered
+    std::set<int> shortKeys;  // getkey of these keys is answered one byte short
 
     // The record.
     struct Write {
