@@ -128,7 +128,6 @@ TEST(KeyForms, Rk25ReadShowsBluetoothFieldsAsTheyAre) {
     EXPECT_TRUE(
         child<QComboBox>(form.get(), "cmbBlack_Position")->isVisibleTo(form.get())); // black-mark paper
     EXPECT_TRUE(sim.prompts.texts().isEmpty());
-    saveScreenshot(form.get(), "rk25-bluetooth-en");
 
     // The user's change re-applies the states: "Lang_NeededN" empties and locks the PIN.
     choose(form.get(), "cbbSimplePairing", LangText("Lang_NeededN"));
