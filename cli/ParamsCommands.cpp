@@ -9,6 +9,7 @@
 #include "device/TDevNewPrt.h"
 #include "lang/IniFile.h"
 #include "main/FunctionDispatch.h"
+#include "params/FormContextNow.h"
 #include "params/KeyFormTables.h"
 #include "params/ParamRunner.h"
 
@@ -22,25 +23,11 @@ namespace ParamsCommands {
 namespace {
 const QString kMasked = QStringLiteral("********");
 constexpr int kDiffers = 3;
-constexpr int kBtResetPauseMs = 500;
 
 CommandResult usage(const QString& text, bool showHelp = false) {
     CommandResult r = CommandResult::failure(text, CommandResult::UsageError);
     r.showHelp = showHelp;
     return r;
-}
-
-FormContext contextNow() {
-    FormContext ctx;
-    ctx.model = app().g.current.model;
-    ctx.area = std::uint8_t(app().g.area == 0 ? 0 : 1);
-    if (app().orva) {
-        ctx.caps = app().orva->capabilities;
-        const PermissionValues* permissions = &app().orva->permissions;
-        ctx.permission = [permissions](const QString& n) { return permissions->value(n); };
-    }
-    ctx.text = [](const QString& key) { return LangText(key); };
-    return ctx;
 }
 
 // The selected printer's form: its table, or why prtutil params cannot run it.
@@ -51,7 +38,7 @@ struct Form {
 };
 Form formOfPrinter() {
     Form f;
-    f.ctx = contextNow();
+    f.ctx = formContextNow();
     const int type = ChooseParameterForm(f.ctx.model, app().orva->catalogue).type;
     const QString formClass = FunctionDispatch::parameterFormClass(type);
     f.table = keyFormTable(formClass);
@@ -213,7 +200,7 @@ CommandResult list(CliSession& s, const Options& o) {
         if (f.refused) return *f.refused;
     } else {
         f.table = keyFormTable(o.form);
-        f.ctx = contextNow();
+        f.ctx = formContextNow();
         if (!f.table)
             return usage(
                 QStringLiteral("%1 is no key form (known: %2)").arg(o.form, keyFormClasses().join(", ")));
@@ -442,12 +429,9 @@ CommandResult btFactoryReset(CliSession& s, const Options&) {
     if (f.table != &KeyForms::rk25())
         return usage(QStringLiteral("%1 has no Bluetooth factory reset").arg(f.table->formClass));
     TDevNewPrt& link = s.link();
-    if (!link.OpenOrReport()) return CommandResult::failure(s.takeReportedFailure());
-    const bool sent = link.DoCommand("\"bt_para_reset\"") == 0;
-    app().clock->sleep(kBtResetPauseMs);
-    link.ResetPrinter();
-    link.Close();
-    if (!sent) return CommandResult::failure(Status::failure(QStringLiteral("_Err_WriteData")));
+    const Status restored = RestoreBluetoothFactorySettings(link);
+    if (!restored.ok)
+        return CommandResult::failure(restored.key.isEmpty() ? s.takeReportedFailure() : restored);
     return {};
 }
 

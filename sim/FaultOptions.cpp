@@ -23,7 +23,7 @@ void zone(VirtualPrinter& p, const std::function<void(KeyZone&)>& change) {
     p.update([&](SimState& s) { change(s.keyZone); });
 }
 
-const std::array<Entry, 19> kFaults{{
+const std::array<Entry, 22> kFaults{{
     {"no-reply", nullptr, 0, 0, "every reply is dropped",
      [](VirtualPrinter& p, BlockHandler&, int) { p.addFault(VF::NoReply); }},
     {"short", "N", 1, 65535, "every reply is cut to its first N bytes",
@@ -43,6 +43,12 @@ const std::array<Entry, 19> kFaults{{
      [](VirtualPrinter& p, BlockHandler&, int) {
          zone(p, [](KeyZone& z) { z.ackSetKey = z.saveStatus = false; });
      }},
+    {"no-save-status", nullptr, 0, 0, "the save of the parameter zone is not answered (setkeys still are)",
+     [](VirtualPrinter& p, BlockHandler&, int) { zone(p, [](KeyZone& z) { z.saveStatus = false; }); }},
+    {"key-no-reply", "KEY", 0, 65535, "getkey of KEY is not answered (repeatable)",
+     [](VirtualPrinter& p, BlockHandler&, int v) { zone(p, [v](KeyZone& z) { z.silentKeys.insert(v); }); }},
+    {"key-short", "KEY", 0, 65535, "getkey of KEY is answered one byte short (repeatable)",
+     [](VirtualPrinter& p, BlockHandler&, int v) { zone(p, [v](KeyZone& z) { z.shortKeys.insert(v); }); }},
     {"save-status", "B", 0, 255, "the save of the parameter zone is answered with status byte B",
      [](VirtualPrinter& p, BlockHandler&, int v) { zone(p, [v](KeyZone& z) { z.saveStatusByte = v; }); }},
     {"ng", nullptr, 0, 0, "Wi-Fi parameter reads and updates are confirmed \"NG\"",

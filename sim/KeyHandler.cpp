@@ -47,9 +47,11 @@ Result getKey(QByteArrayView in, SimState& state) {
     const int length = int(at(in, 18));
     const auto stored = state.keys.find(key);
     const auto factory = state.keyZone.defaults.find(key);
-    if (stored != state.keys.end() || factory != state.keyZone.defaults.end()) {
+    const KeyZone& zone = state.keyZone;
+    if ((stored != state.keys.end() || factory != zone.defaults.end()) && !zone.silentKeys.count(key)) {
         QByteArray value = stored != state.keys.end() ? stored->second : factory->second;
         value.resize(length, '\0'); // text keys come zero-padded, numbers cut to the asked width
+        if (zone.shortKeys.count(key)) value.chop(1);
         state.replies += value;
     }
     return done(size, QStringLiteral("getkey %1").arg(key));

@@ -58,11 +58,17 @@ KeyZone keyZoneFor(const ModelProfile& profile) {
         {230, le(0, 1)},
         {234, le(0, 1)},
         {301, le(0, 1)},
-        {312, le(profile.ackSetKey ? 1 : 0, 1)}, // the key-protocol models start in the ESC style
+        // The key-protocol models start in the ESC style; the KV-RK10 knows only the CPCL one.
+        {312, le(profile.ackSetKey && profile.name != QLatin1String("KV-RK10") ? 1 : 0, 1)},
         {400, le(600, 4)},
-        {401, le(1800, 4)},
+        {401, le(120, 4)}, // two hours: a time every key form lists
         {405, le(1, 1)},
     };
+    // The PX45 forms list three densities and sleep times up to a minute.
+    if (profile.name == QLatin1String("KV-PX45") || profile.name == QLatin1String("KV-PX46")) {
+        z.defaults[203] = le(1, 1);
+        z.defaults[400] = le(30, 4);
+    }
     z.values = {
         {"version", "V1.00"},
         {"printer_version", "V1.00"},

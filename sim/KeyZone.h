@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 // The virtual printer's side of the parameter key protocol: how the model answers, the values it starts
@@ -31,6 +32,8 @@ struct KeyZone {
     int scanCut = -1;            // the scan's answer is cut to this many bytes (-1: whole)
     int hangUpAfterSetKeys = 0;  // the printer hangs up after this many setkeys of a connection (0: never)
     int setKeysOnConnection = 0;
+    std::set<int> silentKeys; // getkey of these keys is not answered
+    std::set<int> shortKeys;  // getkey of these keys is answered one byte short
 
     // The record.
     struct Write {

@@ -9,6 +9,7 @@
 namespace {
 constexpr int kMode = 2; // what every form passes to the Lib… commands
 constexpr int kTextPauseMs = 50;
+constexpr int kBtResetPauseMs = 500;
 
 qint64 unsignedOf(qint64 v, int width) {
     return width >= 8 ? v : v & ((qint64(1) << (8 * width)) - 1);
@@ -124,4 +125,17 @@ std::unique_ptr<KeyOps> sharedKeyOps() {
 
 std::unique_ptr<KeyOps> linkKeyOps(TDevNewPrt& link) {
     return std::make_unique<LinkOps>(link);
+}
+
+Status RestoreBluetoothFactorySettings(TDevNewPrt& link) {
+    if (!link.OpenOrReport()) {
+        Status s;
+        s.ok = false;
+        return s;
+    }
+    const bool sent = link.DoCommand("\"bt_para_reset\"") == 0;
+    app().clock->sleep(kBtResetPauseMs);
+    link.ResetPrinter();
+    link.Close();
+    return sent ? Status::success() : Status::failure(QStringLiteral("_Err_WriteData"));
 }

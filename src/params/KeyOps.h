@@ -1,4 +1,6 @@
 #pragma once
+#include "diag/Status.h"
+
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -41,3 +43,7 @@ public:
 std::unique_ptr<KeyOps> sharedKeyOps();
 // Over the printer link (not owned; it must outlive the result).
 std::unique_ptr<KeyOps> linkKeyOps(TDevNewPrt& link);
+
+// The RK25 form's restore button: do "bt_para_reset", 500 ms, reset, close. A port that does not open
+// has been reported (an empty failure); a command that could not be sent is "_Err_WriteData".
+Status RestoreBluetoothFactorySettings(TDevNewPrt& link);

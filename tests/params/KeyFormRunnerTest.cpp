@@ -1,3 +1,5 @@
+#include "BlockHandler.h"
+#include "FaultOptions.h"
 #include "catalogue/FixedLists.h"
 #include "device/SdkLibrary.h"
 #include "device/SharedConnection.h"
@@ -365,6 +367,66 @@ TEST(KeyFormWrite, Px60CommandSetSetsTheDriversProtocolType) {
     EXPECT_EQ(rig.link.Driver->ProtocolType, 1);
     runner.write({{"printer.command_set", WireValue::of(0)}});
     EXPECT_EQ(rig.link.Driver->ProtocolType, 0);
+}
+
+// Every printer fault × every form's read and write: the read ends within a bounded time and closes the
+// port; the write sends only keys that were read, closes the port and tells the outcome with one of the
+// form's messages.
+TEST(KeyFormFaults, EachFaultEndsBoundedClosedAndWritesNothingUnread) {
+    const struct {
+        const ParamTable& (*table)();
+        const char* model;
+    } forms[] = {{KeyForms::px45, "KV-PX46"},
+                 {KeyForms::kvPx45, "KV-PX45"},
+                 {KeyForms::lw70, "LW70"},
+                 {KeyForms::rk25, "KV-RK25"},
+                 {KeyForms::px60, "KV-PX60"}};
+    const char* const faults[] = {"no-reply",     "late=2000",        "drop-after=40",
+                                  "busy",         "key-no-reply=203", "key-short=203",
+                                  "ack-status=1", "no-ack",           "no-save-status"};
+    const QStringList messages{"_ParaSet_OK", "_ParaSet_Fail", "FormParaSet_PX40_MSGNothingRead"};
+    constexpr std::uint64_t kBoundMs = 30000;
+    for (const auto& f : forms) {
+        for (const char* fault : faults) {
+            SCOPED_TRACE(std::string(f.model) + " --fault " + fault);
+            FormRig rig(f.table(), f.model);
+            QString error;
+            const auto choice = parseFault(fault, &error);
+            ASSERT_TRUE(choice) << error.toStdString();
+            BlockHandler block(*findProfile(f.model));
+            applyFault(*choice, rig.env.printer, block);
+            ParamRunner runner = rig.runner();
+
+            auto start = rig.env.clock.totalSlept();
+            const auto read = runner.read();
+            EXPECT_LT(rig.env.clock.totalSlept() - start, kBoundMs);
+            EXPECT_FALSE(rig.env.printer.connected());
+            EXPECT_FALSE(rig.link.IsOpen);
+            if (QByteArray(fault).startsWith("key-")) {
+                EXPECT_FALSE(read.values.count("print.density"));
+                EXPECT_TRUE(read.unread.contains("print.density") || !read.status.ok);
+            }
+
+            rig.env.printer.update([](SimState& s) { s.keyZone.writes.clear(); });
+            start = rig.env.clock.totalSlept();
+            const auto written = runner.write(read.values, read.values);
+            EXPECT_LT(rig.env.clock.totalSlept() - start, kBoundMs);
+            EXPECT_FALSE(rig.env.printer.connected());
+            EXPECT_FALSE(rig.link.IsOpen);
+            EXPECT_TRUE(messages.contains(written.status.key)) << written.status.key.toStdString();
+            for (const KeyZone::Write& w : rig.env.printer.state().keyZone.writes) {
+                bool wasRead = false;
+                for (const auto& [name, value] : read.values)
+                    wasRead = wasRead || rig.table.row(name)->key == w.key;
+                EXPECT_TRUE(wasRead) << "key " << w.key << " written without being read";
+            }
+            // A save the model should confirm and did not is no success.
+            if (QByteArray(fault) == "no-save-status" && rig.ctx.caps.ackSave == 2) {
+                EXPECT_EQ(written.status.key, "_ParaSet_Fail");
+                EXPECT_TRUE(written.failed.contains("save"));
+            }
+        }
+    }
 }
 
 } // namespace

@@ -24,6 +24,10 @@ void ShownState::take(std::initializer_list<QWidget*> controls) {
         shown_.insert(c, stateOf(c));
 }
 
+void ShownState::add(QWidget* control) {
+    shown_.insert(control, stateOf(control));
+}
+
 bool ShownState::changed(const QWidget* control) const {
     const auto it = shown_.constFind(control);
     return it == shown_.constEnd() || *it != stateOf(control);

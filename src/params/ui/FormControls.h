@@ -34,6 +34,8 @@ void ShowStoredItem(QComboBox* combo, int item, const QString& storedText);
 class ShownState {
 public:
     void take(std::initializer_list<QWidget*> controls);
+    // Remembers one more control as it is now.
+    void add(QWidget* control);
     bool changed(const QWidget* control) const;
 
 private:

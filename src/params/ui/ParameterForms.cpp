@@ -1,6 +1,7 @@
 #include "params/ui/ParameterForms.h"
 
 #include "main/ui/FunctionForms.h"
+#include "params/ui/KeyParamForm.h"
 #include "params/ui/T_frmParaSet_PX40.h"
 #include "tools/ui/T_frmSetArabic.h"
 #include "tools/ui/T_frmSetCodepage.h"
@@ -16,6 +17,12 @@ void RegisterParameterForms() {
     FunctionForms::add("T_frmParaSet_PX40", [](QWidget* parent, const FunctionFormArgs&) {
         showModal<T_frmParaSet_PX40>(parent);
     });
+    // Every key form is the one table-driven dialog over its table and layout.
+    for (const QString& formClass : keyFormClasses())
+        FunctionForms::add(formClass, [formClass](QWidget* parent, const FunctionFormArgs&) {
+            KeyParamForm form(*keyFormTable(formClass), *keyFormLayout(formClass), parent);
+            form.exec();
+        });
     FunctionForms::add("T_frmSetCodepage",
                        [](QWidget* parent, const FunctionFormArgs&) { showModal<T_frmSetCodepage>(parent); });
     FunctionForms::add("T_frmSetArabic",
