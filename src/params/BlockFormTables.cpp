@@ -103,7 +103,8 @@ ParamRow base(const char* name, const char* control, const char* label, int offs
     return r;
 }
 ParamRow text(const char* name, const char* control, const char* label, int offset, int readBytes,
-              int writeBytes, int maxChars, std::function<bool(char16_t)> filter = BlockFormChecks::CheckImportBTN) {
+              int writeBytes, int maxChars,
+              std::function<bool(char16_t)> filter = BlockFormChecks::CheckImportBTN) {
     ParamRow r = base(name, control, label, offset);
     r.kind = ControlKind::Edit;
     r.readWidth = r.writeWidth = KeyWidth::Text;
@@ -159,12 +160,15 @@ ParamRow showsNothingUnknown(ParamRow r) {
 }
 // The simple-pairing box of PX40 and RK20: only for models that support it; otherwise the byte stays.
 ParamRow supportedSimplePairing() {
-    ParamRow r = check("bt.simple_pairing", "chkSimplePairing", "FormParaSet_GB52_chkSimplePairing", 88, 1, 0);
-    r.readWhen = r.writeWhen = [](const ValueMap&, const FormContext& ctx) { return ctx.caps.simplePairing == 2; };
+    ParamRow r =
+        check("bt.simple_pairing", "chkSimplePairing", "FormParaSet_GB52_chkSimplePairing", 88, 1, 0);
+    r.readWhen =
+        r.writeWhen = [](const ValueMap&, const FormContext& ctx) { return ctx.caps.simplePairing == 2; };
     return r;
 }
 QString pinLocked(const FormContext& ctx) {
-    return ctx.permissionOf(QLatin1String(kPinPermission)) == 2 ? QStringLiteral("Lang_Pos_00010004_12") : QString();
+    return ctx.permissionOf(QLatin1String(kPinPermission)) == 2 ? QStringLiteral("Lang_Pos_00010004_12")
+                                                                : QString();
 }
 
 BlockSequence esc(const char* codepageList, bool languageGroup) {
@@ -178,23 +182,25 @@ BlockSequence esc(const char* codepageList, bool languageGroup) {
 // Serial speed and flow control at `at` and `at` + 1.
 void speedAndFlow(std::vector<ParamRow>& rows, bool sixSpeedList, int at) {
     if (sixSpeedList)
-        rows.push_back(list("serial.baud", "cmbBaudrate", "FormParaSet_GB53_lblBaudrate", at, sixSpeeds, sixSpeedItem));
+        rows.push_back(
+            list("serial.baud", "cmbBaudrate", "FormParaSet_GB53_lblBaudrate", at, sixSpeeds, sixSpeedItem));
     else
         rows.push_back(list("serial.baud", "cmbBaudrate", "FormParaSet_GB54_lblBaudrate", at, fiveSpeeds));
     rows.push_back(list("serial.flow", "cmbFlowControl",
-                        sixSpeedList ? "FormParaSet_GB53_lblFlowControl" : "FormParaSet_GB54_lblFlowControl", at + 1,
-                        flows, flowItem));
+                        sixSpeedList ? "FormParaSet_GB53_lblFlowControl" : "FormParaSet_GB54_lblFlowControl",
+                        at + 1, flows, flowItem));
 }
 // Data bits, parity and stop bits from `at` on.
 void frameRows(std::vector<ParamRow>& rows, int at, bool gb53) {
     rows.push_back(list("serial.data_bits", "cmbDataBits",
                         gb53 ? "FormParaSet_GB53_lblDataBits" : "FormParaSet_GB54_lblDataBits", at, dataBits,
                         dataBitsItem));
-    rows.push_back(showsNothingUnknown(list("serial.parity", "cmbParity",
-                                            gb53 ? "FormParaSet_GB53_lblParity" : "FormParaSet_GB54_lblParity",
-                                            at + 1, parities, parityItem(!gb53))));
+    rows.push_back(showsNothingUnknown(
+        list("serial.parity", "cmbParity", gb53 ? "FormParaSet_GB53_lblParity" : "FormParaSet_GB54_lblParity",
+             at + 1, parities, parityItem(!gb53))));
     rows.push_back(list("serial.stop_bits", "cmbStopBits",
-                        gb53 ? "FormParaSet_GB53_lblStopBits" : "FormParaSet_GB54_lblStopBits", at + 2, stopBits));
+                        gb53 ? "FormParaSet_GB53_lblStopBits" : "FormParaSet_GB54_lblStopBits", at + 2,
+                        stopBits));
 }
 } // namespace
 
@@ -220,7 +226,7 @@ namespace Gb54Fonts {
 OptionTable fonts(const FormContext& ctx) {
     const OptionTable all = allFonts(ctx);
     const QString reply = ctx.fontLanguage.value_or(QString());
-    const int count = reply == QLatin1String("0")                                    ? 4
+    const int count = reply == QLatin1String("0")                                  ? 4
                       : reply == QLatin1String("1") || reply == QLatin1String("3") ? 2
                       : reply == QLatin1String("4")                                ? 1
                                                                                    : 0;
@@ -323,11 +329,13 @@ ParamTable makePx40() {
     ParamRow changeable = check("bt.name_changeable", "", "", 147, 1, 0);
     changeable.readOnly = [](const FormContext&) { return QStringLiteral("Lang_All_00010026_32"); };
     ParamRow pin = withReadOnly(btPin(28, 4, 6), pinLocked);
-    ParamRow sleep = list("power.sleep_s", "cmbStandBy", "FormParaSet_PX40_lblStandBy", 34,
-                          literal({{0, "0"}, {10, "10"}, {20, "20"}, {30, "30"}, {40, "40"}, {50, "50"}, {60, "60"}}));
+    ParamRow sleep =
+        list("power.sleep_s", "cmbStandBy", "FormParaSet_PX40_lblStandBy", 34,
+             literal({{0, "0"}, {10, "10"}, {20, "20"}, {30, "30"}, {40, "40"}, {50, "50"}, {60, "60"}}));
     sleep.namedItems = false;
-    ParamRow off = list("power.off_h", "ComboBox3", "FormParaSet_GB53_lblPowerDown", 36,
-                        literal({{0, "0"}, {60, "1"}, {120, "2"}, {180, "3"}, {240, "4"}, {300, "5"}, {360, "6"}}));
+    ParamRow off =
+        list("power.off_h", "ComboBox3", "FormParaSet_GB53_lblPowerDown", 36,
+             literal({{0, "0"}, {60, "1"}, {120, "2"}, {180, "3"}, {240, "4"}, {300, "5"}, {360, "6"}}));
     off.readWidth = off.writeWidth = KeyWidth::Byte2;
     off.namedItems = false, off.factor = 60, off.itemRule = ItemRule::Quotient, off.noFallbackItem = true;
     auto feed = [](const char* n, const char* control, const char* label, int at) {
@@ -340,9 +348,12 @@ ParamTable makePx40() {
                    list("print.density", "cmbDensity", "FormParaSet_PX40_lblDensity", 42,
                         keyed({{2, "_DensityA"}, {3, "_DensityB"}, {4, "_DensityC"}})),
                    list("paper.type", "cmbPaperType", "FormParaSet_PX40_lblPaperType", 78,
-                        keyed({{0, "FormParaSet_PX40_cmbPaperType_Item1"}, {1, "FormParaSet_PX40_cmbPaperType_Item2"},
-                               {2, "FormParaSet_PX40_cmbPaperType_Item3"}, {3, "FormParaSet_PX40_cmbPaperType_Item4"},
-                               {4, "FormParaSet_PX40_cmbPaperType_Item5"}, {5, "FormParaSet_PX40_cmbPaperType_Item6"}})),
+                        keyed({{0, "FormParaSet_PX40_cmbPaperType_Item1"},
+                               {1, "FormParaSet_PX40_cmbPaperType_Item2"},
+                               {2, "FormParaSet_PX40_cmbPaperType_Item3"},
+                               {3, "FormParaSet_PX40_cmbPaperType_Item4"},
+                               {4, "FormParaSet_PX40_cmbPaperType_Item5"},
+                               {5, "FormParaSet_PX40_cmbPaperType_Item6"}})),
                    list("paper.sensor", "ComboBox2", "FormParaSet_PX40_lblPhotoelectric", 161,
                         keyed({{0, "FormParaSet_PX40_cmbPhotoelectric_Item1"},
                                {1, "FormParaSet_PX40_cmbPhotoelectric_Item2"},
@@ -354,8 +365,8 @@ ParamTable makePx40() {
                         keyed({{0, "_Disable"}, {1, "_Enable"}})),
                    sleep, off,
                    feed("feed.first_page_mm", "txtFirstPageFeed", "FormParaSet_PX40_lblFirstPageFeed", 140),
-                   feed("feed.after_positioning_mm", "txtFeedAfterLocation", "FormParaSet_PX40_lblFeedAfterLocation",
-                        138),
+                   feed("feed.after_positioning_mm", "txtFeedAfterLocation",
+                        "FormParaSet_PX40_lblFeedAfterLocation", 138),
                    charset("FormParaSet_RK20_lblInternationalCharacter", 64),
                    codepage("FormParaSet_RK20_lblCodepage", 45, "KV-PX_RK20")});
 }
@@ -363,37 +374,40 @@ ParamTable makePx40() {
 ParamTable makeGb51() {
     ParamRow device = text("bt.device_class", "txtDeviceName", "FormParaSet_GB51_lblDeviceName", 88, 4, 4, 4,
                            BlockFormChecks::CheckImportHex);
-    return finish("T_frmParaSet_GB51", esc("", true),
-                  {list("serial.baud", "cmbBaudrate", "FormParaSet_GB51_lblBaudrate", 4, fiveSpeeds),
-                   btName("_BTName", 10, 16, 18, 16), btPin(28, 4, 4),
-                   gb5Seconds("power.sleep_s", "txtStandBy", "FormParaSet_GB51_lblStandBy", 34),
-                   gb5Seconds("power.off_s", "txtPowerDown", "FormParaSet_GB51_lblPowerDown", 36),
-                   list("print.density", "cmbDensity", "FormParaSet_GB51_lblDensity", 42, densities(10)),
-                   codepage("FormParaSet_GB51_lblCodepage", 45, ""),
-                   check("bt.always_visible", "chkAlwaysVisible", "FormParaSet_GB51_chkAlwaysVisible", 63, 0xAA, 0x55),
-                   list("paper.type", "cmbPaperType", "FormParaSet_GB51_lblPaperType", 66,
-                        keyed({{0, "_PaperType_Label"}, {1, "_PaperType_Receipt"}})),
-                   device});
+    return finish(
+        "T_frmParaSet_GB51", esc("", true),
+        {list("serial.baud", "cmbBaudrate", "FormParaSet_GB51_lblBaudrate", 4, fiveSpeeds),
+         btName("_BTName", 10, 16, 18, 16), btPin(28, 4, 4),
+         gb5Seconds("power.sleep_s", "txtStandBy", "FormParaSet_GB51_lblStandBy", 34),
+         gb5Seconds("power.off_s", "txtPowerDown", "FormParaSet_GB51_lblPowerDown", 36),
+         list("print.density", "cmbDensity", "FormParaSet_GB51_lblDensity", 42, densities(10)),
+         codepage("FormParaSet_GB51_lblCodepage", 45, ""),
+         check("bt.always_visible", "chkAlwaysVisible", "FormParaSet_GB51_chkAlwaysVisible", 63, 0xAA, 0x55),
+         list("paper.type", "cmbPaperType", "FormParaSet_GB51_lblPaperType", 66,
+              keyed({{0, "_PaperType_Label"}, {1, "_PaperType_Receipt"}})),
+         device});
 }
 
 // The name that auto connect enables (GB52 host name, GB53 device class name) at 39–53.
 ParamRow autoConnectName(const char* name, const char* control, const char* label) {
     ParamRow r = text(name, control, label, 39, 15, 15, 15);
-    r.readWhen = r.writeWhen = [](const ValueMap& v, const FormContext&) { return AutoConnectName::enabled(v); };
+    r.readWhen =
+        r.writeWhen = [](const ValueMap& v, const FormContext&) { return AutoConnectName::enabled(v); };
     r.clearedWhen = [](const ValueMap& v, const FormContext&) { return !AutoConnectName::enabled(v); };
     return r;
 }
 
 ParamTable makeGb52() {
     // Auto connect is read before the name it enables.
-    return finish("T_frmParaSet_GB52", esc("", false),
-                  {list("serial.baud", "cmbBaudrate", "FormParaSet_GB52_lblBaudrate", 4, fiveSpeeds),
-                   btName("_BTName", 10, 10, 10, 9), btPin(20, 4, 4),
-                   gb5Seconds("power.sleep_s", "txtStandBy", "FormParaSet_GB52_lblStandBy", 26),
-                   gb5Seconds("power.off_s", "txtPowerDown", "FormParaSet_GB52_lblPowerDown", 28),
-                   check("bt.auto_connect", "chkAutoConnect", "FormParaSet_GB52_chkAutoConnect", 79, 0xFF, 0),
-                   autoConnectName("bt.host_name", "txtHostName", "FormParaSet_GB52_lblHostName"),
-                   check("bt.simple_pairing", "chkSimplePairing", "FormParaSet_GB52_chkSimplePairing", 105, 0xFF, 0)});
+    return finish(
+        "T_frmParaSet_GB52", esc("", false),
+        {list("serial.baud", "cmbBaudrate", "FormParaSet_GB52_lblBaudrate", 4, fiveSpeeds),
+         btName("_BTName", 10, 10, 10, 9), btPin(20, 4, 4),
+         gb5Seconds("power.sleep_s", "txtStandBy", "FormParaSet_GB52_lblStandBy", 26),
+         gb5Seconds("power.off_s", "txtPowerDown", "FormParaSet_GB52_lblPowerDown", 28),
+         check("bt.auto_connect", "chkAutoConnect", "FormParaSet_GB52_chkAutoConnect", 79, 0xFF, 0),
+         autoConnectName("bt.host_name", "txtHostName", "FormParaSet_GB52_lblHostName"),
+         check("bt.simple_pairing", "chkSimplePairing", "FormParaSet_GB52_chkSimplePairing", 105, 0xFF, 0)});
 }
 
 ParamTable makeGb53() {
@@ -403,14 +417,16 @@ ParamTable makeGb53() {
     speedAndFlow(rows, true, 4);
     rows.push_back(list("ir.protocol", "cmbProtocol", "FormParaSet_GB53_lblProtocol", 6,
                         literal({{0, "RAW IR"}, {1, "VeyeeIR"}, {2, "SW40 compatible"}, {3, "IRComm"}})));
-    rows.push_back(list("ir.baud", "cmbIRBaudrate", "FormParaSet_GB53_lblIRBaudRate", 7, sixSpeeds, sixSpeedItem));
+    rows.push_back(
+        list("ir.baud", "cmbIRBaudrate", "FormParaSet_GB53_lblIRBaudRate", 7, sixSpeeds, sixSpeedItem));
     rows.push_back(btName("_BTName", 10, 9, 10, 9));
     rows.push_back(btPin(20, 4, 4));
     rows.push_back(gb5Seconds("power.sleep_s", "txtStandBy", "FormParaSet_GB53_lblStandBy", 26));
     rows.push_back(gb5Seconds("power.off_s", "txtPowerDown", "FormParaSet_GB53_lblPowerDown", 28));
     rows.push_back(list("print.density", "cmbDensity", "FormParaSet_GB53_lblDensity", 34, densities(10)));
     rows.push_back(codepage("FormParaSet_GB53_lblCodepage", 37, "ORVA_GB5"));
-    rows.push_back(check("bt.auto_connect", "chkAutoConnect", "FormParaSet_GB53_chkAutoConnect", 38, 0x55, 0xAA));
+    rows.push_back(
+        check("bt.auto_connect", "chkAutoConnect", "FormParaSet_GB53_chkAutoConnect", 38, 0x55, 0xAA));
     rows.push_back(autoConnectName("bt.device_class", "txtDeviceName", "FormParaSet_GB53_lblDeviceName"));
     rows.push_back(
         check("bt.always_visible", "chkAlwaysVisible", "FormParaSet_GB53_chkAlwaysVisible", 55, 0xAA, 0x55));
@@ -428,9 +444,9 @@ ParamTable makeGb54or55(bool gb54) {
     std::vector<ParamRow> rows;
     speedAndFlow(rows, false, 4);
     if (gb54) {
-        ParamRow mode = showsNothingUnknown(
-            list("text.language_mode", "ComboBox1", "FormParaSet_GB54_lblLanguageMode", 9,
-                 keyed({{0, "FormParaSet_GB54_cmbLanguageMode1"}, {1, "FormParaSet_GB54_cmbLanguageMode2"}})));
+        ParamRow mode = showsNothingUnknown(list(
+            "text.language_mode", "ComboBox1", "FormParaSet_GB54_lblLanguageMode", 9,
+            keyed({{0, "FormParaSet_GB54_cmbLanguageMode1"}, {1, "FormParaSet_GB54_cmbLanguageMode2"}})));
         mode.readOnly = [](const FormContext& ctx) {
             return Gb54Fonts::languageModeEnabled(ctx) ? QString() : QStringLiteral("Lang_Pos_00010003_11");
         };
@@ -480,16 +496,16 @@ ParamTable makeGb56() {
     };
     ParamRow menu = list("menu.language", "cmbMenuLanguage", "FormParaSet_GB56_lblMenuLanguage", 12,
                          literal({{0, "English"}, {1, "Chinese"}}));
-    return finish("T_frmParaSet_GB56", esc("", true),
-                  {sleep,
-                   number16("power.off_min", "txtPowerDown", "FormParaSet_GB56_lblPowerDown", 6, 10, 1000, 4,
-                            BlockFormChecks::CheckImportDigits),
-                   list("print.density", "cmbDensity", "FormParaSet_GB56_lblDensity", 10, densities(5)), menu,
-                   list("paper.type", "cmbPaperType", "FormParaSet_GB56_lblPaperType", 14,
-                        literal({{0, "Fax"}, {1, "A4"}})),
-                   codepage("FormParaSet_GB56_lblCodepage", 38, ""), btName("_BTName", 44, 15, 16, 15),
-                   btPin(66, 4, 6),
-                   check("bt.pin_entry", "chkImportPassword", "FormParaSet_GB56_chkImportPassword", 75, 0, 1), ip});
+    return finish(
+        "T_frmParaSet_GB56", esc("", true),
+        {sleep,
+         number16("power.off_min", "txtPowerDown", "FormParaSet_GB56_lblPowerDown", 6, 10, 1000, 4,
+                  BlockFormChecks::CheckImportDigits),
+         list("print.density", "cmbDensity", "FormParaSet_GB56_lblDensity", 10, densities(5)), menu,
+         list("paper.type", "cmbPaperType", "FormParaSet_GB56_lblPaperType", 14,
+              literal({{0, "Fax"}, {1, "A4"}})),
+         codepage("FormParaSet_GB56_lblCodepage", 38, ""), btName("_BTName", 44, 15, 16, 15), btPin(66, 4, 6),
+         check("bt.pin_entry", "chkImportPassword", "FormParaSet_GB56_chkImportPassword", 75, 0, 1), ip});
 }
 
 OptionTable vnPapers(const FormContext& ctx) {
@@ -523,7 +539,8 @@ ParamTable makeVn(bool vn15) {
     mode.blockWrite = [](QByteArray& block, const WireValue& v, const FormContext& ctx) {
         VnLanguage::write(block, int(v.number), ctx);
     };
-    ParamRow pairing = check("bt.simple_pairing", "chkSimplePairing", "FormParaSet_VN10_chkSimplePairing", 88, 1, 0);
+    ParamRow pairing =
+        check("bt.simple_pairing", "chkSimplePairing", "FormParaSet_VN10_chkSimplePairing", 88, 1, 0);
     pairing.nonZeroIsOn = true;
     auto seconds = [](const char* n, const char* control, const char* label, int at, int min) {
         return number16(n, control, label, at, min, 9999, 5, BlockFormChecks::CheckImportNumber);
@@ -557,14 +574,14 @@ ParamTable makeRk20() {
     pin.blockRead = [](const QByteArray& block, const FormContext& ctx) {
         return WireValue::ofText(BlockRows::textAt(block, 28, rk20PinLengths(ctx).second));
     };
-    ParamRow density = list("print.density", "cmbDensity", "FormParaSet_RK20_lblDensity", 42,
-                            [](const FormContext& ctx) {
-                                OptionTable t = keyed({{0, "_Density1"}, {1, "_Density2"}, {2, "_Density3"},
-                                                       {3, "_Density4"}})(ctx);
-                                if (ctx.listed(QStringLiteral("IPS4")))
-                                    t.add(4, ctx.textOf(QStringLiteral("FormParaSet_RK20_cmbDensity_Item5")));
-                                return t;
-                            });
+    ParamRow density =
+        list("print.density", "cmbDensity", "FormParaSet_RK20_lblDensity", 42, [](const FormContext& ctx) {
+            OptionTable t =
+                keyed({{0, "_Density1"}, {1, "_Density2"}, {2, "_Density3"}, {3, "_Density4"}})(ctx);
+            if (ctx.listed(QStringLiteral("IPS4")))
+                t.add(4, ctx.textOf(QStringLiteral("FormParaSet_RK20_cmbDensity_Item5")));
+            return t;
+        });
     ParamRow pwm = base("print.label_pwm", "txtLabelPWM", "FormParaSet_RK20_lblLabelPWM", 212);
     pwm.kind = ControlKind::NumberEdit, pwm.minShown = 0, pwm.maxShown = 100, pwm.maxChars = 3;
     pwm.readOnly = [](const FormContext&) { return QStringLiteral("Lang_All_00010026_32"); };
@@ -578,9 +595,12 @@ ParamTable makeRk20() {
                    codepage("FormParaSet_RK20_lblCodepage", 45, "KV-PX_RK20"),
                    charset("FormParaSet_RK20_lblInternationalCharacter", 64),
                    list("paper.type", "cmbPaperType", "Lang_All_00210093_11", 78,
-                        keyed({{0, "FormParaSet_RK20_cmbPaperType_Item1"}, {1, "FormParaSet_RK20_cmbPaperType_Item2"},
-                               {2, "FormParaSet_RK20_cmbPaperType_Item3"}, {3, "FormParaSet_RK20_cmbPaperType_Item4"},
-                               {4, "FormParaSet_RK20_cmbPaperType_Item5"}, {5, "FormParaSet_RK20_cmbPaperType_Item6"}})),
+                        keyed({{0, "FormParaSet_RK20_cmbPaperType_Item1"},
+                               {1, "FormParaSet_RK20_cmbPaperType_Item2"},
+                               {2, "FormParaSet_RK20_cmbPaperType_Item3"},
+                               {3, "FormParaSet_RK20_cmbPaperType_Item4"},
+                               {4, "FormParaSet_RK20_cmbPaperType_Item5"},
+                               {5, "FormParaSet_RK20_cmbPaperType_Item6"}})),
                    supportedSimplePairing(), pwm});
 }
 } // namespace

@@ -64,7 +64,8 @@ bool holds(const WhenFn& when, const ValueMap& values, const FormContext& ctx) {
 }
 } // namespace
 
-ValueMap read(const ParamTable& table, const QByteArray& block, const FormContext& ctx, QStringList* notRead) {
+ValueMap read(const ParamTable& table, const QByteArray& block, const FormContext& ctx,
+              QStringList* notRead) {
     ValueMap values;
     for (const ParamRow& row : table.rows) {
         if (row.offset < 0 && !row.blockRead) continue;

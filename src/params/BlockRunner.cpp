@@ -85,7 +85,8 @@ Status BlockRunner::check(const ValueMap& toWrite) const {
         const auto it = toWrite.find(row.name);
         if (it == toWrite.end() || row.kind == ControlKind::List || row.kind == ControlKind::Check) continue;
         Status error;
-        if (!ParamValues::parse(row, ctx_, ParamValues::shownText(row, ctx_, it->second), &error)) return error;
+        if (!ParamValues::parse(row, ctx_, ParamValues::shownText(row, ctx_, it->second), &error))
+            return error;
     }
     return Status::success();
 }
@@ -98,12 +99,16 @@ BlockRunner::WriteOutcome BlockRunner::write(const QByteArray& block, const Valu
     }
     out.block = BlockRows::apply(table_, block, toWrite, ctx_, &out.written);
     Status openFailure;
-    const BlockExchange::WriteStatus status =
-        BlockExchange::writeBlock(sharedConnection(), variantOf(table_.block->variant), &out.block, false, &openFailure);
+    const BlockExchange::WriteStatus status = BlockExchange::writeBlock(
+        sharedConnection(), variantOf(table_.block->variant), &out.block, false, &openFailure);
     out.openFailed = status == BlockExchange::WriteStatus::OpenFailed;
     if (status != BlockExchange::WriteStatus::Ok) {
         out.status = Status::failure(QStringLiteral("_Err_ParaSet"));
-        if (out.openFailed) out.status.detail = openFailure.text() + (openFailure.detail.isEmpty() ? QString() : QStringLiteral(" (") + openFailure.detail + QStringLiteral(")"));
+        if (out.openFailed)
+            out.status.detail =
+                openFailure.text() + (openFailure.detail.isEmpty()
+                                          ? QString()
+                                          : QStringLiteral(" (") + openFailure.detail + QStringLiteral(")"));
         return out;
     }
     out.status = Status::success();

@@ -155,7 +155,8 @@ bool isChecked(const ParamRow& row, qint64 stored) {
 
 Status pinLengthError(const FormContext& ctx, int min, int max) {
     const QString what = ctx.textOf(QStringLiteral("Lang_All_00210129_23"));
-    if (min == max) return Status::failure(QStringLiteral("Lang_All_00210063_16"), {what, QString::number(min)});
+    if (min == max)
+        return Status::failure(QStringLiteral("Lang_All_00210063_16"), {what, QString::number(min)});
     return Status::failure(QStringLiteral("Lang_All_00210063_52"),
                            {what, QString::number(min), QString::number(max)});
 }

@@ -84,8 +84,8 @@ struct ParamRow {
     std::function<int(const FormContext&)> factorOf; // when the factor depends on the model
     int minShown = INT_MIN, maxShown = INT_MAX;      // number edits: what Set accepts
     int maxChars = 0;                                // edits: characters that may be typed
-    QString rangeKey;    // number edits: the out-of-range message, formatted with min and max
-    bool pin = false;    // exactly 4 digits (pinLengths: from first to second)
+    QString rangeKey; // number edits: the out-of-range message, formatted with min and max
+    bool pin = false; // exactly 4 digits (pinLengths: from first to second)
     std::function<std::pair<int, int>(const FormContext&)> pinLengths;
     bool btName = false; // printable ASCII without the space, not empty
     std::function<bool(char16_t)> keyFilter;
@@ -124,13 +124,13 @@ struct ParamRow {
 struct BlockSequence {
     enum class Variant { Esc, Tspl, Cpcl } variant = Variant::Esc;
     int size = 256;
-    bool size256or512 = false;     // the VN forms: the block is as long as it came (256 or 512)
-    bool checksumSwitch = false;   // the model's "block checksum not tested" switch applies
-    bool createAndOpen = false;    // creates the library's printer object and opens at showing
-    bool drainBeforeRead = false;  // one read of pending input before the block read
-    bool fontQuery = false;        // asks "font_language" before the read (GB54)
-    QString codepageList;          // the named code-page list
-    bool languageGroup = false;    // has "gpbLanguage", hidden for "OnlyChinese" models
+    bool size256or512 = false;      // the VN forms: the block is as long as it came (256 or 512)
+    bool checksumSwitch = false;    // the model's "block checksum not tested" switch applies
+    bool createAndOpen = false;     // creates the library's printer object and opens at showing
+    bool drainBeforeRead = false;   // one read of pending input before the block read
+    bool fontQuery = false;         // asks "font_language" before the read (GB54)
+    QString codepageList;           // the named code-page list
+    bool languageGroup = false;     // has "gpbLanguage", hidden for "OnlyChinese" models
     bool buttonsFollowGroup = true; // with the group hidden, the buttons move up and the form shrinks
     bool staysOpenOnDebugReadFailure = false; // VN10 in debug mode
 };
@@ -158,8 +158,8 @@ struct ParamTable {
     QString formClass;  // "T_frmParaSet_PX45"
     QString exactModel; // the form refuses every other model name (empty: none)
     FormSequence sequence;
-    std::vector<ParamRow> rows;      // in the read order
-    std::vector<QString> writeOrder; // NAMEs in the write order (empty: the read order)
+    std::vector<ParamRow> rows;         // in the read order
+    std::vector<QString> writeOrder;    // NAMEs in the write order (empty: the read order)
     std::optional<BlockSequence> block; // block forms only
 
     const ParamRow* row(const QString& name) const;

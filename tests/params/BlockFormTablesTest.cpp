@@ -1,5 +1,5 @@
-#include "params/BlockFormChecks.h"
 #include "params/BlockFormTables.h"
+#include "params/BlockFormChecks.h"
 #include "params/BlockRows.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +67,10 @@ std::optional<WireValue> otherValue(const ParamRow& row, const FormContext& ctx,
         break;
     }
     Status error;
-    const QString typed = row.name == "net.ip" ? "10.0.0.1" : row.pin ? "9876" : row.maxChars >= 4 ? "AB12" : "A";
+    const QString typed = row.name == "net.ip" ? "10.0.0.1"
+                          : row.pin            ? "9876"
+                          : row.maxChars >= 4  ? "AB12"
+                                               : "A";
     return ParamValues::parse(row, ctx, typed, &error);
 }
 
@@ -135,13 +138,16 @@ TEST_P(EveryBlockForm, EachRowWritesExactlyItsBytes) {
         for (int at : changed)
             EXPECT_TRUE(span.count(at)) << "byte " << at;
         // GB56's sleep time is written as one byte and read as two: the high byte stays as read.
-        if (row.readWidth == row.writeWidth)
+        if (row.readWidth == row.writeWidth) {
             EXPECT_EQ(BlockRows::read(c.table(), written, ctx).at(row.name), *other);
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(BlockForms, EveryBlockForm, testing::ValuesIn(kForms),
-                         [](const testing::TestParamInfo<FormCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<FormCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The codes and conversions the forms' own rules give.
 TEST(BlockFormRows, ValueCodesAndReadRules) {
@@ -310,7 +316,8 @@ TEST(BlockFormRows, Gb56TimesAndIpAddress) {
     Status error;
     const auto ip = ParamValues::parse(*t.row("net.ip"), ctx, "192.168.1.5", &error);
     ASSERT_TRUE(ip);
-    QByteArray written = BlockRows::apply(t, block, {{"net.ip", *ip}, {"power.sleep_min", WireValue::of(30)}}, ctx);
+    QByteArray written =
+        BlockRows::apply(t, block, {{"net.ip", *ip}, {"power.sleep_min", WireValue::of(30)}}, ctx);
     EXPECT_EQ(written.mid(77, 12), "192168001005");
     EXPECT_EQ(ParamValues::shownText(*t.row("net.ip"), ctx, BlockRows::read(t, written, ctx).at("net.ip")),
               "192.168.1.5");
