@@ -5,10 +5,13 @@
 
 #include "app/TOrvaVar.h"
 #include "base/AppContext.h"
+#include "catalogue/Catalogue.h"
 #include "catalogue/FormChoice.h"
 #include "device/TDevNewPrt.h"
 #include "lang/IniFile.h"
 #include "main/FunctionDispatch.h"
+#include "params/BlockFormTables.h"
+#include "params/BlockRunner.h"
 #include "params/FormContextNow.h"
 #include "params/KeyFormTables.h"
 #include "params/ParamRunner.h"
@@ -41,10 +44,10 @@ Form formOfPrinter() {
     f.ctx = formContextNow();
     const int type = ChooseParameterForm(f.ctx.model, app().orva->catalogue).type;
     const QString formClass = FunctionDispatch::parameterFormClass(type);
-    f.table = keyFormTable(formClass);
+    f.table = paramFormTable(formClass);
     if (!f.table)
-        f.refused = usage(
-            QStringLiteral("the parameter form of %1 (%2) is not a key form").arg(f.ctx.model, formClass));
+        f.refused = usage(QStringLiteral("the parameter form of %1 (%2) has no parameter table")
+                              .arg(f.ctx.model, formClass));
     else if (!f.table->exactModel.isEmpty() && !KeyForms::kvPx45Accepts(f.ctx.model))
         f.refused = CommandResult::failure(
             LangText("Lang_All_00210257_11").replace(QLatin1String("{0}"), f.table->exactModel));
@@ -63,9 +66,25 @@ void progress(const ParamRow& row, bool retry) {
 
 struct Reading {
     ParamRunner::ReadOutcome outcome;
+    QByteArray block; // block forms: the block read, the base of the write
     std::optional<CommandResult> failed;
 };
-Reading readPrinter(CliSession& s, const Form& f, std::unique_ptr<KeyOps>& ops) {
+// A block form reads its whole block; what it learnt on the way (GB54's fonts) goes into f.ctx.
+Reading readBlock(Form& f) {
+    BlockRunner runner(*f.table, f.ctx);
+    BlockRunner::ReadOutcome out = runner.read();
+    f.ctx = runner.context();
+    Reading r;
+    r.outcome.status = out.status;
+    r.outcome.openFailed = out.openFailed;
+    r.outcome.values = std::move(out.values);
+    r.outcome.unread = out.unread;
+    r.block = out.block;
+    if (!out.status.ok) r.failed = CommandResult::failure(out.status);
+    return r;
+}
+Reading readPrinter(CliSession& s, Form& f, std::unique_ptr<KeyOps>& ops) {
+    if (f.table->block) return readBlock(f);
     ops = f.table->sequence.link == FormSequence::Link::Printer ? linkKeyOps(s.link()) : sharedKeyOps();
     ParamRunner runner(*f.table, f.ctx, *ops);
     runner.onReading = progress;
@@ -159,6 +178,14 @@ CommandResult writeValues(CliSession& s, const Form& f, const Reading& read, con
     }
     result.fields.insert(QStringLiteral("parameters"), changes);
     if (dryRun) return result;
+    if (f.table->block) {
+        BlockRunner block(*f.table, f.ctx);
+        const auto out = block.write(read.block, toWrite);
+        if (!out.status.ok) return CommandResult::failure(out.status);
+        result.lines << out.status.text();
+        result.fields.insert(QStringLiteral("written"), out.written.join(QLatin1Char(',')));
+        return result;
+    }
     const auto out = runner.write(toWrite, read.outcome.values);
     if (out.openFailed) {
         const Status reported = s.takeReportedFailure();
@@ -199,11 +226,11 @@ CommandResult list(CliSession& s, const Options& o) {
         f = formOfPrinter();
         if (f.refused) return *f.refused;
     } else {
-        f.table = keyFormTable(o.form);
+        f.table = paramFormTable(o.form);
         f.ctx = formContextNow();
         if (!f.table)
-            return usage(
-                QStringLiteral("%1 is no key form (known: %2)").arg(o.form, keyFormClasses().join(", ")));
+            return usage(QStringLiteral("%1 is no parameter form (known: %2)")
+                             .arg(o.form, (keyFormClasses() + blockFormClasses()).join(", ")));
     }
     CommandResult r;
     r.fields = header(f);
@@ -223,9 +250,14 @@ CommandResult list(CliSession& s, const Options& o) {
                               : ParamValues::shownText(row, f.ctx, WireValue::of(items.values[i])));
             values = !row.namedItems && shown.size() > 12 ? shown.first() + ".." + shown.last()
                                                           : shown.join(QStringLiteral(", "));
+        } else if (row.name == QLatin1String("net.ip")) {
+            values = QStringLiteral("four numbers 0..255");
+        } else if (row.pin) {
+            const auto [min, max] = row.pinLengths ? row.pinLengths(f.ctx) : std::pair{4, 4};
+            values = min == max ? QStringLiteral("%1 digits").arg(min)
+                                : QStringLiteral("%1..%2 digits").arg(min).arg(max);
         } else {
-            values =
-                row.pin ? QStringLiteral("4 digits") : QStringLiteral("text, at most %1").arg(row.maxChars);
+            values = QStringLiteral("text, at most %1").arg(row.maxChars);
         }
         const QString readOnly = row.readOnly ? row.readOnly(f.ctx) : QString();
         QString line = QStringLiteral("%1\t%2\t%3").arg(row.name, ParamValues::unitOf(row.name), values);
@@ -238,7 +270,7 @@ CommandResult list(CliSession& s, const Options& o) {
 }
 
 CommandResult show(CliSession& s, const Options& o) {
-    const Form f = formOfPrinter();
+    Form f = formOfPrinter();
     if (f.refused) return *f.refused;
     std::unique_ptr<KeyOps> ops;
     const Reading read = readPrinter(s, f, ops);
@@ -260,7 +292,7 @@ CommandResult show(CliSession& s, const Options& o) {
 }
 
 CommandResult get(CliSession& s, const Options& o) {
-    const Form f = formOfPrinter();
+    Form f = formOfPrinter();
     if (f.refused) return *f.refused;
     for (const QString& name : o.names)
         if (!f.table->row(name))
@@ -288,7 +320,7 @@ CommandResult get(CliSession& s, const Options& o) {
 }
 
 CommandResult set(CliSession& s, const Options& o) {
-    const Form f = formOfPrinter();
+    Form f = formOfPrinter();
     if (f.refused) return *f.refused;
     QList<QPair<QString, QString>> pairs;
     for (const QString& arg : o.names) {
@@ -314,7 +346,7 @@ CommandResult set(CliSession& s, const Options& o) {
 }
 
 CommandResult save(CliSession& s, const Options& o) {
-    const Form f = formOfPrinter();
+    Form f = formOfPrinter();
     if (f.refused) return *f.refused;
     std::unique_ptr<KeyOps> ops;
     const Reading read = readPrinter(s, f, ops);
@@ -340,7 +372,7 @@ CommandResult save(CliSession& s, const Options& o) {
 }
 
 CommandResult load(CliSession& s, const Options& o) {
-    const Form f = formOfPrinter();
+    Form f = formOfPrinter();
     if (f.refused) return *f.refused;
     Profile p;
     if (auto bad = readProfile(o.file, &p)) return *bad;
@@ -395,7 +427,7 @@ CommandResult load(CliSession& s, const Options& o) {
 }
 
 CommandResult diff(CliSession& s, const Options& o) {
-    const Form f = formOfPrinter();
+    Form f = formOfPrinter();
     if (f.refused) return *f.refused;
     Profile p;
     if (auto bad = readProfile(o.file, &p)) return *bad;
@@ -424,7 +456,7 @@ CommandResult diff(CliSession& s, const Options& o) {
 }
 
 CommandResult btFactoryReset(CliSession& s, const Options&) {
-    const Form f = formOfPrinter();
+    Form f = formOfPrinter();
     if (f.refused) return *f.refused;
     if (f.table != &KeyForms::rk25())
         return usage(QStringLiteral("%1 has no Bluetooth factory reset").arg(f.table->formClass));

@@ -36,6 +36,7 @@ FixedLists::FixedLists() {
     threeWayRk10 = commaList({rk10});
     extraFeedsAfterTestPrint = commaList({px60, rk10});
     simplePairing = commaList({MN::KV_PX40(), MN::KV_RK20(), MN::KV_PX41()});
+    pinLength4to6 = commaList({MN::KV_RK21()});
     invertedTwoState = commaList({rk10});
 
     rfid = commaList({MN::JS21R()});

@@ -32,6 +32,7 @@ struct FixedLists {
     QString configPage;             // configuration print with the "configguration_page" command
     QString density10;              // the ten-step density table
     QString protocolStyleFirstOnly; // protocol-style table keeps only its first entry
+    QString pinLength4to6;          // RK20 form: a PIN of 4 to 6 digits (else exactly 4)
 };
 
 // The shared instance (built at first use).

@@ -25,7 +25,8 @@ SharedConnection::Lib libOf(Variant v) {
 
 int openPort(SharedConnection& c, Variant v) {
     const int rc = c.LibOpen(libOf(v), app().g.current.port);
-    return v == Variant::Tspl && rc == SdkResult::AlreadyOpen ? SdkResult::Ok : rc;
+    // A port the form opened at showing is open already (RK20 and its CPCL exchange): that is no failure.
+    return rc == SdkResult::AlreadyOpen ? SdkResult::Ok : rc;
 }
 
 int send(SharedConnection& c, Variant v, const QByteArray& bytes) {

@@ -22,11 +22,27 @@ bool BTNameValid(const QString& text, int maxLength) {
 }
 
 bool BTPinValid(const QString& text) {
+    return BTPinValid(text, 4, 4);
+}
+
+bool BTPinValid(const QString& text, int minLength, int maxLength) {
     const QString pin = text.trimmed();
-    if (pin.size() != 4) return false;
+    if (pin.size() < minLength || pin.size() > maxLength) return false;
     for (QChar c : pin)
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
     return true;
+}
+
+bool CheckImportDigits(char16_t c) {
+    return c == 8 || c == 13 || c == 127 || (c >= u'0' && c <= u'9');
+}
+
+bool CheckImportHex(char16_t c) {
+    return CheckImportDigits(c) || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+}
+
+bool CheckIPNumber(char16_t c) {
+    return c == 8 || (c >= u'0' && c <= u'9');
 }
 
 QString CheckValue(const QString& text, int min, int max) {

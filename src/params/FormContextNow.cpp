@@ -2,6 +2,7 @@
 
 #include "app/TOrvaVar.h"
 #include "base/AppContext.h"
+#include "catalogue/Catalogue.h"
 #include "lang/CommonTexts.h"
 
 FormContext formContextNow() {
@@ -18,5 +19,6 @@ FormContext formContextNow() {
         const QString t = KeyTable::text(key);
         return t.isEmpty() ? LangText(key) : t;
     };
+    ctx.inList = [model = ctx.model](const QString& key) { return ModelInCatalogue(model, key); };
     return ctx;
 }

@@ -28,6 +28,7 @@ int factorOf(const ParamRow& row, const FormContext& ctx) {
 }
 
 int itemOf(const ParamRow& row, const OptionTable& items, qint64 stored) {
+    if (row.readItem) return row.readItem(items, stored);
     switch (row.itemRule) {
     case ItemRule::Exact:
         return int(items.values.indexOf(int(stored)));
@@ -51,11 +52,12 @@ QString numberText(qint64 stored, int factor) {
 } // namespace
 
 QString shownText(const ParamRow& row, const FormContext& ctx, const WireValue& stored) {
+    if (row.showAs) return row.showAs(stored);
     if (stored.isText) return stored.text;
     const int factor = factorOf(row, ctx);
     switch (row.kind) {
     case ControlKind::Check:
-        return stored.number == 1 ? QStringLiteral("on") : QStringLiteral("off");
+        return isChecked(row, stored.number) ? QStringLiteral("on") : QStringLiteral("off");
     case ControlKind::List: {
         const OptionTable items = row.items ? row.items(ctx) : OptionTable{};
         const int item = itemOf(row, items, stored.number);
@@ -80,12 +82,13 @@ Status plain(const QString& text) {
 
 std::optional<WireValue> parse(const ParamRow& row, const FormContext& ctx, const QString& text,
                                Status* error) {
+    if (row.parseAs) return row.parseAs(text, error);
     const int factor = factorOf(row, ctx);
     bool ok = false;
     switch (row.kind) {
     case ControlKind::Check:
-        if (text == QLatin1String("on")) return WireValue::of(1);
-        if (text == QLatin1String("off")) return WireValue::of(0);
+        if (text == QLatin1String("on")) return WireValue::of(row.onValue);
+        if (text == QLatin1String("off")) return WireValue::of(row.offValue);
         *error = plain(QStringLiteral("%1: \"%2\" is neither on nor off").arg(row.name, text));
         return std::nullopt;
     case ControlKind::List: {
@@ -119,6 +122,12 @@ std::optional<WireValue> parse(const ParamRow& row, const FormContext& ctx, cons
     case ControlKind::Edit:
         break;
     }
+    if (row.pin && row.pinLengths) {
+        const auto [min, max] = row.pinLengths(ctx);
+        if (BlockFormChecks::BTPinValid(text, min, max)) return WireValue::ofText(text.trimmed());
+        *error = pinLengthError(ctx, min, max);
+        return std::nullopt;
+    }
     if (row.pin) {
         if (BlockFormChecks::BTPinValid(text)) return WireValue::ofText(text.trimmed());
         *error = Status::failure(QStringLiteral("_Err_BTPWD_Len"));
@@ -138,6 +147,18 @@ std::optional<WireValue> parse(const ParamRow& row, const FormContext& ctx, cons
     if (row.padTo > 0 && t.size() < row.padTo)
         return WireValue::ofText(t.rightJustified(row.padTo, QLatin1Char('0')));
     return WireValue::ofText(t);
+}
+
+bool isChecked(const ParamRow& row, qint64 stored) {
+    return row.nonZeroIsOn ? stored != row.offValue : stored == row.onValue;
+}
+
+Status pinLengthError(const FormContext& ctx, int min, int max) {
+    const QString what = ctx.textOf(QStringLiteral("Lang_All_00210129_23"));
+    if (min == max)
+        return Status::failure(QStringLiteral("Lang_All_00210063_16"), {what, QString::number(min)});
+    return Status::failure(QStringLiteral("Lang_All_00210063_52"),
+                           {what, QString::number(min), QString::number(max)});
 }
 
 QString unitOf(const QString& name) {

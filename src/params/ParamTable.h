@@ -3,6 +3,7 @@
 #include "catalogue/FixedLists.h"
 #include "diag/Status.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <climits>
@@ -26,7 +27,13 @@ struct FormContext {
     std::function<int(const QString&)> permission; // companion permission value; 0 when unset
     std::function<QString(const QString&)> text;   // language text of a key; the key itself when unset
 
+    // Block forms: whether the model is in a list of the catalogue's "ParameterSet" (suffix test); the
+    // printer's reply to "font_language" (GB54; nullopt when it was not asked or did not come).
+    std::function<bool(const QString&)> inList;
+    std::optional<QString> fontLanguage;
+
     bool factoryMode() const { return area == 0; }
+    bool listed(const QString& key) const { return inList && inList(key); }
     int permissionOf(const QString& name) const { return permission ? permission(name) : 0; }
     QString textOf(const QString& key) const { return text ? text(key) : key; }
 };
@@ -63,6 +70,7 @@ struct ParamRow {
     QString control; // the control's objectName
     ControlKind kind = ControlKind::Edit;
     QString labelKey;  // language key of its label
+    QString group;     // block forms: the group box it sits in ("gpbBT", "gpbOther", "gpbLanguage", …)
     QString statusKey; // language key shown while it is read (forms with a status bar)
     std::uint16_t key = 0;
     KeyWidth readWidth = KeyWidth::Byte1;
@@ -76,8 +84,9 @@ struct ParamRow {
     std::function<int(const FormContext&)> factorOf; // when the factor depends on the model
     int minShown = INT_MIN, maxShown = INT_MAX;      // number edits: what Set accepts
     int maxChars = 0;                                // edits: characters that may be typed
-    QString rangeKey;    // number edits: the out-of-range message, formatted with min and max
-    bool pin = false;    // exactly 4 digits
+    QString rangeKey; // number edits: the out-of-range message, formatted with min and max
+    bool pin = false; // exactly 4 digits (pinLengths: from first to second)
+    std::function<std::pair<int, int>(const FormContext&)> pinLengths;
     bool btName = false; // printable ASCII without the space, not empty
     std::function<bool(char16_t)> keyFilter;
     ItemsFn items;
@@ -90,6 +99,40 @@ struct ParamRow {
     bool ownSeries = false; // read and written by its own buttons, not by Read / Set
     WhenFn readWhen;        // default: always
     WhenFn writeWhen;       // default: always
+
+    // Block rows: the first byte in the parameter block (-1: a key row). Numbers use readWidth /
+    // writeWidth (1 byte or 16-bit little-endian); texts readLength / writeLength bytes (read up to the
+    // first byte at or below 0x20, written zero-padded).
+    int offset = -1;
+    qint64 onValue = 1, offValue = 0; // check boxes: the stored codes
+    bool nonZeroIsOn = false;         // check boxes: any stored value but offValue shows checked
+    // Lists whose items a stored code selects by the form's own rule: the item, -1 for none.
+    std::function<int(const OptionTable& items, qint64 stored)> readItem;
+    bool noFallbackItem = false; // a stored code no item shows selects nothing in the form (else item 0)
+    // What a row cannot say with an offset and widths: its own read and write of the block.
+    std::function<WireValue(const QByteArray& block, const FormContext&)> blockRead;
+    std::function<void(QByteArray& block, const WireValue&, const FormContext&)> blockWrite;
+    // Values shown and typed in a form of their own (an IP address over digit groups).
+    std::function<QString(const WireValue&)> showAs;
+    std::function<std::optional<WireValue>(const QString&, Status*)> parseAs;
+    // Block rows written as zeros whenever the form writes while this holds (a field the form empties).
+    WhenFn clearedWhen;
+};
+
+// What a block form adds to its sequence: the exchange variant, the block's size and the steps of its
+// showing. Absent for key forms.
+struct BlockSequence {
+    enum class Variant { Esc, Tspl, Cpcl } variant = Variant::Esc;
+    int size = 256;
+    bool size256or512 = false;      // the VN forms: the block is as long as it came (256 or 512)
+    bool checksumSwitch = false;    // the model's "block checksum not tested" switch applies
+    bool createAndOpen = false;     // creates the library's printer object and opens at showing
+    bool drainBeforeRead = false;   // one read of pending input before the block read
+    bool fontQuery = false;         // asks "font_language" before the read (GB54)
+    QString codepageList;           // the named code-page list
+    bool languageGroup = false;     // has "gpbLanguage", hidden for "OnlyChinese" models
+    bool buttonsFollowGroup = true; // with the group hidden, the buttons move up and the form shrinks
+    bool staysOpenOnDebugReadFailure = false; // VN10 in debug mode
 };
 
 // How a form talks to the printer, in the order of its sequence.
@@ -115,8 +158,9 @@ struct ParamTable {
     QString formClass;  // "T_frmParaSet_PX45"
     QString exactModel; // the form refuses every other model name (empty: none)
     FormSequence sequence;
-    std::vector<ParamRow> rows;      // in the read order
-    std::vector<QString> writeOrder; // NAMEs in the write order (empty: the read order)
+    std::vector<ParamRow> rows;         // in the read order
+    std::vector<QString> writeOrder;    // NAMEs in the write order (empty: the read order)
+    std::optional<BlockSequence> block; // block forms only
 
     const ParamRow* row(const QString& name) const;
     std::vector<const ParamRow*> rowsInWriteOrder() const;
@@ -140,6 +184,10 @@ std::optional<WireValue> parse(const ParamRow& row, const FormContext& ctx, cons
                                Status* error);
 // The row's factor for this printer.
 int factorOf(const ParamRow& row, const FormContext& ctx);
+// Whether a check box shows checked for a stored value.
+bool isChecked(const ParamRow& row, qint64 stored);
+// The message of a PIN whose length is outside min..max (the forms with a PIN length rule).
+Status pinLengthError(const FormContext& ctx, int min, int max);
 // The unit of a NAME from its suffix ("_s" → "s"), empty without one.
 QString unitOf(const QString& name);
 } // namespace ParamValues

@@ -77,9 +77,10 @@ TEST(PrtutilParams, RefusalsAreUsageErrorsAndSendNoSetkey) {
         EXPECT_TRUE(o.err.contains(c.message)) << o.err.toStdString();
         EXPECT_FALSE(sim.received().contains("setkey"));
     }
-    // A block-form printer has no key form.
+    // A block-form printer is read through its block.
     TcpServedPrinter px40(QStringLiteral("KV-PX40"));
-    EXPECT_EQ(prtutil(px40, "KV-PX40", {"params", "show"}).exit, 2);
+    const Outcome block = prtutil(px40, "KV-PX40", {"params", "get", "print.density"});
+    EXPECT_EQ(block.exit, 0) << block.err.toStdString();
 }
 
 TEST(PrtutilParams, AnUnreachablePrinterIsExitOne) {
