@@ -129,7 +129,11 @@ Result parameterPacket(QByteArrayView in, qsizetype lineEnd, const QByteArray& n
     if (in.size() < head + qsizetype(length)) return need();
     const QByteArrayView data = in.sliced(head, length);
     const bool crcOk = le(in, lineEnd + 8, 4) == printerCrc(data);
-    QByteArray& target = name == "ota" ? d.firmware : d.fontDownload;
+    if (name == "ota" && offset == 0) {
+        d.otaToWifi = d.otaToWifiNext;
+        d.otaToWifiNext = false;
+    }
+    QByteArray& target = name != "ota" ? d.fontDownload : d.otaToWifi ? d.wifiFirmware : d.firmware;
     if (offset == 0) {
         target.clear();
         d.packetsTaken = 0;

@@ -12,9 +12,12 @@ struct DownloadStore {
     QByteArray vectorTarget; // stored name of the vector font being received ("E_a.ttf")
     int packetsTaken = 0;    // file packets of the download in progress
 
-    QByteArray fontLibrary;  // DC2 F: the file bytes of the acknowledged packets, in order
-    QByteArray fontDownload; // "font_download": the data at their offsets
-    QByteArray firmware;     // "ota"
+    QByteArray fontLibrary;     // DC2 F: the file bytes of the acknowledged packets, in order
+    QByteArray fontDownload;    // "font_download": the data at their offsets
+    QByteArray firmware;        // "ota"
+    QByteArray wifiFirmware;    // "ota" after do "wifi_enter_ota": the Wi-Fi module's image
+    bool otaToWifiNext = false; // do "wifi_enter_ota" seen: the next "ota" image is the Wi-Fi module's
+    bool otaToWifi = false;     // the "ota" image being received is the Wi-Fi module's
     std::map<QByteArray, QByteArray> vectorFonts; // by stored name; getval "fonts" lists them in this order
     qint64 capacityR = 512 * 1024;                // first storage ("…_ram")
     qint64 capacityE = 8 * 1024 * 1024;           // second storage

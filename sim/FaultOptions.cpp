@@ -23,7 +23,7 @@ void zone(VirtualPrinter& p, const std::function<void(KeyZone&)>& change) {
     p.update([&](SimState& s) { change(s.keyZone); });
 }
 
-const std::array<Entry, 22> kFaults{{
+const std::array<Entry, 24> kFaults{{
     {"no-reply", nullptr, 0, 0, "every reply is dropped",
      [](VirtualPrinter& p, BlockHandler&, int) { p.addFault(VF::NoReply); }},
     {"short", "N", 1, 65535, "every reply is cut to its first N bytes",
@@ -64,6 +64,10 @@ const std::array<Entry, 22> kFaults{{
      [](VirtualPrinter& p, BlockHandler&, int) { zone(p, [](KeyZone& z) { z.scanCut = 5; }); }},
     {"drop-after-setkey", "N", 1, 65535, "the printer hangs up after the N-th setkey of a connection",
      [](VirtualPrinter& p, BlockHandler&, int v) { zone(p, [v](KeyZone& z) { z.hangUpAfterSetKeys = v; }); }},
+    {"mileage-word", nullptr, 0, 0, "getval \"mileage\" is answered \"abc\"",
+     [](VirtualPrinter& p, BlockHandler&, int) { zone(p, [](KeyZone& z) { z.values["mileage"] = "abc"; }); }},
+    {"mileage-no-reply", nullptr, 0, 0, "getval \"mileage\" is not answered",
+     [](VirtualPrinter& p, BlockHandler&, int) { zone(p, [](KeyZone& z) { z.values.erase("mileage"); }); }},
     {"block-first-byte", nullptr, 0, 0,
      "the parameter block is sent with byte 0 = 0x00 (checksum made to match)",
      [](VirtualPrinter&, BlockHandler& b, int) { b.addFault(BF::WrongFirstByte); }},

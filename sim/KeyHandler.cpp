@@ -99,6 +99,12 @@ void resetWifi(SimState& state) {
     std::erase_if(state.keys, [](const auto& entry) { return isWifiKey(entry.first); });
 }
 
+// The Bluetooth module back to its factory values.
+void resetBluetooth(SimState& state) {
+    ++state.keyZone.btResets;
+    std::erase_if(state.keys, [](const auto& entry) { return isBluetoothKey(entry.first); });
+}
+
 void scan(SimState& state) {
     const KeyZone& zone = state.keyZone;
     if (zone.scanReply.isEmpty()) return;
@@ -124,6 +130,10 @@ void doCommand(const QByteArray& name, QByteArrayView args, SimState& state) {
         resetWifi(state);
     else if (name == "wifi_scan")
         scan(state);
+    else if (name == "bt_para_reset")
+        resetBluetooth(state);
+    else if (name == "wifi_enter_ota")
+        state.downloads.otaToWifiNext = true;
 }
 
 // do / getval / setval: the line up to CR LF after the word.
@@ -205,6 +215,7 @@ Result utility(QByteArrayView in, SimState& state) {
     state.keyZone.utilities << name;
     if (name == QLatin1String("R-SELFPRINT")) ++state.keyZone.selfTests;
     if (name == QLatin1String("R-REST_WIFI")) resetWifi(state);
+    if (name == QLatin1String("R-REST_BT")) resetBluetooth(state);
     return done(nameEnd + 2 + kPrint.size(), QStringLiteral("UTILITIES ") + name);
 }
 } // namespace

@@ -89,6 +89,7 @@ KeyZone keyZoneFor(const ModelProfile& profile) {
     if (profile.name == QLatin1String("KV-RK10")) {
         // The module of the KV-RK10 reports its MAC address and scans for networks.
         z.defaults[113] = bytes({0x98, 0xD8, 0x63, 0x1A, 0x2B, 0x3C, 0x00, 0x00});
+        z.values["mileage"] = "12345"; // the print head's printed length in 0.254 mm steps
         z.scanReply = QByteArray("[SSID]:Office [AUTH]:3 [RSSI]:-40\n"
                                  "[SSID]:Guest [AUTH]:0 [RSSI]:-62\n"
                                  "[SSID]:Lager 2 [AUTH]:4 [RSSI]:-81\n") +
@@ -99,4 +100,8 @@ KeyZone keyZoneFor(const ModelProfile& profile) {
 
 bool isWifiKey(int key) {
     return key == 113 || (key >= 120 && key <= 133);
+}
+
+bool isBluetoothKey(int key) {
+    return (key >= 104 && key <= 107) || key == 115 || key == 116 || key == 118 || key == 119 || key == 138;
 }

@@ -48,6 +48,7 @@ struct KeyZone {
     QStringList utilities;     // names of CPCL utility blocks
     int selfTests = 0;         // GS ( A and "R-SELFPRINT"
     int wifiResets = 0;        // do "reset_wifi" and "R-REST_WIFI"
+    int btResets = 0;          // do "bt_para_reset" and "R-REST_BT"
     bool unlocked = false;     // "unlock_para" seen
 };
 
@@ -55,3 +56,5 @@ struct KeyZone {
 KeyZone keyZoneFor(const ModelProfile& profile);
 // The Wi-Fi module's keys: a reset of the module takes them back to their factory values.
 bool isWifiKey(int key);
+// The same for the Bluetooth module's keys.
+bool isBluetoothKey(int key);

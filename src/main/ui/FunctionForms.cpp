@@ -3,6 +3,7 @@
 #include "downloads/ui/ImageDownloadForms.h"
 #include "params/ui/ParameterForms.h"
 #include "tools/ui/ToolForms.h"
+#include "wireless/ui/TfrmMobileAdvancedSettings.h"
 #include "wireless/ui/WifiKeyForms.h"
 #include "wireless/ui/WifiTextForms.h"
 
@@ -37,6 +38,7 @@ void registerShipped() {
     RegisterWifiTextForms();
     RegisterWifiKeyForms();
     RegisterImageDownloadForms();
+    RegisterBluetoothForms();
 }
 
 } // namespace FunctionForms
