@@ -12,6 +12,7 @@
 #include "lang/AnsiCodec.h"
 #include "main/FunctionDispatch.h"
 #include "tools/TestPrintBytes.h"
+#include "wireless/AdvancedPanel.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -155,6 +156,17 @@ CommandResult firmwareDownload(CliSession&, const QString& file) {
     if (FunctionDispatch::dfuFormClass(app().g.current.model).isEmpty())
         return noButton("firmware download (\"TM33_DFU\")");
     PacketJob job(PacketJob::Options::current(PacketJob::Kind::Firmware));
+    return runJob(job, file);
+}
+
+CommandResult wifiFirmwareDownload(CliSession&, const QString& file) {
+    const QString model = app().g.current.model;
+    if (!app().orva->ftn.test(model, QStringLiteral("FTNNo_AdvancedSettings_0")) ||
+        !AdvancedPanel::buttonsFor(model, app().orva->ftn).wifiFirmware)
+        return noButton("Wi-Fi firmware update (advanced panel)");
+    PacketJob::Options o = PacketJob::Options::current(PacketJob::Kind::Firmware);
+    o.wifiModule = true;
+    PacketJob job(o);
     return runJob(job, file);
 }
 

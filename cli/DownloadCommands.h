@@ -14,6 +14,8 @@ namespace DownloadCommands {
 
 CommandResult fontDownload(CliSession& session, const QString& file, bool printAfter);
 CommandResult firmwareDownload(CliSession& session, const QString& file);
+// The advanced panel's Wi-Fi module update: the module enters OTA first (KV-RK10 only, else a usage error).
+CommandResult wifiFirmwareDownload(CliSession& session, const QString& file);
 
 // Storage choice of the vfont commands: 'R', 'E' or 0 for the dialog's default (the second storage).
 CommandResult vfontList(CliSession& session);

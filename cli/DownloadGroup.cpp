@@ -8,7 +8,7 @@
 namespace {
 struct Options {
     std::string file, name, text, storage, width, height;
-    bool printAfter = false, all = false, yes = false;
+    bool printAfter = false, all = false, yes = false, wifi = false;
 };
 char storageArg(const std::string& s) {
     return s.empty() ? 0 : s == "R" ? 'R' : s == "E" ? 'E' : '?';
@@ -27,8 +27,11 @@ void AddDownloadCommands(CLI::App& cli, CommandRegistry& r) {
     auto* firmware = cli.add_subcommand("firmware", "firmware packages (the firmware update button)");
     auto* fwDl = firmware->add_subcommand("download", "send a firmware package to the printer");
     fwDl->add_option("FILE", o->file, "the firmware package")->required();
-    r.on(fwDl, "firmware download", true,
-         [o](CliSession& s) { return DownloadCommands::firmwareDownload(s, ArgText(o->file)); });
+    fwDl->add_flag("--wifi", o->wifi, "the Wi-Fi module's firmware (advanced panel, KV-RK10)");
+    r.on(fwDl, "firmware download", true, [o](CliSession& s) {
+        return o->wifi ? DownloadCommands::wifiFirmwareDownload(s, ArgText(o->file))
+                       : DownloadCommands::firmwareDownload(s, ArgText(o->file));
+    });
 
     auto* vfont = cli.add_subcommand("vfont", "vector fonts stored in the printer (the vector font button)");
     auto* list = vfont->add_subcommand("list", "the stored fonts, one per line: R|E, a tab, the name");
