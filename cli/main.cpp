@@ -69,6 +69,8 @@ int main(int argc, char** argv) {
     AddParamsCommands(cli, registry);
     AddImageCommands(cli, registry);
     AddDownloadCommands(cli, registry);
+    AddRfidCommands(cli, registry);
+    AddFilesCommands(cli, registry);
     const Command& command = registry.chosen;
 
     try {
