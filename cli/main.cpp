@@ -70,6 +70,8 @@ int main(int argc, char** argv) {
     AddImageCommands(cli, registry);
     AddDownloadCommands(cli, registry);
     AddBluetoothCommands(cli, registry);
+    AddRfidCommands(cli, registry);
+    AddFilesCommands(cli, registry);
     const Command& command = registry.chosen;
 
     try {

@@ -22,8 +22,14 @@ struct Entry {
 void zone(VirtualPrinter& p, const std::function<void(KeyZone&)>& change) {
     p.update([&](SimState& s) { change(s.keyZone); });
 }
+void rfid(VirtualPrinter& p, const std::function<void(RfidReader&)>& change) {
+    p.update([&](SimState& s) { change(s.rfid); });
+}
+void files(VirtualPrinter& p, const std::function<void(StoredFileMemory&)>& change) {
+    p.update([&](SimState& s) { change(s.files); });
+}
 
-const std::array<Entry, 24> kFaults{{
+const std::array<Entry, 32> kFaults{{
     {"no-reply", nullptr, 0, 0, "every reply is dropped",
      [](VirtualPrinter& p, BlockHandler&, int) { p.addFault(VF::NoReply); }},
     {"short", "N", 1, 65535, "every reply is cut to its first N bytes",
@@ -77,6 +83,29 @@ const std::array<Entry, 24> kFaults{{
      [](VirtualPrinter&, BlockHandler& b, int v) { b.addFault(BF::ShortBlock, v); }},
     {"block-pieces", "N", 1, 65535, "the parameter block comes as its first N bytes, the rest 100 ms later",
      [](VirtualPrinter&, BlockHandler& b, int v) { b.addFault(BF::TwoPieces, v); }},
+    {"rfid-no-tag", nullptr, 0, 0,
+     "RFID reads answer \"NG\" and writes \"NG\",0,\"NG\" (no tag in the field)",
+     [](VirtualPrinter& p, BlockHandler&, int) { rfid(p, [](RfidReader& r) { r.noTag = true; }); }},
+    {"rfid-error", nullptr, 0, 0, "RFID tag commands answer \"error\"",
+     [](VirtualPrinter& p, BlockHandler&, int) { rfid(p, [](RfidReader& r) { r.error = true; }); }},
+    {"rfid-mismatch", nullptr, 0, 0, "an RFID write and read answers other data than was written",
+     [](VirtualPrinter& p, BlockHandler&, int) { rfid(p, [](RfidReader& r) { r.mismatch = true; }); }},
+    {"rfid-delay", "MS", 0, 600000, "the RFID reader answers MS milliseconds after the command",
+     [](VirtualPrinter& p, BlockHandler&, int v) { rfid(p, [v](RfidReader& r) { r.delayMs = v; }); }},
+    {"files-short-space", nullptr, 0, 0, "the stored files' space reply is 12 bytes instead of 16",
+     [](VirtualPrinter& p, BlockHandler&, int) {
+         files(p, [](StoredFileMemory& f) { f.shortSpace = true; });
+     }},
+    {"files-no-cr", nullptr, 0, 0, "the stored files' list reply lacks its CR",
+     [](VirtualPrinter& p, BlockHandler&, int) { files(p, [](StoredFileMemory& f) { f.noCr = true; }); }},
+    {"files-hostile-names", nullptr, 0, 0, "the stored files' list also names * and A\"B",
+     [](VirtualPrinter& p, BlockHandler&, int) {
+         files(p, [](StoredFileMemory& f) { f.hostileNames = true; });
+     }},
+    {"files-drop-mid-file", nullptr, 0, 0, "the printer hangs up once half of a file download's data came",
+     [](VirtualPrinter& p, BlockHandler&, int) {
+         files(p, [](StoredFileMemory& f) { f.dropMidFile = true; });
+     }},
 }};
 
 QString usage(const Entry& e) {

@@ -1,5 +1,7 @@
 #include "KeyHandler.h"
 
+#include "RfidReader.h"
+
 #include <QtEndian>
 #include <algorithm>
 
@@ -10,6 +12,7 @@ using Match = ProtocolHandler::Match;
 const QByteArrayView kPrefix("\x1B\x1C\x26\x20\x56\x31\x20", 7);
 const QByteArrayView kUtilities("! UTILITIES\r\n");
 const QByteArrayView kPrint("PRINT\r\n");
+const QByteArrayView kRfidTrailer("! 0 200 200 240 1\r\nPRINT\r\n");
 constexpr qsizetype kMaxLine = 1024; // a text line longer than this is not one of ours
 
 unsigned at(QByteArrayView in, qsizetype i) {
@@ -165,6 +168,8 @@ Result textLine(QByteArrayView in, qsizetype wordEnd, const QByteArray& word, Si
             else
                 zone.values[name] = value;
             zone.setVals << QString::fromLatin1(name + '=' + value);
+            if (name == "rfid_wr") rfidCommand(value, state);
+            if (name == "rfid_power_level" || name == "rfid_rssi_level") rfidSetting(state);
         }
     }
     return done(size, QString::fromLatin1(word + ' ' + name));
@@ -205,6 +210,15 @@ Result gsCommand(QByteArrayView in, SimState& state) {
 }
 
 Result utility(QByteArrayView in, SimState& state) {
+    // The CPCL trailer that sets the reader's kept commands going.
+    if (!state.rfid.pending.isEmpty()) {
+        const Match trailer = startsWith(in, 0, kRfidTrailer);
+        if (trailer == Match::NeedMore) return need();
+        if (trailer == Match::Done) {
+            rfidTrailer(state);
+            return done(kRfidTrailer.size(), QStringLiteral("RFID trailer"));
+        }
+    }
     const Match header = startsWith(in, 0, kUtilities);
     if (header != Match::Done) return {header, 0, {}};
     const qsizetype nameEnd = in.indexOf("\r\n", kUtilities.size());

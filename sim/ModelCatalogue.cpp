@@ -85,6 +85,7 @@ std::optional<ModelCatalogue> ModelCatalogue::load(const QString& filesDir, QStr
         p.ackSave = capabilities.ackSave == 2;
         p.nvImageCapacity = nvImageCapacity(name, p.nvImageCapacity);
         p.fontPacketSize = ModelInListIgnoreCase(name, fontPacket1024) ? 1024 : 2048;
+        p.rfidAfterPrint = ModelInListEnclosed(name, fixedLists().rfidPrintAfter);
         catalogue.profiles_.push_back(p);
     }
     return catalogue;

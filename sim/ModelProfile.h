@@ -13,7 +13,8 @@ struct ModelProfile {
     bool ackSave = false;   // "save_param_zone" is answered with one status byte
     // Bytes of NV bit-image memory (the column data of one FS q); a definition beyond it is refused.
     qsizetype nvImageCapacity = 256 * 1024;
-    int fontPacketSize = 2048; // DC2 F packets: 1024 for models in "FontPacket1024B"
+    int fontPacketSize = 2048;   // DC2 F packets: 1024 for models in "FontPacket1024B"
+    bool rfidAfterPrint = false; // RFID commands are carried out at the CPCL trailer's "PRINT"
 };
 
 // The profile of a model name (exact match) in the catalogue beside the program, nullptr when unknown.

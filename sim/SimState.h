@@ -2,6 +2,8 @@
 #include "DownloadStore.h"
 #include "KeyZone.h"
 #include "ModelProfile.h"
+#include "RfidReader.h"
+#include "StoredFileMemory.h"
 
 #include <QByteArray>
 #include <QString>
@@ -48,4 +50,6 @@ struct SimState {
     KeyZone keyZone;                // the key protocol's model data, test settings and record
     bool hangUp = false;            // set by a handler: the printer drops the connection now
     DownloadStore downloads;        // font libraries, firmware and vector fonts received
+    RfidReader rfid;                // the RFID reader and its tag
+    StoredFileMemory files;         // TSPL files stored in flash and in the plain memory, kept by --state
 };

@@ -5,6 +5,17 @@
 
 namespace {
 const QByteArray kImage = QByteArrayLiteral("nv-image=");
+const QByteArray kStoredFile = QByteArrayLiteral("stored-file=");
+
+bool parseStoredFile(const QByteArray& text, StoredFileMemory* files) {
+    const QList<QByteArray> parts = text.split(',');
+    if (parts.size() != 3 || (parts[0] != "F" && parts[0] != "N")) return false;
+    const QByteArray name = QByteArray::fromHex(parts[1]), data = QByteArray::fromHex(parts[2]);
+    if (name.isEmpty() || name.toHex() != parts[1].toLower() || data.toHex() != parts[2].toLower())
+        return false;
+    if (files) (parts[0] == "F" ? files->flash : files->dram)[name] = data;
+    return true;
+}
 
 QByteArray imageLine(const SimRaster& r) {
     const int rowBytes = (r.width + 7) / 8;
@@ -39,7 +50,7 @@ bool parseImage(const QByteArray& text, SimRaster* r) {
 } // namespace
 
 bool loadState(const QString& path, std::map<int, QByteArray>* keys, QString* error,
-               std::vector<SimRaster>* images) {
+               std::vector<SimRaster>* images, StoredFileMemory* files) {
     keys->clear();
     if (images) images->clear();
     QFile f(path);
@@ -63,6 +74,15 @@ bool loadState(const QString& path, std::map<int, QByteArray>* keys, QString* er
             if (images) images->push_back(std::move(r));
             continue;
         }
+        if (line.startsWith(kStoredFile)) {
+            if (!parseStoredFile(line.mid(kStoredFile.size()), files)) {
+                *error = QStringLiteral("%1 line %2: expected \"stored-file=F|N,name hex,data hex\"")
+                             .arg(path)
+                             .arg(lineNo);
+                return false;
+            }
+            continue;
+        }
         const qsizetype eq = line.indexOf('=');
         bool ok = eq > 0;
         const int key = ok ? line.left(eq).toInt(&ok) : 0;
@@ -78,7 +98,7 @@ bool loadState(const QString& path, std::map<int, QByteArray>* keys, QString* er
 }
 
 bool saveState(const QString& path, const std::map<int, QByteArray>& keys, QString* error,
-               const std::vector<SimRaster>& images) {
+               const std::vector<SimRaster>& images, const StoredFileMemory* files) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
         *error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
@@ -88,6 +108,10 @@ bool saveState(const QString& path, const std::map<int, QByteArray>& keys, QStri
         f.write(QByteArray::number(key) + '=' + value.toHex() + '\n');
     for (const SimRaster& r : images)
         f.write(imageLine(r));
+    if (files)
+        for (const auto& [kind, memory] : {std::pair{"F", &files->flash}, std::pair{"N", &files->dram}})
+            for (const auto& [name, data] : *memory)
+                f.write(kStoredFile + kind + ',' + name.toHex() + ',' + data.toHex() + '\n');
     if (!f.commit()) {
         *error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
         return false;

@@ -2,6 +2,7 @@
 
 #include "DownloadHandler.h"
 #include "EscPosHandler.h"
+#include "FilesHandler.h"
 #include "KeyHandler.h"
 
 #include <algorithm>
@@ -16,6 +17,9 @@ VirtualPrinter::VirtualPrinter(const ModelProfile& profile) {
             duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
     };
     state_.keyZone = keyZoneFor(profile);
+    state_.rfid.answerAfterPrint = profile.rfidAfterPrint;
+    // The stored files' commands carry file data (a download) that no other handler may read.
+    handlers_.push_back(std::make_unique<FilesHandler>());
     // The downloads first: their text lines carry binary data the key protocol must not read as commands.
     handlers_.push_back(std::make_unique<DownloadHandler>());
     // Then the key protocol: it claims GS ( A (the self-test) before the ESC/POS handler's generic GS (.

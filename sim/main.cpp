@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     auto* listenOpt = cli.add_option("--listen", listen, "HOST:PORT to listen on (port 0: any free port)");
     cli.add_flag("--pty", pty, "serve on a new pseudo-terminal")->excludes(listenOpt);
     cli.add_option("--state", stateFile,
-                   "file that keeps the printer's parameters and stored images between runs");
+                   "file that keeps the printer's parameters, stored images and stored files between runs");
     cli.add_option("--files-dir", filesDir,
                    "folder of the model catalogue (default: files/ beside the program)");
     cli.add_option("--paper", paperDir,
@@ -97,11 +97,16 @@ int main(int argc, char** argv) {
     if (!statePath.isEmpty()) {
         std::map<int, QByteArray> keys;
         std::vector<SimRaster> images;
-        if (!loadState(statePath, &keys, &error, &images)) return fail(2, error);
+        StoredFileMemory files;
+        if (!loadState(statePath, &keys, &error, &images, &files)) return fail(2, error);
         // Found now, not when the state is lost at exit.
         if (!checkStateWritable(statePath, &error)) return fail(2, error);
         printer.setKeys(keys);
-        printer.update([&](SimState& s) { s.esc.nvBitImages = std::move(images); });
+        printer.update([&](SimState& s) {
+            s.esc.nvBitImages = std::move(images);
+            s.files.flash = std::move(files.flash);
+            s.files.dram = std::move(files.dram);
+        });
     }
     if (!paperDir.empty()) {
         // Found now, not at the first print.
@@ -138,7 +143,7 @@ int main(int argc, char** argv) {
     server.run();
     g_server = nullptr;
     const SimState last = printer.state();
-    if (!statePath.isEmpty() && !saveState(statePath, last.keys, &error, last.esc.nvBitImages))
+    if (!statePath.isEmpty() && !saveState(statePath, last.keys, &error, last.esc.nvBitImages, &last.files))
         return fail(1, error);
     return 0;
 }

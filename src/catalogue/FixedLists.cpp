@@ -45,6 +45,8 @@ FixedLists::FixedLists() {
     configPage = commaList({rk25});
     density10 = commaList({rk10});
     protocolStyleFirstOnly = commaList({rk10});
+    rfidNoPreamble = rfidCpclStart = rfidPrintAfter = rfidSplitWrite = rfidVersion = commaList({rk10});
+    rfidPrintPreamble.clear(); // kept empty: no model prints before the RFID command
 }
 
 const FixedLists& fixedLists() {

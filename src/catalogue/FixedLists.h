@@ -33,6 +33,13 @@ struct FixedLists {
     QString density10;              // the ten-step density table
     QString protocolStyleFirstOnly; // protocol-style table keeps only its first entry
     QString pinLength4to6;          // RK20 form: a PIN of 4 to 6 digits (else exactly 4)
+    // The RFID form's command variants.
+    QString rfidNoPreamble;    // no preamble line before the RFID command
+    QString rfidPrintPreamble; // the preamble is "PRINT" instead of "CLS" (no model)
+    QString rfidCpclStart;     // "! 0 200 200 240 1" after the RFID command
+    QString rfidPrintAfter;    // then "PRINT"
+    QString rfidSplitWrite;    // write-and-read as a write and a read command
+    QString rfidVersion;       // the reader's firmware version is read
 };
 
 // The shared instance (built at first use).

@@ -1,0 +1,117 @@
+#include "tools/StoredFilesStore.h"
+
+#include "base/AppContext.h"
+#include "base/Clock.h"
+#include "device/SdkResult.h"
+#include "device/SharedConnection.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+constexpr SharedConnection::Lib kLib = SharedConnection::Tspl;
+constexpr int kQueryPauseMs = 300;
+constexpr int kListBytes = 1024;
+constexpr int kSpaceBytes = 16;
+constexpr int kSpacePauseMs = 100;
+constexpr int kSpaceAttempts = 2;
+
+Status withPath(const QString& key, const QString& path, int code = 0) {
+    return Status::failureText(LangText(key) + QStringLiteral(": ") + path, code);
+}
+} // namespace
+
+Status StoredFilesStore::open(OpenText text) {
+    SharedConnection& c = sharedConnection();
+    // The TSPL library serves this printer whatever its command language: its object is made on demand.
+    if (!c.LibHandle(kLib) && c.lastSdkModel(kLib).isEmpty()) c.LibCreate(kLib, app().g.current.sdkModel);
+    c.LastResult = c.LibOpen(kLib, app().g.current.port);
+    if (c.LastResult == 0 || c.LastResult == SdkResult::AlreadyOpen) return Status::success();
+    return text == OpenText::Plain ? c.openFailure(kLib, c.LastResult, Status::Form::Text)
+                                   : c.openFailure(kLib, c.LastResult);
+}
+
+void StoredFilesStore::close() {
+    sharedConnection().LibClose(kLib);
+}
+
+Status StoredFilesStore::write(const QByteArray& bytes) {
+    SharedConnection& c = sharedConnection();
+    c.LastResult =
+        c.LibWrite(kLib, reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()));
+    if (c.LastResult == 0) return Status::success();
+    return Status::failure(QStringLiteral("_Err_WriteData"), {}, c.LastResult)
+        .withDetail(c.LibLastError(kLib));
+}
+
+StoredFilesStore::Listing StoredFilesStore::refresh(FileMemory m) {
+    Listing out;
+    out.status = open();
+    if (!out.status) return out;
+    SharedConnection& c = sharedConnection();
+    write(StoredFiles::listQuery(m));
+    app().clock->sleep(kQueryPauseMs);
+    unsigned char list[kListBytes] = {};
+    int count = 0;
+    c.LibReadUntilIdle(kLib, list, kListBytes, &count, '\r');
+    out.names = StoredFiles::parseList(
+        QByteArray(reinterpret_cast<const char*>(list), std::clamp(count, 0, kListBytes)));
+
+    write(StoredFiles::spaceQuery());
+    app().clock->sleep(kQueryPauseMs);
+    unsigned char space[kSpaceBytes] = {};
+    int received = 0;
+    c.LibReadRetry(kLib, space, kSpaceBytes, &received, kSpacePauseMs, kSpaceAttempts);
+    out.space = StoredFiles::parseSpace(QByteArray(reinterpret_cast<const char*>(space), received), m);
+    return out;
+}
+
+Status StoredFilesStore::run(const QByteArray& name) {
+    if (!StoredFiles::nameUsable(name))
+        return Status::failure(QStringLiteral("FormTempletManage_NameRefused"));
+    if (Status s = open(); !s) return s;
+    return write(StoredFiles::runLine(name));
+}
+
+Status StoredFilesStore::remove(FileMemory m, const QByteArray& name) {
+    if (!StoredFiles::nameUsable(name))
+        return Status::failure(QStringLiteral("FormTempletManage_NameRefused"));
+    if (Status s = open(); !s) return s;
+    return write(StoredFiles::killLine(m, name));
+}
+
+Status StoredFilesStore::removeAll(FileMemory m) {
+    if (Status s = open(); !s) return s;
+    return write(StoredFiles::killAllLine(m));
+}
+
+Status StoredFilesStore::removeBoth() {
+    if (Status s = open(); !s) return s;
+    return write(StoredFiles::killBothLines());
+}
+
+Status StoredFilesStore::download(const QStringList& paths, FileMemory m, const Progress& progress) {
+    if (Status s = open(OpenText::Plain); !s) return s;
+    for (const QString& path : paths) {
+        QFile file(path);
+        if (QFileInfo(path).size() > StoredFiles::kMaxDownloadBytes)
+            return withPath(QStringLiteral("_Err_FileToBig"), path);
+        if (!file.open(QIODevice::ReadOnly))
+            return withPath(QStringLiteral("_Err_FileNotExist"), path).withDetail(file.errorString());
+        const QByteArray content = file.read(StoredFiles::kMaxDownloadBytes + 1);
+        if (content.size() > StoredFiles::kMaxDownloadBytes)
+            return withPath(QStringLiteral("_Err_FileToBig"), path);
+        if (!StoredFiles::downloadName(content))
+            return withPath(QStringLiteral("FormDownloadFile_TSPL_NoName"), path);
+        if (!write(StoredFiles::downloadPrefix(m)))
+            return withPath(QStringLiteral("_Err_WriteData"), path, sharedConnection().LastResult);
+        for (qint64 sent = 0; sent < content.size();) {
+            const qint64 piece = std::min<qint64>(StoredFiles::kPieceBytes, content.size() - sent);
+            const Status s = write(content.mid(sent, piece));
+            if (!s) return withPath(QStringLiteral("_Err_WriteData"), path, s.code).withDetail(s.detail);
+            sent += piece;
+            if (progress) progress(path, sent, content.size());
+        }
+    }
+    return Status::success();
+}
