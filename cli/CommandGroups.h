@@ -48,3 +48,4 @@ void AddWifiCommands(CLI::App& cli, CommandRegistry& r);               // wifi r
 void AddParamsCommands(CLI::App& cli, CommandRegistry& r);             // params list, show, get, set …
 void AddImageCommands(CLI::App& cli, CommandRegistry& r);              // image download, print, check
 void AddDownloadCommands(CLI::App& cli, CommandRegistry& r);           // font, firmware, vfont
+void AddDiscoverCommands(CLI::App& cli, CommandRegistry& r);           // discover

@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
     AddParamsCommands(cli, registry);
     AddImageCommands(cli, registry);
     AddDownloadCommands(cli, registry);
+    AddDiscoverCommands(cli, registry);
     const Command& command = registry.chosen;
 
     try {
