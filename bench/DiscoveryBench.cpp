@@ -84,7 +84,7 @@ void report(const char* what, const Result& r) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     // Three printers on one port of 127.0.1.0/24; the other addresses refuse.
-    const int probe = listenOn(0x7F01000A, 0);
+    const int probe = listenOn(0x7F00010A, 0);
     if (probe < 0) {
         std::fprintf(stderr, "cannot listen on 127.0.1.10\n");
         return 1;
@@ -110,11 +110,11 @@ int main(int argc, char** argv) {
 
     // Every host of 127.0.2.0/24 accepts on one port and never answers.
     std::vector<int> silent;
-    const int first = listenOn(0x7F020001, 0);
+    const int first = listenOn(0x7F000201, 0);
     const std::uint16_t silentPort = first >= 0 ? portOf(first) : 0;
     if (first >= 0) silent.push_back(first);
     for (std::uint32_t host = 2; host <= 254 && silentPort; ++host)
-        if (const int fd = listenOn(0x7F020000 | host, silentPort); fd >= 0) silent.push_back(fd);
+        if (const int fd = listenOn(0x7F000200 | host, silentPort); fd >= 0) silent.push_back(fd);
     report("127.0.2.0/24, every host silent:", measure("127.0.2.0/24", silentPort));
     for (int fd : silent)
         ::close(fd);
