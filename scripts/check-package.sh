@@ -44,10 +44,15 @@ LD_DEBUG=files "$ROOT/usr/bin/printer-utility" --smoke >"$WORK/smoke.txt" 2>&1 |
 grep "dynamically loaded" "$WORK/smoke.txt" |
     grep -qF "file=$ROOT/usr/bin/../lib/$TRIPLET/printer-utility/libPrtCommandsDll.so" ||
     fail "printer-utility did not load the installed companion library"
-coproc SIM { exec "$ROOT/usr/bin/prtsim" --model KV-PX40 --listen 127.0.0.1:0 2>&1; }
-read -r -t 10 first <&"${SIM[0]}" || first=""
-kill "$SIM_PID" 2>/dev/null || true
-wait "$SIM_PID" 2>/dev/null || true
+"$ROOT/usr/bin/prtsim" --model KV-PX40 --listen 127.0.0.1:0 >"$WORK/sim.txt" 2>&1 &
+SIM=$!
+for _ in $(seq 50); do
+    [[ -s "$WORK/sim.txt" ]] && break
+    sleep 0.1
+done
+kill "$SIM" 2>/dev/null || true
+wait "$SIM" 2>/dev/null || true
+first=$(head -n1 "$WORK/sim.txt")
 [[ "$first" == listening* ]] || fail "prtsim did not start from the package: $first"
 
 if command -v lintian >/dev/null; then
