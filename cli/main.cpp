@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
     AddBluetoothCommands(cli, registry);
     AddRfidCommands(cli, registry);
     AddFilesCommands(cli, registry);
+    AddDiscoverCommands(cli, registry);
     const Command& command = registry.chosen;
 
     try {

@@ -3,7 +3,8 @@
 # Usage: scripts/deps.sh [gui]   — "gui" adds the virtual display and CJK fonts for screenshots.
 set -euo pipefail
 PKGS=(cmake ninja-build g++ pkg-config ccache qt6-base-dev qt6-serialport-dev libusb-1.0-0-dev
-      libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk clang-format)
+      libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk clang-format
+      dpkg-dev file help2man)
 if [[ "${1:-}" == "gui" ]]; then PKGS+=(xvfb xauth); fi
 
 missing=()

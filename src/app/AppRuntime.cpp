@@ -57,7 +57,7 @@ void AppRuntime::moduleInit() {
     g.buildToolType = options_.buildToolType;
     g.exeDir = AppPaths::withSlash(options_.exeDir);
     g.filesDir = AppPaths::resolveFilesDir(g.exeDir, options_.filesDirOption, &refreshedFiles_);
-    g.iconsDir = g.exeDir + "icons/";
+    g.iconsDir = AppPaths::iconsDir(g.exeDir);
     g.debugRoot =
         options_.debugRoot.isEmpty() ? AppPaths::debugRoot() : AppPaths::withSlash(options_.debugRoot);
     setApp(&ctx_);

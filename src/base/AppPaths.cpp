@@ -2,6 +2,7 @@
 
 #include "base/AppContext.h"
 #include "base/DebugMarkers.h"
+#include "base/InstallLayout.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -14,6 +15,12 @@
 
 namespace {
 constexpr char kPrinterList[] = "PrinterList.txt";
+constexpr char kInstalledDataDir[] = "../share/printer-utility/";
+
+// `exeDir`/`beside`/ when that folder exists, else `installed` relative to `exeDir`.
+QString besideOrInstalled(const QString& exeDir, const QString& beside, const QString& installed) {
+    return QFileInfo(exeDir + beside).isDir() ? exeDir + beside : exeDir + installed;
+}
 
 std::optional<QByteArray> readAll(const QString& path) {
     QFile f(path);
@@ -77,7 +84,7 @@ QString resolveFilesDir(const QString& exeDir, const QString& filesDirOption, QS
                          "printer-utility/files/";
     QDir().mkpath(user);
     const QStringList replaced =
-        refreshUserFiles(info.isDir() ? beside : exeDir + "../share/printer-utility/files/", user);
+        refreshUserFiles(info.isDir() ? beside : exeDir + kInstalledDataDir + "files/", user);
     if (refreshed) *refreshed = replaced;
     return user;
 }
@@ -130,6 +137,14 @@ QString filesDirProblemText(const QString& dir) {
     return LangText(QStringLiteral("_Err_FilesDir"))
         .replace(QStringLiteral("{1}"), why)
         .replace(QStringLiteral("{0}"), QDir::toNativeSeparators(QDir::cleanPath(dir)));
+}
+
+QString iconsDir(const QString& exeDir) {
+    return besideOrInstalled(exeDir, QStringLiteral("icons/"), kInstalledDataDir + QStringLiteral("icons/"));
+}
+
+QString companionDir(const QString& exeDir) {
+    return besideOrInstalled(exeDir, QStringLiteral("PrtDll/"), QString::fromLatin1(kInstalledCompanionDir));
 }
 
 QString debugRoot() {

@@ -5,7 +5,9 @@
 // Where the program's folders are. ExeDir is the executable's folder. FilesDir is, in order: the folder
 // given with --files-dir; files/ beside the executable when it exists and is writable (the portable
 // layout); else a per-user data folder kept up to date from the installed defaults (files/ beside the
-// executable, else <prefix>/share/printer-utility/files; see refreshUserFiles). All folders end with '/'.
+// executable, else <prefix>/share/printer-utility/files; see refreshUserFiles). The program's other
+// shipped folders follow the same rule: beside the executable in the build folder, else installed.
+// All folders end with '/'.
 namespace AppPaths {
 
 QString withSlash(const QString& dir);
@@ -25,6 +27,12 @@ QStringList refreshUserFiles(const QString& defaultsDir, const QString& userDir)
 QString filesDirProblem(const QString& dir);
 // The "_Err_FilesDir" message naming `dir` and its problem; empty when the folder can serve.
 QString filesDirProblemText(const QString& dir);
+// The window icon's folder: icons/ beside the executable (the build folder), else the installed
+// <prefix>/share/printer-utility/icons/.
+QString iconsDir(const QString& exeDir);
+// The companion libraries' folder: PrtDll/ beside the executable when it exists, else the installed
+// <prefix>/lib/<multiarch>/printer-utility/.
+QString companionDir(const QString& exeDir);
 // The per-user debug root (see DebugMarkers.h).
 QString debugRoot();
 // First marker in the debug root.

@@ -1,5 +1,7 @@
 #include "base/CompanionLibraries.h"
 
+#include "base/AppPaths.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <dlfcn.h>
@@ -36,11 +38,11 @@ CompanionLibraries::~CompanionLibraries() {
 }
 
 QString CompanionLibraries::langLibraryPath(const QString& exeDir) {
-    return exeDir + "PrtDll/" + kPrefix + "PrtLangDll" + kSuffix;
+    return AppPaths::companionDir(exeDir) + kPrefix + "PrtLangDll" + kSuffix;
 }
 
 QString CompanionLibraries::commandLibraryPath(const QString& exeDir) {
-    return exeDir + "PrtDll/" + kPrefix + "PrtCommandsDll" + kSuffix;
+    return AppPaths::companionDir(exeDir) + kPrefix + "PrtCommandsDll" + kSuffix;
 }
 
 void* CompanionLibraries::symbol(void* lib, const char* name) const {

@@ -42,7 +42,7 @@ public:
     CompanionLibraries(const CompanionLibraries&) = delete;
     CompanionLibraries& operator=(const CompanionLibraries&) = delete;
 
-    // Platform file names below ExeDir ("PrtDll/libPrtLangDll.so" on Linux).
+    // Platform file names in AppPaths::companionDir ("PrtDll/libPrtLangDll.so" beside the program).
     static QString langLibraryPath(const QString& exeDir);
     static QString commandLibraryPath(const QString& exeDir);
 

@@ -1,5 +1,6 @@
 #include "main/ui/T_frmPrinterManage.h"
 
+#include "main/ui/FindPrintersDialog.h"
 #include "main/ui/FormWidgets.h"
 
 #include "app/TOrvaVar.h"
@@ -87,6 +88,7 @@ void T_frmPrinterManage::buildControls() {
     connect(btnOK, &QPushButton::clicked, this, &T_frmPrinterManage::btnOKClick);
     connect(btnConnectTest, &QPushButton::clicked, this, &T_frmPrinterManage::btnConnectTestClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnFindPrinters, &QPushButton::clicked, this, &T_frmPrinterManage::btnFindPrintersClick);
 }
 
 QGroupBox* T_frmPrinterManage::buildPortGroup() {
@@ -185,8 +187,10 @@ QWidget* T_frmPrinterManage::buildNetPanel(QWidget* stack) {
     net->setContentsMargins(0, 0, 0, 0);
     lblIPAddress = named<QLabel>(pnlNet, "lblIPAddress");
     txtIPAddress = named<QLineEdit>(pnlNet, "txtIPAddress");
+    btnFindPrinters = named<QPushButton>(pnlNet, "btnFindPrinters");
     net->addWidget(lblIPAddress, 0, 0);
     net->addWidget(txtIPAddress, 0, 1);
+    net->addWidget(btnFindPrinters, 0, 2);
     net->setRowStretch(1, 1);
     return pnlNet;
 }
@@ -208,6 +212,7 @@ void T_frmPrinterManage::InitLanguage() {
         {lblParallelList, "FormPrinterManage_lblParallelList"},
         {lblIPAddress, "FormPrinterManage_lblIPAddress"},
         {btnConnectTest, "FormPrinterManage_btnConnectTest"},
+        {btnFindPrinters, "FormPrinterManage_btnFindPrinters"},
         {btnOK, "FormPrinterManage_btnOK"},
         {btnClose, "_Close"},
     };
@@ -411,4 +416,11 @@ void T_frmPrinterManage::btnConnectTestClick() {
         return;
     }
     ConnectionTest(probe, descriptor, cmbPortType->currentText(), false);
+}
+
+void T_frmPrinterManage::btnFindPrintersClick() {
+    // The range field starts with this machine's own networks; nothing is probed before Scan.
+    FindPrintersDialog find(Ipv4Ranges::localNetworks(), this);
+    if (find.exec() == QDialog::Accepted && !find.chosenAddress().isEmpty())
+        txtIPAddress->setText(find.chosenAddress());
 }

@@ -45,6 +45,8 @@ public slots:
     void cmbPortTypeChange();
     void btnOKClick();
     void btnConnectTestClick();
+    // Opens "Find printers" and puts the address chosen there into the NET address field.
+    void btnFindPrintersClick();
 
 private:
     void buildControls();
@@ -86,6 +88,7 @@ private:
     QWidget* pnlNet = nullptr;
     QLabel* lblIPAddress = nullptr;
     QLineEdit* txtIPAddress = nullptr;
+    QPushButton* btnFindPrinters = nullptr;
     QLabel* lblNotes = nullptr;
     QLineEdit* txtNotes = nullptr;
     QPushButton* btnConnectTest = nullptr;

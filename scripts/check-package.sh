@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a finished build and checks it without root: the expected paths are in
+# it, and extracted into a temporary root the programs run from there and find their data and the
+# companion library. lintian runs when installed; its errors fail the check.
+# Usage: scripts/check-package.sh BUILD_DIR
+set -euo pipefail
+BUILD=$(cd "${1:?usage: check-package.sh BUILD_DIR}" && pwd)
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+fail() { echo "check-package: $*" >&2; exit 1; }
+
+(cd "$BUILD" && cpack -G DEB -B "$WORK/out" >"$WORK/cpack.log" 2>&1) || { cat "$WORK/cpack.log" >&2; fail "cpack failed"; }
+DEB=$(ls "$WORK"/out/printer-utility_*_*.deb 2>/dev/null | head -n1)
+[[ -n "$DEB" ]] || fail "no printer-utility_<version>_<arch>.deb"
+TRIPLET=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
+
+CONTENTS=$(dpkg-deb --contents "$DEB" | awk '{print $NF}')
+for path in ./usr/bin/printer-utility ./usr/bin/prtutil ./usr/bin/prtsim \
+    "./usr/lib/$TRIPLET/printer-utility/libPrtCommandsDll.so" \
+    ./usr/share/printer-utility/files/Option.ini ./usr/share/printer-utility/files/CompanyPrinterList_Mobile.txt \
+    ./usr/share/printer-utility/files/UtilityForMobileLanguage.ini ./usr/share/printer-utility/icons/icon.ico \
+    ./usr/share/applications/printer-utility.desktop ./usr/share/metainfo/printer-utility.metainfo.xml \
+    ./usr/share/icons/hicolor/64x64/apps/printer-utility.png ./usr/lib/udev/rules.d/70-printer-utility.rules \
+    ./usr/share/man/man1/printer-utility.1.gz ./usr/share/man/man1/prtutil.1.gz ./usr/share/man/man1/prtsim.1.gz \
+    ./usr/share/doc/printer-utility/copyright ./usr/share/doc/printer-utility/changelog.gz; do
+    grep -qxF "$path" <<<"$CONTENTS" || fail "missing in the package: $path"
+done
+DEPENDS=$(dpkg-deb --field "$DEB" Depends)
+grep -q "libqt6widgets6" <<<"$DEPENDS" || fail "Depends lacks the Qt libraries: $DEPENDS"
+
+ROOT="$WORK/root"
+dpkg-deb -x "$DEB" "$ROOT"
+# A home of its own: the per-user files folder is made there from the installed defaults.
+export HOME="$WORK/home" QT_QPA_PLATFORM=offscreen
+unset XDG_DATA_HOME
+mkdir -p "$HOME"
+"$ROOT/usr/bin/prtutil" --help | grep -q "discover" || fail "prtutil --help"
+"$ROOT/usr/bin/prtutil" printers list >"$WORK/list.txt" 2>&1 || { cat "$WORK/list.txt" >&2; fail "prtutil printers list"; }
+USER_FILES="$HOME/.local/share/printer-utility/files"
+cmp -s "$USER_FILES/Option.ini" "$ROOT/usr/share/printer-utility/files/Option.ini" ||
+    fail "the per-user files folder was not made from the installed defaults"
+LD_DEBUG=files "$ROOT/usr/bin/printer-utility" --smoke >"$WORK/smoke.txt" 2>&1 ||
+    { tail -n 20 "$WORK/smoke.txt" >&2; fail "printer-utility --smoke"; }
+grep "dynamically loaded" "$WORK/smoke.txt" |
+    grep -qF "file=$ROOT/usr/bin/../lib/$TRIPLET/printer-utility/libPrtCommandsDll.so" ||
+    fail "printer-utility did not load the installed companion library"
+"$ROOT/usr/bin/prtsim" --model KV-PX40 --listen 127.0.0.1:0 >"$WORK/sim.txt" 2>&1 &
+SIM=$!
+for _ in $(seq 50); do
+    [[ -s "$WORK/sim.txt" ]] && break
+    sleep 0.1
+done
+kill "$SIM" 2>/dev/null || true
+wait "$SIM" 2>/dev/null || true
+first=$(head -n1 "$WORK/sim.txt")
+[[ "$first" == listening* ]] || fail "prtsim did not start from the package: $first"
+
+if command -v lintian >/dev/null; then
+    lintian --fail-on error "$DEB" || fail "lintian found errors"
+fi
+echo "check-package: $(basename "$DEB") is good"

@@ -1,0 +1,187 @@
+#include "Screenshot.h"
+#include "lang/CommonTexts.h"
+#include "lang/IniFile.h"
+#include "main/ui/FindPrintersDialog.h"
+#include "main/ui/T_frmPrinterManage.h"
+#include "support/TcpServedPrinter.h"
+#include "support/TestApp.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+// "Find printers" against virtual printers served on loopback: the list fills from a scan started with
+// Scan, and the chosen address goes back to the printer manager's NET field.
+namespace {
+const QByteArray kStatusQuery("\x10\x04\x01", 3);
+
+struct Find {
+    TestApp t;
+    explicit Find(const char* language = "1033") {
+        t.copyShipped("UtilityForMobileLanguage.ini");
+        t.ctx.g.uiLanguageId = language;
+        IniFile::clearCache();
+        KeyTable::load();
+    }
+};
+
+template <class T> T* child(QWidget* w, const char* name) {
+    return w->findChild<T*>(name);
+}
+
+QString portOf(const TcpServedPrinter& p) {
+    return p.descriptor().section(':', -1);
+}
+
+// Presses Scan and lets the event loop run until the scan has ended (Scan is enabled again).
+bool scanToEnd(FindPrintersDialog& d) {
+    child<QPushButton>(&d, "btnScan")->click();
+    return QTest::qWaitFor([&] { return child<QPushButton>(&d, "btnScan")->isEnabled(); }, 20000);
+}
+
+TEST(FindPrinters, ListsThePrintersThatAnswerAndHandsBackTheChosenAddress) {
+    Find f;
+    TcpServedPrinter first, second("KV-VN10");
+    FindPrintersDialog d({*Ipv4Ranges::parseCidr("127.0.0.1/32")});
+    EXPECT_EQ(child<QLineEdit>(&d, "txtRange")->text(), "127.0.0.1/32");
+    EXPECT_EQ(child<QLineEdit>(&d, "txtPorts")->text(), "9100");
+    child<QLineEdit>(&d, "txtPorts")->setText(portOf(first) + ", " + portOf(second));
+    d.show();
+    QApplication::processEvents();
+    EXPECT_EQ(first.received(), QByteArray()); // nothing is probed before Scan
+
+    ASSERT_TRUE(scanToEnd(d));
+    auto* list = child<QListWidget>(&d, "lstFound");
+    ASSERT_EQ(list->count(), 2);
+    QStringList rows{list->item(0)->text(), list->item(1)->text()};
+    rows.sort();
+    EXPECT_TRUE(rows.join('\n').contains("127.0.0.1:" + portOf(first) + "    answered the status query"))
+        << rows.join('\n').toStdString();
+    EXPECT_TRUE(child<QLabel>(&d, "lblProgress")->text().startsWith("Scanned 2/2, found 2"));
+    EXPECT_FALSE(child<QPushButton>(&d, "btnStop")->isEnabled());
+    EXPECT_EQ(first.received(), kStatusQuery); // the status query and nothing else
+    EXPECT_TRUE(f.t.prompts.boxes.empty());
+
+    EXPECT_FALSE(child<QPushButton>(&d, "btnUse")->isEnabled());
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text().startsWith("127.0.0.1:" + portOf(second))) list->setCurrentRow(i);
+    child<QPushButton>(&d, "btnUse")->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(d.chosenAddress(), "127.0.0.1:" + portOf(second));
+}
+
+// A silent host keeps its probe waiting for the status reply; Stop ends the scan there and then.
+TEST(FindPrinters, StopEndsTheScanAtOnce) {
+    Find f;
+    TcpServedPrinter printer;
+    FindPrintersDialog d({*Ipv4Ranges::parseCidr("127.0.0.1")});
+    child<QLineEdit>(&d, "txtPorts")->setText(portOf(printer));
+    printer.printer.setFault(VirtualPrinter::Fault::NoReply); // accepts, never answers
+    child<QPushButton>(&d, "btnScan")->click();
+    EXPECT_FALSE(child<QPushButton>(&d, "btnScan")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(&d, "btnStop")->isEnabled());
+    EXPECT_FALSE(child<QLineEdit>(&d, "txtRange")->isEnabled());
+    child<QPushButton>(&d, "btnStop")->click();
+    EXPECT_TRUE(child<QPushButton>(&d, "btnScan")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(&d, "btnStop")->isEnabled());
+    EXPECT_TRUE(child<QLineEdit>(&d, "txtRange")->isEnabled());
+    EXPECT_EQ(child<QListWidget>(&d, "lstFound")->count(), 0);
+}
+
+struct RefusedCase {
+    const char* name;
+    const char* range;
+    const char* ports;
+    const char* box;
+};
+
+// clang-format off
+const RefusedCase kRefused[] = {
+    {"RangeNotCidr",  "192.168.1/24",            "9100",      "Not an address range: 192.168.1/24"},
+    {"RangeTooWide",  "10.0.0.0/8",              "9100",      "Not an address range: 10.0.0.0/8"},
+    {"SecondRangeBad","127.0.0.1, x",            "9100",      "Not an address range: x"},
+    {"PortZero",      "127.0.0.1",               "0",         "Not a port: 0"},
+    {"PortTooHigh",   "127.0.0.1",               "9100 70000","Not a port: 70000"},
+    {"PortEmpty",     "127.0.0.1",               "",          "Not a port: "},
+};
+// clang-format on
+
+class FindPrintersRefuses : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(FindPrintersRefuses, WithAnErrorAndNoScan) {
+    Find f;
+    FindPrintersDialog d({});
+    child<QLineEdit>(&d, "txtRange")->setText(GetParam().range);
+    child<QLineEdit>(&d, "txtPorts")->setText(GetParam().ports);
+    child<QPushButton>(&d, "btnScan")->click();
+    ASSERT_EQ(f.t.prompts.boxes.size(), 1u);
+    EXPECT_TRUE(f.t.prompts.boxes[0].text.startsWith(GetParam().box))
+        << f.t.prompts.boxes[0].text.toStdString();
+    EXPECT_TRUE(child<QPushButton>(&d, "btnScan")->isEnabled());
+    EXPECT_TRUE(child<QLabel>(&d, "lblProgress")->text().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(FindPrinters, FindPrintersRefuses, testing::ValuesIn(kRefused),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A /16 asks first; Cancel scans nothing.
+TEST(FindPrinters, AWideRangeAsksFirst) {
+    Find f;
+    FindPrintersDialog d({*Ipv4Ranges::parseCidr("10.99.0.0/16")});
+    f.t.prompts.answers = {false};
+    child<QPushButton>(&d, "btnScan")->click();
+    ASSERT_EQ(f.t.prompts.boxes.size(), 1u);
+    EXPECT_EQ(f.t.prompts.boxes[0].kind, "ask");
+    EXPECT_TRUE(f.t.prompts.boxes[0].text.startsWith("65534 addresses will be scanned"));
+    EXPECT_TRUE(child<QPushButton>(&d, "btnScan")->isEnabled());
+    EXPECT_TRUE(child<QLabel>(&d, "lblProgress")->text().isEmpty());
+}
+
+// The printer manager's button opens the dialog; the address chosen there fills the NET field.
+TEST(FindPrinters, ThePrinterManagerTakesTheChosenAddress) {
+    Find f;
+    f.t.ctx.g.modelNames = {"KV-PX40"};
+    TcpServedPrinter printer;
+    T_frmPrinterManage manage;
+    manage.enumeratePorts = [](const QString&) { return QStringList(); };
+    manage.mode = "Add";
+    manage.FormShow();
+    child<QComboBox>(&manage, "cmbPortType")->setCurrentText("NET");
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<FindPrintersDialog*>(QApplication::activeModalWidget());
+        if (!d) return;
+        child<QLineEdit>(d, "txtRange")->setText("127.0.0.1/32");
+        child<QLineEdit>(d, "txtPorts")->setText(portOf(printer));
+        if (scanToEnd(*d) && child<QListWidget>(d, "lstFound")->count() == 1) {
+            child<QListWidget>(d, "lstFound")->setCurrentRow(0);
+            driven = true;
+        }
+        child<QPushButton>(d, driven ? "btnUse" : "btnClose")->click();
+    });
+    child<QPushButton>(&manage, "btnFindPrinters")->click();
+    EXPECT_TRUE(driven);
+    EXPECT_EQ(child<QLineEdit>(&manage, "txtIPAddress")->text(), "127.0.0.1:" + portOf(printer));
+}
+
+TEST(FindPrintersLook, AfterAScanInBothLanguages) {
+    for (const char* language : {"1033", "2052"}) {
+        Find f(language);
+        TcpServedPrinter first, second("KV-VN10");
+        FindPrintersDialog d({*Ipv4Ranges::parseCidr("127.0.0.1/32")});
+        child<QLineEdit>(&d, "txtPorts")->setText(portOf(first) + ", " + portOf(second));
+        d.show();
+        ASSERT_TRUE(scanToEnd(d));
+        child<QListWidget>(&d, "lstFound")->setCurrentRow(0);
+        EXPECT_FALSE(d.windowTitle().isEmpty());
+        saveScreenshot(&d, QString("find-printers-%1").arg(language));
+        d.hide();
+    }
+}
+} // namespace
