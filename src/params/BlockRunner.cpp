@@ -44,6 +44,7 @@ BlockRunner::ReadOutcome BlockRunner::read() {
             out.status = shared.openFailure(lib, opened);
             return out;
         }
+        if (onOpened) onOpened();
     }
     if (s.drainBeforeRead) {
         unsigned char pending[256];
