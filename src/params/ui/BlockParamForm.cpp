@@ -33,6 +33,7 @@ constexpr int kCloseAfterFailedReadMs = 100;
 constexpr int kIpParts = 4;
 constexpr int kIpPartMax = 255;
 constexpr int kNoteMinWidth = 260;
+constexpr int kTextEditMinWidth = 150;
 
 bool isEdit(const ParamRow& row) {
     return row.kind == ControlKind::Edit || row.kind == ControlKind::NumberEdit;
@@ -74,7 +75,10 @@ void BlockParamForm::buildGroup(const BlockFormLayout::Group& group, QVBoxLayout
         QWidget* control = controls_.control(row->name);
         auto* line = new QHBoxLayout;
         line->addWidget(control);
-        if (row->name == layout_.ipRow) buildIpParts(*row, line);
+        if (row->name == layout_.ipRow)
+            buildIpParts(*row, line);
+        else if (row->kind == ControlKind::Edit)
+            control->setMinimumWidth(kTextEditMinWidth);
         for (const BlockFormLayout::Note& n : layout_.notes) {
             if (n.row != row->name) continue;
             QWidget* note = nullptr;
@@ -193,6 +197,10 @@ void BlockParamForm::FormShow() {
     if (QFile::exists(icon)) setWindowIcon(QIcon(icon));
     InitLanguage();
     ApplyLanguageFont(this);
+    // A note in a grey edit is as wide as its text in the form's font.
+    for (QWidget* note : notes_)
+        if (auto* edit = qobject_cast<QLineEdit*>(note))
+            edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(edit->text()) + 16);
     if (table_.block->languageGroup && ctx_.listed(QStringLiteral("OnlyChinese")))
         hideLanguageGroup(static_cast<QVBoxLayout*>(layout()));
     adjustSize(); // the captions decide the size
