@@ -5,6 +5,7 @@
 
 namespace {
 const QByteArray kImage = QByteArrayLiteral("nv-image=");
+const QByteArray kBlock = QByteArrayLiteral("block=");
 
 QByteArray imageLine(const SimRaster& r) {
     const int rowBytes = (r.width + 7) / 8;
@@ -39,9 +40,10 @@ bool parseImage(const QByteArray& text, SimRaster* r) {
 } // namespace
 
 bool loadState(const QString& path, std::map<int, QByteArray>* keys, QString* error,
-               std::vector<SimRaster>* images) {
+               std::vector<SimRaster>* images, QByteArray* block) {
     keys->clear();
     if (images) images->clear();
+    if (block) block->clear();
     QFile f(path);
     if (!f.exists()) return true;
     if (!f.open(QIODevice::ReadOnly)) {
@@ -63,6 +65,16 @@ bool loadState(const QString& path, std::map<int, QByteArray>* keys, QString* er
             if (images) images->push_back(std::move(r));
             continue;
         }
+        if (line.startsWith(kBlock)) {
+            const QByteArray hex = line.mid(kBlock.size());
+            const QByteArray bytes = QByteArray::fromHex(hex);
+            if (bytes.isEmpty() || bytes.toHex() != hex.toLower()) {
+                *error = QStringLiteral("%1 line %2: expected \"block=hex bytes\"").arg(path).arg(lineNo);
+                return false;
+            }
+            if (block) *block = bytes;
+            continue;
+        }
         const qsizetype eq = line.indexOf('=');
         bool ok = eq > 0;
         const int key = ok ? line.left(eq).toInt(&ok) : 0;
@@ -78,7 +90,7 @@ bool loadState(const QString& path, std::map<int, QByteArray>* keys, QString* er
 }
 
 bool saveState(const QString& path, const std::map<int, QByteArray>& keys, QString* error,
-               const std::vector<SimRaster>& images) {
+               const std::vector<SimRaster>& images, const QByteArray& block) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
         *error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
@@ -88,6 +100,7 @@ bool saveState(const QString& path, const std::map<int, QByteArray>& keys, QStri
         f.write(QByteArray::number(key) + '=' + value.toHex() + '\n');
     for (const SimRaster& r : images)
         f.write(imageLine(r));
+    if (!block.isEmpty()) f.write(kBlock + block.toHex() + '\n');
     if (!f.commit()) {
         *error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
         return false;

@@ -97,11 +97,14 @@ int main(int argc, char** argv) {
     if (!statePath.isEmpty()) {
         std::map<int, QByteArray> keys;
         std::vector<SimRaster> images;
-        if (!loadState(statePath, &keys, &error, &images)) return fail(2, error);
+        QByteArray savedBlock;
+        if (!loadState(statePath, &keys, &error, &images, &savedBlock)) return fail(2, error);
         // Found now, not when the state is lost at exit.
         if (!checkStateWritable(statePath, &error)) return fail(2, error);
         printer.setKeys(keys);
         printer.update([&](SimState& s) { s.esc.nvBitImages = std::move(images); });
+        // A block of another size belongs to another model: the profile's default stays.
+        if (savedBlock.size() == profile->blockSize) blockHandler.setBlock(savedBlock);
     }
     if (!paperDir.empty()) {
         // Found now, not at the first print.
@@ -138,7 +141,8 @@ int main(int argc, char** argv) {
     server.run();
     g_server = nullptr;
     const SimState last = printer.state();
-    if (!statePath.isEmpty() && !saveState(statePath, last.keys, &error, last.esc.nvBitImages))
+    if (!statePath.isEmpty() &&
+        !saveState(statePath, last.keys, &error, last.esc.nvBitImages, blockHandler.block()))
         return fail(1, error);
     return 0;
 }

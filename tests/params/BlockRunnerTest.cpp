@@ -99,7 +99,9 @@ TEST_P(EveryBlockRunner, WireFramesOfReadAndWrite) {
     const bool fontQuery = table.formClass == QLatin1String("T_frmParaSet_GB54");
     EXPECT_EQ(received.contains("getval \"font_language\""), fontQuery);
     EXPECT_TRUE(received.endsWith(f.readRequest)) << received.toHex().toStdString();
-    if (fontQuery) EXPECT_EQ(runner.context().fontLanguage, QString("1"));
+    if (fontQuery) {
+        EXPECT_EQ(runner.context().fontLanguage, QString("1"));
+    }
 
     rig.printer.clearRecord();
     const BlockRunner::WriteOutcome write = runner.write(read.block, {{"bt.name", WireValue::ofText("Z")}});
@@ -109,7 +111,9 @@ TEST_P(EveryBlockRunner, WireFramesOfReadAndWrite) {
     EXPECT_EQ(rig.handler->block(), write.block);
     for (int i = 0; i < f.size - 2; ++i) {
         const bool nameByte = i >= 10 && i < 10 + 18;
-        if (!nameByte) EXPECT_EQ(write.block[i], read.block[i]) << "byte " << i;
+        if (!nameByte) {
+            EXPECT_EQ(write.block[i], read.block[i]) << "byte " << i;
+        }
     }
 }
 

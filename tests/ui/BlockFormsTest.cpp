@@ -251,7 +251,9 @@ TEST(BlockFormDialog, OnlyChineseHidesTheLanguageGroup) {
         EXPECT_EQ(language->isVisible(), !onlyChinese) << model;
         const int otherTop = child<QGroupBox>(form.get(), "gpbOther")->geometry().top();
         const int btBottom = child<QGroupBox>(form.get(), "gpbBT")->geometry().bottom();
-        if (onlyChinese) EXPECT_LE(otherTop - btBottom, 12);
+        if (onlyChinese) {
+            EXPECT_LE(otherTop - btBottom, 12);
+        }
         heights[i++] = form->height();
     }
     EXPECT_LT(heights[1], heights[0]);
