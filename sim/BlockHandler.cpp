@@ -1,5 +1,7 @@
 #include "BlockHandler.h"
 
+#include "DefaultBlocks.h"
+
 #include <QByteArrayView>
 #include <QtEndian>
 
@@ -33,23 +35,11 @@ ProtocolHandler::Match prefixMatch(QByteArrayView in, const QByteArray& word) {
 } // namespace
 
 BlockHandler::BlockHandler(const ModelProfile& profile)
-    : letters_(profile.language == 1 || profile.language == 4), block_(defaultBlock(profile.blockSize)) {}
+    : letters_(profile.language == 1 || profile.language == 4),
+      block_(defaultParameterBlock(profile.blockFamily, profile.blockSize)) {}
 
 QByteArray BlockHandler::defaultBlock(int size) {
-    QByteArray b(size, '\0');
-    b[0] = 0x78;
-    const QByteArray name("Printer-001");
-    b.replace(10, name.size(), name);
-    b.replace(28, 4, "0000");
-    b[34] = 30;  // sleep after 30 s
-    b[36] = 120; // power off after 2 h (minutes, little-endian)
-    b[42] = 3;   // middle density
-    b[45] = 0;   // code page "Default"
-    b[138] = 48; // feed after positioning 2 mm (dots)
-    b[140] = 72; // first-page distance 3 mm
-    b[147] = 1;  // the name may be changed
-    seal(b);
-    return b;
+    return defaultParameterBlock({}, size);
 }
 
 QByteArray BlockHandler::block() const {

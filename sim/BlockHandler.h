@@ -12,7 +12,8 @@
 //   or checksum is wrong is refused (counted, the stored block stays);
 // - ESC t n; the CPCL line "COUNTRY <name>" CR LF.
 // ("arabic_mode" is a getval/setval value of the key protocol's handler.)
-// Parsed here with its own code. The block starts as a valid default for the profile. Thread-safe:
+// Parsed here with its own code. The block starts as a valid default laid out as the profile's family
+// keeps it (DefaultBlocks.h). Thread-safe:
 // its own lock guards what tests read and set while the printer runs.
 class BlockHandler : public ProtocolHandler {
 public:
@@ -27,7 +28,7 @@ public:
     explicit BlockHandler(const ModelProfile& profile);
     Result handle(QByteArrayView input, SimState& state) override;
 
-    // A valid block of `size` bytes with the built-in default values.
+    // A valid PX40-shaped block of `size` bytes with the built-in default values.
     static QByteArray defaultBlock(int size);
 
     QByteArray block() const;

@@ -85,6 +85,8 @@ KeyZone keyZoneFor(const ModelProfile& profile) {
         {"code_page", "0"},
         {"arabic_mode", "0"},
     };
+    // GB54 reports its fonts: two, with the language mode.
+    if (profile.blockFamily == QLatin1String("GB54")) z.values["font_language"] = "1";
     z.maintenanceCounter = 12 * 8000 + 345; // 12 in the tool's units
     if (profile.name == QLatin1String("KV-RK10")) {
         // The module of the KV-RK10 reports its MAC address and scans for networks.

@@ -56,6 +56,11 @@ std::optional<ModelCatalogue> ModelCatalogue::load(const QString& filesDir, QStr
     const QString basicWifi = catalogueList("RK25_WifiReset");
     const QString fontPacket1024 = catalogueList("FontPacket1024B");
 
+    std::vector<std::pair<QString, QString>> blockFamilies; // family, its models
+    for (const char* family : {"VN10", "VN15", "GB51", "GB52", "GB53", "GB54", "GB55", "GB56", "RK20"})
+        blockFamilies.emplace_back(QString::fromLatin1(family),
+                                   catalogueList((QByteArray(family) + "_ParameterSetting").constData()));
+
     QStringList names;
     for (const QString& n : ReadModelListFile(filesDir + CatalogueFile::companyList()))
         addOnce(names, n);
@@ -80,6 +85,8 @@ std::optional<ModelCatalogue> ModelCatalogue::load(const QString& filesDir, QStr
         p.name = name;
         p.language = languages.languageOf(name, ProtocolLanguage::Esc);
         p.blockSize = lists.paraBlockLength(name);
+        for (const auto& [family, models] : blockFamilies)
+            if (p.blockFamily.isEmpty() && ModelInListEnclosed(name, models)) p.blockFamily = family;
         p.ackSetKey = capabilities.ackSetKey == 2 || ModelInList(name, rk25Form) ||
                       ModelInListEnclosed(name, basicWifi);
         p.ackSave = capabilities.ackSave == 2;

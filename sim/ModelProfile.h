@@ -9,6 +9,9 @@ struct ModelProfile {
     QString name;
     int language = 1;
     int blockSize = 256;
+    // The parameter form family whose block layout the printer keeps ("GB51" … "GB56", "VN10", "VN15",
+    // "RK20"; empty: the PX40 layout), from the catalogue's *_ParameterSetting lists.
+    QString blockFamily;
     bool ackSetKey = false; // every setkey is answered with the echoed key and a status byte
     bool ackSave = false;   // "save_param_zone" is answered with one status byte
     // Bytes of NV bit-image memory (the column data of one FS q); a definition beyond it is refused.

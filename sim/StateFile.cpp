@@ -16,6 +16,7 @@ bool parseStoredFile(const QByteArray& text, StoredFileMemory* files) {
     if (files) (parts[0] == "F" ? files->flash : files->dram)[name] = data;
     return true;
 }
+const QByteArray kBlock = QByteArrayLiteral("block=");
 
 QByteArray imageLine(const SimRaster& r) {
     const int rowBytes = (r.width + 7) / 8;
@@ -50,9 +51,10 @@ bool parseImage(const QByteArray& text, SimRaster* r) {
 } // namespace
 
 bool loadState(const QString& path, std::map<int, QByteArray>* keys, QString* error,
-               std::vector<SimRaster>* images, StoredFileMemory* files) {
+               std::vector<SimRaster>* images, StoredFileMemory* files, QByteArray* block) {
     keys->clear();
     if (images) images->clear();
+    if (block) block->clear();
     QFile f(path);
     if (!f.exists()) return true;
     if (!f.open(QIODevice::ReadOnly)) {
@@ -83,6 +85,16 @@ bool loadState(const QString& path, std::map<int, QByteArray>* keys, QString* er
             }
             continue;
         }
+        if (line.startsWith(kBlock)) {
+            const QByteArray hex = line.mid(kBlock.size());
+            const QByteArray bytes = QByteArray::fromHex(hex);
+            if (bytes.isEmpty() || bytes.toHex() != hex.toLower()) {
+                *error = QStringLiteral("%1 line %2: expected \"block=hex bytes\"").arg(path).arg(lineNo);
+                return false;
+            }
+            if (block) *block = bytes;
+            continue;
+        }
         const qsizetype eq = line.indexOf('=');
         bool ok = eq > 0;
         const int key = ok ? line.left(eq).toInt(&ok) : 0;
@@ -98,7 +110,7 @@ bool loadState(const QString& path, std::map<int, QByteArray>* keys, QString* er
 }
 
 bool saveState(const QString& path, const std::map<int, QByteArray>& keys, QString* error,
-               const std::vector<SimRaster>& images, const StoredFileMemory* files) {
+               const std::vector<SimRaster>& images, const StoredFileMemory* files, const QByteArray& block) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
         *error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
@@ -112,6 +124,7 @@ bool saveState(const QString& path, const std::map<int, QByteArray>& keys, QStri
         for (const auto& [kind, memory] : {std::pair{"F", &files->flash}, std::pair{"N", &files->dram}})
             for (const auto& [name, data] : *memory)
                 f.write(kStoredFile + kind + ',' + name.toHex() + ',' + data.toHex() + '\n');
+    if (!block.isEmpty()) f.write(kBlock + block.toHex() + '\n');
     if (!f.commit()) {
         *error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
         return false;

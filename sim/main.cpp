@@ -98,7 +98,8 @@ int main(int argc, char** argv) {
         std::map<int, QByteArray> keys;
         std::vector<SimRaster> images;
         StoredFileMemory files;
-        if (!loadState(statePath, &keys, &error, &images, &files)) return fail(2, error);
+        QByteArray savedBlock;
+        if (!loadState(statePath, &keys, &error, &images, &files, &savedBlock)) return fail(2, error);
         // Found now, not when the state is lost at exit.
         if (!checkStateWritable(statePath, &error)) return fail(2, error);
         printer.setKeys(keys);
@@ -107,6 +108,8 @@ int main(int argc, char** argv) {
             s.files.flash = std::move(files.flash);
             s.files.dram = std::move(files.dram);
         });
+        // A block of another size belongs to another model: the profile's default stays.
+        if (savedBlock.size() == profile->blockSize) blockHandler.setBlock(savedBlock);
     }
     if (!paperDir.empty()) {
         // Found now, not at the first print.
@@ -143,7 +146,8 @@ int main(int argc, char** argv) {
     server.run();
     g_server = nullptr;
     const SimState last = printer.state();
-    if (!statePath.isEmpty() && !saveState(statePath, last.keys, &error, last.esc.nvBitImages, &last.files))
+    if (!statePath.isEmpty() &&
+        !saveState(statePath, last.keys, &error, last.esc.nvBitImages, &last.files, blockHandler.block()))
         return fail(1, error);
     return 0;
 }

@@ -29,7 +29,7 @@ FixedLists::FixedLists() {
     apPasswordMin8 = commaList({px60, rk10});
     wifiResetByText = commaList({rk25});
     keyProtocolTypeList = commaList({rk25});
-    blockChecksumNotTested = commaList({MN::GB5_III()});
+    blockChecksumNotTested = commaList({MN::GB55()}); // the model must be one the GB55 form serves
     testPrintQueryA = testPrintQueryB = testPrintQueryC = commaList({rk25, px60, rk10});
     threeWayRk25 = commaList({rk25});
     threeWayPx60 = commaList({px60});

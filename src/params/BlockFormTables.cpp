@@ -310,7 +310,14 @@ ItemsFn densities(int count) {
     return digits(count);
 }
 ParamRow codepage(const char* label, int offset, const char* listName) {
-    return list("text.codepage", "cmbCodepage", label, offset, codepages(QString::fromLatin1(listName)));
+    ParamRow r =
+        list("text.codepage", "cmbCodepage", label, offset, codepages(QString::fromLatin1(listName)));
+    // A code page outside the form's list shows its name from the whole table (its number without one).
+    r.unknownItemText = [](qint64 stored) {
+        const QString name = Codepages::CodepageName(QString::number(stored));
+        return name == QLatin1String("0") && stored != 0 ? QString::number(stored) : name;
+    };
+    return r;
 }
 ParamRow charset(const char* label, int offset) {
     return list("text.charset", "cmbInternationalCharacter", label, offset, charsets);

@@ -18,9 +18,10 @@ SharedConnection::Lib libOf(BlockSequence::Variant v) {
            : v == BlockSequence::Variant::Cpcl ? SharedConnection::Cpcl
                                                : SharedConnection::Tspl;
 }
-int expectedSize(const BlockSequence& s, const QString& model) {
-    if (!s.size256or512 || !app().orva) return s.size;
-    return app().orva->catalogue.paraBlockLength(model);
+// The 256/512 forms expect the selected printer's block length (set from the catalogue at selection).
+int expectedSize(const BlockSequence& s) {
+    const int selected = app().g.current.paraLength;
+    return s.size256or512 && selected > 0 ? selected : s.size;
 }
 } // namespace
 
@@ -44,6 +45,7 @@ BlockRunner::ReadOutcome BlockRunner::read() {
             out.status = shared.openFailure(lib, opened);
             return out;
         }
+        if (onOpened) onOpened();
     }
     if (s.drainBeforeRead) {
         unsigned char pending[256];
@@ -59,7 +61,7 @@ BlockRunner::ReadOutcome BlockRunner::read() {
         }
     }
     BlockExchange::ReadOptions options;
-    options.size = expectedSize(s, ctx_.model);
+    options.size = expectedSize(s);
     options.size256or512 = s.size256or512;
     options.checkChecksum = !(s.checksumSwitch && ctx_.caps.blockChecksumNotTested == 1);
     Status openFailure;

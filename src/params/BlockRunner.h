@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <functional>
 
 // Runs a block form's table over the shared connection: the form's showing steps and block read, the
 // rows' values, their checks, and the write of the block read with the given rows changed. Shared by the
@@ -36,6 +37,9 @@ public:
     // Writes `block` (the block read) with the rows of toWrite, every other byte as read. Without a block
     // nothing is sent.
     WriteOutcome write(const QByteArray& block, const ValueMap& toWrite);
+
+    // Called once the form's own open at showing succeeded, before anything is read (PX40's debug query).
+    std::function<void()> onOpened;
 
     const ParamTable& table() const { return table_; }
     const FormContext& context() const { return ctx_; }

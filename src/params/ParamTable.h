@@ -109,6 +109,8 @@ struct ParamRow {
     // Lists whose items a stored code selects by the form's own rule: the item, -1 for none.
     std::function<int(const OptionTable& items, qint64 stored)> readItem;
     bool noFallbackItem = false; // a stored code no item shows selects nothing in the form (else item 0)
+    // What a form's list shows for a stored code no item shows (default: the code as prtutil prints it).
+    std::function<QString(qint64 stored)> unknownItemText;
     // What a row cannot say with an offset and widths: its own read and write of the block.
     std::function<WireValue(const QByteArray& block, const FormContext&)> blockRead;
     std::function<void(QByteArray& block, const WireValue&, const FormContext&)> blockWrite;

@@ -20,7 +20,9 @@ class TcpServedPrinter {
 public:
     explicit TcpServedPrinter(const QString& model = QStringLiteral("KV-PX40"))
         : printer(*findProfile(model)), server_(printer) {
-        printer.registerHandler(std::make_unique<BlockHandler>(*findProfile(model)));
+        auto block = std::make_unique<BlockHandler>(*findProfile(model));
+        block_ = block.get();
+        printer.registerHandler(std::move(block));
         printer.registerHandler(std::make_unique<LabelHandler>());
         QString error;
         listening = server_.listenTcp("127.0.0.1", 0, &error);
@@ -52,6 +54,11 @@ public:
         const auto it = s.keys.find(number);
         return it == s.keys.end() ? QByteArray() : it->second;
     }
+    // The parameter block the printer keeps, after every byte was taken.
+    QByteArray block() const {
+        received();
+        return block_->block();
+    }
     // The paper record, after every byte was taken.
     std::vector<PaperEntry> paper() const {
         received();
@@ -63,5 +70,6 @@ public:
     bool listening = false;
 
 private:
+    BlockHandler* block_ = nullptr; // owned by the printer
     SimServer server_;
 };

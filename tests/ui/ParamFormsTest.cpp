@@ -3,7 +3,7 @@
 #include "app/TOrvaVar.h"
 #include "device/BlockExchange.h"
 #include "device/SharedConnection.h"
-#include "params/Px40BlockLayout.h"
+#include "params/BlockRows.h"
 #include "params/ui/T_frmParaSet_PX40.h"
 #include "support/SimApp.h"
 #include "tools/ui/T_frmSetArabic.h"
@@ -22,8 +22,6 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
-
-using L = Px40BlockLayout;
 
 namespace {
 // A virtual printer of `model` behind the shared connection, the shipped configuration and the tool
@@ -101,8 +99,8 @@ TEST(Px40Form, SetWritesExactlyTheChangedRows) {
     QByteArray expected = before;
     expected.replace(10, 16, QByteArray("Shop-7").leftJustified(16, '\0'));
     expected[42] = 4;
-    L::writeU16(expected, 140, 120);
-    L::writeU16(expected, 138, 240);
+    BlockRows::putU16(expected, 140, 120);
+    BlockRows::putU16(expected, 138, 240);
     BlockExchange::storeChecksum(expected);
     EXPECT_EQ(after, expected);
 
@@ -386,8 +384,8 @@ TEST(Px40Form, Layout) {
 TEST(Px40Form, RowRules) {
     FormSim sim("KV-PX40", 1);
     QByteArray b = sim.handler->block();
-    b[147] = 0;              // the name may not be changed
-    L::writeU16(b, 36, 600); // 10 hours: no item
+    b[147] = 0;                    // the name may not be changed
+    BlockRows::putU16(b, 36, 600); // 10 hours: no item
     b[64] = 11;
     BlockExchange::storeChecksum(b);
     sim.handler->setBlock(b);
@@ -399,7 +397,7 @@ TEST(Px40Form, RowRules) {
               QString::fromUtf8("Spain Ⅱ"));
     child<QComboBox>(&form, "ComboBox3")->setCurrentText("3");
     child<QPushButton>(&form, "btnSet")->click();
-    EXPECT_EQ(L::readU16(sim.handler->block(), 36), 180);
+    EXPECT_EQ(BlockRows::u16At(sim.handler->block(), 36), 180);
 }
 
 TEST(CodepageForm, WireBytesByCommandLanguage) {

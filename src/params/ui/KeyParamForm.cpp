@@ -145,7 +145,7 @@ QLayout* KeyParamForm::buildPage(const KeyFormLayout::Page& page, QWidget* on) {
         }
         line->addWidget(note);
         line->addStretch(1);
-        grid->addWidget(controls_.label(name), r, 0);
+        if (QLabel* label = controls_.label(name)) grid->addWidget(label, r, 0);
         grid->addLayout(line, r, 1);
         ++r;
         if (auto* list = qobject_cast<QComboBox*>(control))
@@ -471,7 +471,7 @@ void KeyParamForm::showBlackMarkRow() {
     for (QWidget* w :
          {controls_.control(blackMark->name), static_cast<QWidget*>(controls_.label(blackMark->name)),
           static_cast<QWidget*>(notes_.value(blackMark->name))})
-        w->setVisible(visible);
+        if (w) w->setVisible(visible);
 }
 
 void KeyParamForm::onListChanged(const QString& name) {

@@ -14,9 +14,13 @@ constexpr int kNumberEditWidth = 80;
 
 void ParamControls::build(const ParamRow& row, QWidget* parent) {
     rows_.push_back(&row);
-    auto* label = new QLabel(parent);
-    label->setObjectName(QStringLiteral("lbl_") + row.control);
-    labels_.insert(row.name, label);
+    // A check box carries its own caption: it has no label.
+    QLabel* label = nullptr;
+    if (row.kind != ControlKind::Check) {
+        label = new QLabel(parent);
+        label->setObjectName(QStringLiteral("lbl_") + row.control);
+        labels_.insert(row.name, label);
+    }
     QWidget* w = nullptr;
     switch (row.kind) {
     case ControlKind::Check:
@@ -36,7 +40,7 @@ void ParamControls::build(const ParamRow& row, QWidget* parent) {
     }
     }
     w->setObjectName(row.control);
-    label->setBuddy(w);
+    if (label) label->setBuddy(w);
     controls_.insert(row.name, w);
 }
 
@@ -45,7 +49,6 @@ void ParamControls::setTexts() {
     for (const ParamRow* row : rows_) {
         QWidget* w = controls_.value(row->name);
         if (auto* check = qobject_cast<QCheckBox*>(w)) {
-            // A check box carries its own caption; its label stays empty.
             check->setText(ctx_.textOf(row->labelKey));
             continue;
         }
@@ -58,6 +61,10 @@ void ParamControls::setTexts() {
             list->setCurrentIndex(-1);
         }
     }
+}
+
+void ParamControls::setContext(FormContext ctx) {
+    ctx_ = std::move(ctx);
 }
 
 QWidget* ParamControls::control(const QString& name) const {
@@ -75,7 +82,7 @@ const ParamRow* ParamControls::row(const QString& name) const {
 void ParamControls::show(const ParamRow& row, const WireValue& stored) {
     QWidget* w = controls_.value(row.name);
     if (auto* check = qobject_cast<QCheckBox*>(w)) {
-        check->setChecked(!stored.isText && stored.number == 1);
+        check->setChecked(!stored.isText && ParamValues::isChecked(row, stored.number));
     } else if (auto* list = qobject_cast<QComboBox*>(w)) {
         OptionTable items;
         for (int i = 0; i < list->count(); ++i)
@@ -84,7 +91,10 @@ void ParamControls::show(const ParamRow& row, const WireValue& stored) {
         if (item < 0) {
             // The extra item carries the stored value itself, so it goes back as read.
             const int extra = list->findData(stored.number);
-            if (extra < 0) list->addItem(ParamValues::shownText(row, ctx_, stored), stored.number);
+            if (extra < 0)
+                list->addItem(row.unknownItemText ? row.unknownItemText(stored.number)
+                                                  : ParamValues::shownText(row, ctx_, stored),
+                              stored.number);
             list->setCurrentIndex(extra < 0 ? list->count() - 1 : extra);
         } else {
             list->setCurrentIndex(item);
@@ -107,7 +117,8 @@ void ParamControls::clear(const ParamRow& row) {
 
 std::optional<WireValue> ParamControls::value(const ParamRow& row, Status* error) const {
     QWidget* w = controls_.value(row.name);
-    if (auto* check = qobject_cast<QCheckBox*>(w)) return WireValue::of(check->isChecked() ? 1 : 0);
+    if (auto* check = qobject_cast<QCheckBox*>(w))
+        return WireValue::of(check->isChecked() ? row.onValue : row.offValue);
     if (auto* list = qobject_cast<QComboBox*>(w)) {
         if (list->currentIndex() < 0) return std::nullopt;
         return WireValue::of(list->currentData().toLongLong());

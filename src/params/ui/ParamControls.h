@@ -20,12 +20,14 @@ public:
 
     // Creates the label and the control of `row` (which must outlive this) under `parent`.
     void build(const ParamRow& row, QWidget* parent);
+    // What the lists are built from from now on (a printer's reply that decides a list).
+    void setContext(FormContext ctx);
     // Label texts (followed by the label colon) and list items in the current language; lists show no
     // selection.
     void setTexts();
 
     QWidget* control(const QString& name) const;
-    QLabel* label(const QString& name) const;
+    QLabel* label(const QString& name) const; // nullptr for a check box
     const ParamRow* row(const QString& name) const;
     const std::vector<const ParamRow*>& rows() const { return rows_; }
 
