@@ -2,6 +2,7 @@
 #include "app/TOrvaVar.h"
 #include "device/SharedConnection.h"
 #include "device/TDevNewPrt.h"
+#include "diag/ui/QtPrompts.h"
 #include "downloads/PacketJob.h"
 #include "lang/AnsiCodec.h"
 #include "main/ui/FunctionForms.h"
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -206,6 +208,31 @@ TEST(AdvancedPanelForm, OffersTheModelsButtonsAndRunsThem) {
     child<QPushButton>(&panel, "btnHeadLength")->click();
     EXPECT_EQ(sim.prompts.texts(), QStringList{LangText("_Err_ReadData")});
     EXPECT_EQ(sim.shared.HeldOpen, 0);
+}
+
+// The box the head-length button shows on screen: the message title, the metres and the unit.
+TEST(AdvancedPanelForm, HeadLengthBoxOnScreen) {
+    for (const char* id : {"1033", "2052"}) {
+        BtSim sim("KV-RK10", id);
+        QtPrompts onScreen;
+        sim.ctx.prompts = &onScreen;
+        TfrmMobileAdvancedSettings panel;
+        panel.show();
+        QCoreApplication::processEvents();
+        QString title, text;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            title = box->windowTitle();
+            text = box->text();
+            saveScreenshot(box, "head-length-" + lang(id));
+            box->accept();
+        });
+        child<QPushButton>(&panel, "btnHeadLength")->click();
+        EXPECT_EQ(title, LangText("_MSG_Title_Message"));
+        EXPECT_EQ(text, "313.56" + LangText("Lang_All_00210105_12"));
+        sim.ctx.prompts = &sim.prompts;
+    }
 }
 
 TEST(AdvancedPanelForm, TheBluetoothDialogOpensFromTheRegistry) {
