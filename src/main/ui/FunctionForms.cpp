@@ -1,5 +1,6 @@
 #include "main/ui/FunctionForms.h"
 
+#include "downloads/ui/FontDownloadForms.h"
 #include "downloads/ui/ImageDownloadForms.h"
 #include "params/ui/ParameterForms.h"
 #include "tools/ui/ToolForms.h"
@@ -37,6 +38,7 @@ void registerShipped() {
     RegisterWifiTextForms();
     RegisterWifiKeyForms();
     RegisterImageDownloadForms();
+    RegisterFontDownloadForms();
 }
 
 } // namespace FunctionForms
