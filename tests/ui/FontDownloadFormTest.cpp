@@ -337,9 +337,6 @@ TEST(VectorFontForm, ListDownloadTestAndDelete) {
         EXPECT_EQ(child<QPushButton>(&form, "btnDLFont")->text(), LangText("msgDL"));
         EXPECT_TRUE(child<QPushButton>(&form, "btnReadFont")->isEnabled());
         EXPECT_FALSE(sim.printer.connected());
-        child<QProgressBar>(&form, "proDLFont")->setValue(2); // as it stood mid-transfer
-        child<QLabel>(&form, "Label1")->setText("2");
-        shot(&form, "vector-fonts-running-" + suffix);
 
         sim.select(form, 1);
         child<QPlainTextEdit>(&form, "rtTestText")->setPlainText("A\nB");
@@ -376,7 +373,7 @@ TEST(VectorFontForm, FullStoreRefusesBeforeSending) {
 // until the thread ends, the packet in flight ends whole and nothing follows it; closing waits for it.
 TEST(VectorFontForm, CancelAndCloseWhileSending) {
     for (const bool close : {false, true}) {
-        DlfSim sim;
+        DlfSim sim(close ? "1033" : "2052");
         TfrmDLF form;
         form.show();
         sim.prompts.files.push_back(sim.file("big.ttf", fileOf(10 * 1024)));
@@ -394,6 +391,8 @@ TEST(VectorFontForm, CancelAndCloseWhileSending) {
         ASSERT_TRUE(form.downloading());
         while (!reached)
             std::this_thread::yield();
+        form.timProgressTimer();
+        shot(&form, QStringLiteral("vector-fonts-running-") + (close ? "en" : "zh"));
         if (close) {
             form.reject();
             EXPECT_FALSE(form.isVisible());
