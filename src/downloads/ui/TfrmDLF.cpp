@@ -309,7 +309,15 @@ void TfrmDLF::btnDLFontClick() {
     btnDLFont->setText(LangText("msgCC"));
     setBusy(true);
     thread_ = new TDLThread(*job_, this);
-    connect(thread_, &QThread::finished, this, &TfrmDLF::downloadEnded, Qt::QueuedConnection);
+    // The end of this download only: a late event of an earlier one (already shown by waitForDownload)
+    // must not wait on the next.
+    const TDLThread* sender = thread_;
+    connect(
+        thread_, &QThread::finished, this,
+        [this, sender] {
+            if (thread_ == sender) downloadEnded();
+        },
+        Qt::QueuedConnection);
     thread_->start();
     timProgress->start();
 }
@@ -330,7 +338,7 @@ void TfrmDLF::downloadEnded() {
     if (!thread_) return; // already shown (waitForDownload)
     thread_->wait();
     const PacketJob::Step step = thread_->result();
-    delete thread_;
+    thread_->deleteLater(); // its finished event may still be queued
     thread_ = nullptr;
     timProgress->stop();
     timProgressTimer();
