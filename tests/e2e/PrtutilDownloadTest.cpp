@@ -100,8 +100,8 @@ TEST(PrtutilDownload, SigintStopsOnAWholePacketThenARunCompletes) {
     EXPECT_EQ(sim.keptFile("font-download.bin"), small);
 }
 
-// DC2 F: SIGINT during the long wait after the first packet ends the download at once after that
-// packet's reply (no 14 s wait), the printer holding exactly one packet's data.
+// DC2 F: SIGINT at the start of a 1 MiB download, before or during the long wait after the first packet,
+// ends it at once (no 14 s wait) with at most that one whole packet stored.
 TEST(PrtutilDownload, SigintDuringTheFirstDc2fWait) {
     PrtsimDownloads sim("KV-VN10");
     ASSERT_FALSE(sim.descriptor.isEmpty());
@@ -119,7 +119,9 @@ TEST(PrtutilDownload, SigintDuringTheFirstDc2fWait) {
                     QRegularExpression("\\(0%\\)\n"));
     EXPECT_EQ(r.exit, 1) << r.err.constData();
     EXPECT_TRUE(r.err.contains("The download was stopped.")) << r.err.constData();
-    EXPECT_EQ(sim.keptFile("font-library.bin"), font.left(2048));
+    // The signal may come just before the first packet (nothing sent) or during its wait (one packet).
+    const QByteArray stored = sim.keptFile("font-library.bin");
+    EXPECT_TRUE(stored.isEmpty() || stored == font.left(2048)) << stored.size();
 }
 
 // A vector font to a KV-RK25 and a reply fault: the download's end, the list, the delete.
