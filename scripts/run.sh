@@ -27,8 +27,10 @@ fi
 
 # One virtual printer per command language, each with a different set of function buttons, and the
 # KV-VN15 with its text-command Wi-Fi dialog, KV-RK10 for its Wi-Fi dialog with the network scan, KV-RK25
-# for its key parameter form, GB53 for a block parameter form with serial and infrared settings.
-MODELS=(KV-PX40 KV-VN10 KV-PX60 KV-VN15 KV-RK10 KV-RK25 GB53)
+# for its key parameter form and its vector fonts, GB53 for a block parameter form with serial and infrared
+# settings, KV-PX45 for the "font_download" font library.
+# What they receive of font and firmware downloads is kept in build/demo-files/downloads/MODEL/.
+MODELS=(KV-PX40 KV-VN10 KV-PX60 KV-VN15 KV-RK10 KV-RK25 GB53 KV-PX45)
 DEMO_DIR="$BUILD/demo-files"
 RUN_DIR=$(mktemp -d)
 SIM_PIDS=()
@@ -47,7 +49,7 @@ list="$RUN_DIR/PrinterList.txt"
 for model in "${MODELS[@]}"; do
     out="$RUN_DIR/$model.out"
     "$BIN/prtsim" --model "$model" --listen 127.0.0.1:0 --state "$DEMO_DIR/$model.state" \
-        --paper "$DEMO_DIR/paper/$model" >"$out" 2>"$RUN_DIR/$model.err" &
+        --paper "$DEMO_DIR/paper/$model" --downloads "$DEMO_DIR/downloads/$model" >"$out" 2>"$RUN_DIR/$model.err" &
     SIM_PIDS+=($!)
     port=""
     for _ in $(seq 50); do

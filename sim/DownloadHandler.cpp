@@ -1,5 +1,7 @@
 #include "DownloadHandler.h"
 
+#include "DownloadFiles.h"
+
 #include <QList>
 #include <QtEndian>
 #include <algorithm>
@@ -83,6 +85,9 @@ void answer(SimState& state, QByteArray reply, bool faulty) {
     case Fault::Late:
         state.laterReplies.emplace_back(kLateMs, reply);
         return;
+    case Fault::Drop:
+        state.hangUp = true;
+        return;
     default:
         state.replies += reply;
     }
@@ -106,7 +111,11 @@ Result filePacket(QByteArrayView in, SimState& state) {
     QByteArray& target = vector ? d.vectorFonts[d.vectorTarget] : d.fontLibrary;
     const bool room = !vector || d.used(false) + length <= d.capacityE;
     const bool ok = sumOk && room;
-    if (ok) target += in.sliced(10, length).toByteArray();
+    if (ok) {
+        DownloadFiles::write(d.keepDir, vector ? d.vectorTarget : QByteArray(DownloadFiles::kFontLibrary),
+                             target.size(), in.sliced(10, length), false);
+        target += in.sliced(10, length).toByteArray();
+    }
     QByteArray reply = in.first(8).toByteArray();
     if (faulty && d.packetFault == Fault::Echo) reply[4] = char(reply[4] - 1);
     reply +=
@@ -134,6 +143,9 @@ Result parameterPacket(QByteArrayView in, qsizetype lineEnd, const QByteArray& n
         d.otaToWifiNext = false;
     }
     QByteArray& target = name != "ota" ? d.fontDownload : d.otaToWifi ? d.wifiFirmware : d.firmware;
+    const QByteArray kept(name != "ota" ? DownloadFiles::kFontDownload
+                          : d.otaToWifi ? DownloadFiles::kWifiFirmware
+                                        : DownloadFiles::kFirmware);
     if (offset == 0) {
         target.clear();
         d.packetsTaken = 0;
@@ -142,6 +154,7 @@ Result parameterPacket(QByteArrayView in, qsizetype lineEnd, const QByteArray& n
     if (crcOk) {
         if (target.size() < qsizetype(offset + length)) target.resize(offset + length, '\0');
         std::copy(data.begin(), data.end(), target.begin() + offset);
+        DownloadFiles::write(d.keepDir, kept, offset, data, offset == 0);
     }
     QByteArray reply("\x1B\x1C\x26", 3);
     reply += leBytes(offset, 4);
@@ -178,11 +191,13 @@ Result textLine(QByteArrayView in, SimState& state) {
                 d.vectorTarget = words[2];
                 d.vectorFonts[words[2]].clear();
                 d.packetsTaken = 0;
+                DownloadFiles::write(d.keepDir, words[2], 0, {}, true);
             }
             return done(size, QStringLiteral("download fonts ") + QString::fromLatin1(words[2]));
         }
         if (words.size() == 3 && words[0] == "delete" && words[1] == "fonts") {
             d.vectorFonts.erase(words[2]);
+            DownloadFiles::remove(d.keepDir, words[2]);
             if (!d.deleteWithoutOk) state.replies += "OK";
             return done(size, QStringLiteral("delete fonts ") + QString::fromLatin1(words[2]));
         }
@@ -232,6 +247,7 @@ ProtocolHandler::Result DownloadHandler::handle(QByteArrayView in, SimState& sta
             d.mode = DownloadStore::Mode::Dc2f;
             d.fontLibrary.clear();
             d.packetsTaken = 0;
+            DownloadFiles::write(d.keepDir, DownloadFiles::kFontLibrary, 0, {}, true);
         }
         return done(2, QStringLiteral("DC2 F"));
     case 0x1B: {

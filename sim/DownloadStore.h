@@ -23,9 +23,12 @@ struct DownloadStore {
     qint64 capacityE = 8 * 1024 * 1024;           // second storage
     quint32 packLength = 4096;                    // answered to getval "pack_length" as four bytes
 
+    QString keepDir; // prtsim --downloads: the received files are also written there (DownloadFiles)
+
     // Faults. packetFault acts on the faultPacket-th file or parameter packet (1 = the first) of a
-    // download; noOk refuses the DC2 F and vector-font handshakes; full reports no free space.
-    enum class PacketFault { None, Echo, Sum, Status, Short, Silent, Late };
+    // download (Drop: the printer hangs up instead of answering it); noOk refuses the DC2 F and
+    // vector-font handshakes; full reports no free space.
+    enum class PacketFault { None, Echo, Sum, Status, Short, Silent, Late, Drop };
     PacketFault packetFault = PacketFault::None;
     int faultPacket = 1;
     bool noOk = false;

@@ -28,8 +28,19 @@ void rfid(VirtualPrinter& p, const std::function<void(RfidReader&)>& change) {
 void files(VirtualPrinter& p, const std::function<void(StoredFileMemory&)>& change) {
     p.update([&](SimState& s) { change(s.files); });
 }
+void downloads(VirtualPrinter& p, const std::function<void(DownloadStore&)>& change) {
+    p.update([&](SimState& s) { change(s.downloads); });
+}
+// The reply to the k-th packet of a font or firmware download goes wrong as `fault` says.
+void packetFault(VirtualPrinter& p, DownloadStore::PacketFault fault, int k) {
+    downloads(p, [fault, k](DownloadStore& d) {
+        d.packetFault = fault;
+        d.faultPacket = k;
+    });
+}
+using PF = DownloadStore::PacketFault;
 
-const std::array<Entry, 32> kFaults{{
+const std::array<Entry, 42> kFaults{{
     {"no-reply", nullptr, 0, 0, "every reply is dropped",
      [](VirtualPrinter& p, BlockHandler&, int) { p.addFault(VF::NoReply); }},
     {"short", "N", 1, 65535, "every reply is cut to its first N bytes",
@@ -106,6 +117,28 @@ const std::array<Entry, 32> kFaults{{
      [](VirtualPrinter& p, BlockHandler&, int) {
          files(p, [](StoredFileMemory& f) { f.dropMidFile = true; });
      }},
+    {"download-no-ok", nullptr, 0, 0, "DC2 F and the vector-font announcement are not answered \"OK\"",
+     [](VirtualPrinter& p, BlockHandler&, int) { downloads(p, [](DownloadStore& d) { d.noOk = true; }); }},
+    {"packet-echo", "K", 1, INT_MAX, "the reply to download packet K repeats the wrong packet",
+     [](VirtualPrinter& p, BlockHandler&, int v) { packetFault(p, PF::Echo, v); }},
+    {"packet-sum", "K", 1, INT_MAX, "the reply to DC2 F / vector-font packet K carries a wrong sum",
+     [](VirtualPrinter& p, BlockHandler&, int v) { packetFault(p, PF::Sum, v); }},
+    {"packet-status", "K", 1, INT_MAX, "download packet K is answered with a failure status",
+     [](VirtualPrinter& p, BlockHandler&, int v) { packetFault(p, PF::Status, v); }},
+    {"packet-short", "K", 1, INT_MAX, "the reply to download packet K is cut to half",
+     [](VirtualPrinter& p, BlockHandler&, int v) { packetFault(p, PF::Short, v); }},
+    {"packet-no-reply", "K", 1, INT_MAX, "download packet K is not answered",
+     [](VirtualPrinter& p, BlockHandler&, int v) { packetFault(p, PF::Silent, v); }},
+    {"packet-late", "K", 1, INT_MAX, "the reply to download packet K comes a minute late",
+     [](VirtualPrinter& p, BlockHandler&, int v) { packetFault(p, PF::Late, v); }},
+    {"packet-drop", "K", 1, INT_MAX, "the printer hangs up on download packet K instead of answering it",
+     [](VirtualPrinter& p, BlockHandler&, int v) { packetFault(p, PF::Drop, v); }},
+    {"delete-no-ok", nullptr, 0, 0, "vector-font deletes are done but not answered \"OK\"",
+     [](VirtualPrinter& p, BlockHandler&, int) {
+         downloads(p, [](DownloadStore& d) { d.deleteWithoutOk = true; });
+     }},
+    {"store-full", nullptr, 0, 0, "the vector-font storages report no free space",
+     [](VirtualPrinter& p, BlockHandler&, int) { downloads(p, [](DownloadStore& d) { d.full = true; }); }},
 }};
 
 QString usage(const Entry& e) {

@@ -1,6 +1,6 @@
 // prtsim: the virtual printer as a process of its own.
 //   prtsim --model NAME [--listen HOST:PORT | --pty] [--state FILE] [--files-dir DIR] [--idle-timeout S]
-//          [--paper DIR] [--rate BYTES_PER_S] [--fault NAME[=VALUE]]...
+//          [--paper DIR] [--downloads DIR] [--rate BYTES_PER_S] [--fault NAME[=VALUE]]...
 // The first line on standard output tells where it is reachable: "listening HOST:PORT" (the port
 // actually bound, so port 0 picks a free one) or "pty /dev/pts/N".
 #include "BlockHandler.h"
@@ -32,7 +32,7 @@ int fail(int code, const QString& message) {
 
 int main(int argc, char** argv) {
     CLI::App cli{"Virtual thermal printer"};
-    std::string model, listen, stateFile, filesDir, paperDir;
+    std::string model, listen, stateFile, filesDir, paperDir, downloadsDir;
     std::vector<std::string> faultTexts;
     double idleSeconds = 30;
     bool pty = false;
@@ -48,6 +48,9 @@ int main(int argc, char** argv) {
     cli.add_option("--paper", paperDir,
                    "append every finished print and self-test to DIR/paper.txt (printed NV images also as "
                    "DIR/image-N-K.png)");
+    cli.add_option("--downloads", downloadsDir,
+                   "keep the received font libraries, firmware and vector fonts as files in DIR "
+                   "(font-library.bin, font-download.bin, firmware.bin, E_NAME / R_NAME)");
     cli.add_option("--idle-timeout", idleSeconds,
                    "seconds after which an idle TCP client is hung up on, so the next is served (0: never)")
         ->check(CLI::Range(0.0, 1e6))
@@ -117,7 +120,13 @@ int main(int argc, char** argv) {
         if (!QDir().mkpath(QString::fromStdString(paperDir)) || !paper.open(QIODevice::Append))
             return fail(2, QStringLiteral("--paper: cannot write %1").arg(paper.fileName()));
     }
-    printer.update([&](SimState& s) { s.paperDir = QString::fromStdString(paperDir); });
+    if (!downloadsDir.empty() && !QDir().mkpath(QString::fromStdString(downloadsDir)))
+        return fail(
+            2, QStringLiteral("--downloads: cannot create %1").arg(QString::fromStdString(downloadsDir)));
+    printer.update([&](SimState& s) {
+        s.paperDir = QString::fromStdString(paperDir);
+        s.downloads.keepDir = QString::fromStdString(downloadsDir);
+    });
     for (const FaultChoice& f : faults)
         applyFault(f, printer, blockHandler);
 

@@ -213,3 +213,57 @@ TEST(FaultOptions, WifiScanAndSetkeyFaults) {
         EXPECT_TRUE(p->connected());
     }
 }
+
+// The download faults: which reply the first DC2 F packet gets, and the handshake, space and delete faults.
+TEST(FaultOptions, DownloadFaults) {
+    const int p = findProfile("KV-PX60")->fontPacketSize;
+    QByteArray packet = hex("DDCCBBAA 00000000 0300") + "abc" + QByteArray(p - 3, char(0xFF));
+    quint16 sum = 0;
+    for (char c : packet)
+        sum = quint16(sum + static_cast<unsigned char>(c));
+    packet += char(sum & 0xFF);
+    packet += char(sum >> 8);
+    // The reply: the packet's first 8 bytes, status 00 00, the sum of its bytes 0..9.
+    const auto reply = [](QByteArray first8, bool sumOff) {
+        first8 += hex("0000");
+        quint16 s = sumOff ? 1 : 0;
+        for (char c : first8)
+            s = quint16(s + static_cast<unsigned char>(c));
+        return first8 + char(s & 0xFF) + char(s >> 8);
+    };
+    const QByteArray good = reply(packet.first(8), false);
+    QByteArray echoed = packet.first(8);
+    echoed[4] = char(0xFF); // index 0 answered as index -1
+    const QByteArray wrongEcho = reply(echoed, false);
+    const QByteArray wrongSum = reply(packet.first(8), true);
+    const QByteArray dc2f = hex("1246");
+    const struct {
+        const char* fault;
+        QByteArray reply;
+        bool connected;
+    } cases[] = {
+        {"packet-echo=1", wrongEcho, true},
+        {"packet-sum=1", wrongSum, true},
+        {"packet-short=1", good.left(6), true},
+        {"packet-no-reply=1", {}, true},
+        {"packet-late=1", {}, true},
+        {"packet-drop=1", {}, false},
+        {"packet-echo=2", good, true},
+        {"download-no-ok", {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        Rig rig({c.fault});
+        ASSERT_TRUE(rig.printer.acceptConnection());
+        const bool handshake = rig.exchange(dc2f) == "OK";
+        EXPECT_EQ(handshake, c.fault != QLatin1String("download-no-ok"));
+        const QByteArray reply = rig.exchange(packet);
+        EXPECT_EQ(reply.toHex(), c.reply.toHex());
+        EXPECT_EQ(rig.printer.connected(), c.connected);
+    }
+    const QByteArray prefix = hex("1B1C2620563120");
+    Rig full({"store-full", "delete-no-ok"});
+    ASSERT_TRUE(full.printer.acceptConnection());
+    EXPECT_EQ(full.exchange(prefix + "getval \"remain_capacity\"\r\n"), QByteArray("0", 2));
+    EXPECT_EQ(full.exchange(prefix + "do \"delete\" \"fonts\" \"E_a.ttf\"\r\n"), QByteArray());
+}

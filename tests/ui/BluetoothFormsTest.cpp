@@ -197,7 +197,7 @@ TEST(AdvancedPanelForm, OffersTheModelsButtonsAndRunsThem) {
 
         bool wifiFirmware = false;
         FunctionForms::add("TfrmDFU_PX45",
-                           [&](QWidget*, const FunctionFormArgs& args) { wifiFirmware = args.wifiFirmware; });
+                           [&](QWidget*, const FunctionFormArgs& args) { wifiFirmware = args.wifiModule; });
         wifi->click();
         EXPECT_TRUE(wifiFirmware);
         FunctionForms::remove("TfrmDFU_PX45");

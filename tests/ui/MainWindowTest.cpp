@@ -261,7 +261,8 @@ TEST(MainWindowFunctions, ButtonsOpenTheirFormOrSayItIsNotThereYet) {
     for (const char* form :
          {"T_frmParaSet_PX40", "T_frmSetCodepage", "T_frmSetArabic", "T_frm_Mobile_CommandTest",
           "T_frmPrintTextMobile", "T_frmPrintText", "TfrmWifiSetting_Mobile_3", "TfrmWifiSetting_Mobile_2",
-          "TfrmWifiSetting_Mobile_4_Alike2_NumKey__KV_RK10"})
+          "TfrmWifiSetting_Mobile_4_Alike2_NumKey__KV_RK10", "T_frmDownloadFont", "T_frmDownloadFont_PX45",
+          "TfrmDFU_PX45", "TfrmDLF"})
         FunctionForms::add(
             form, [&shippedOpened, form](QWidget*, const FunctionFormArgs&) { shippedOpened << form; });
     for (const char* name : FunctionDispatch::buttonNames()) {
@@ -279,6 +280,7 @@ TEST(MainWindowFunctions, ButtonsOpenTheirFormOrSayItIsNotThereYet) {
     EXPECT_TRUE(shippedOpened.contains("T_frmSetCodepage"));
     EXPECT_TRUE(shippedOpened.contains("T_frm_Mobile_CommandTest"));
     EXPECT_TRUE(shippedOpened.contains("TfrmWifiSetting_Mobile_3")); // the KV-RK25's Wi-Fi dialog
+    EXPECT_TRUE(shippedOpened.contains("TfrmDLF"));                  // its vector fonts
     FunctionForms::registerShipped();
 }
 

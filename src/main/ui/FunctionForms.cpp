@@ -1,5 +1,6 @@
 #include "main/ui/FunctionForms.h"
 
+#include "downloads/ui/FontDownloadForms.h"
 #include "downloads/ui/ImageDownloadForms.h"
 #include "params/ui/ParameterForms.h"
 #include "tools/ui/ToolForms.h"
@@ -39,6 +40,7 @@ void registerShipped() {
     RegisterWifiKeyForms();
     RegisterImageDownloadForms();
     RegisterBluetoothForms();
+    RegisterFontDownloadForms();
 }
 
 } // namespace FunctionForms

@@ -8,9 +8,9 @@ class QWidget;
 // shows it modally over `parent` and frees it when it closes. A form without a factory is not built yet:
 // its button tells the user so. GUI thread.
 struct FunctionFormArgs {
-    QString paperWidth;        // T_frmPrintTextMobile: the paper width text ("48", "56", "72" …)
-    int imageMode = 0;         // T_frmDownloadImages: its mode field
-    bool wifiFirmware = false; // TfrmDFU_PX45: the Wi-Fi module's firmware (the advanced panel on KV-RK10)
+    QString paperWidth;      // T_frmPrintTextMobile: the paper width text ("48", "56", "72" …)
+    int imageMode = 0;       // T_frmDownloadImages: its mode field
+    bool wifiModule = false; // TfrmDFU_PX45: the Wi-Fi module's firmware, not the printer's
 };
 using FunctionFormFactory = std::function<void(QWidget* parent, const FunctionFormArgs& args)>;
 

@@ -85,7 +85,7 @@ void TfrmMobileAdvancedSettings::btnHeadLengthClick() {
 
 void TfrmMobileAdvancedSettings::btnWifiFwUpdateClick() {
     FunctionFormArgs args;
-    args.wifiFirmware = app().g.current.model == ModelName::KV_RK10();
+    args.wifiModule = app().g.current.model == ModelName::KV_RK10();
     if (const FunctionFormFactory* factory = FunctionForms::find(QStringLiteral("TfrmDFU_PX45")))
         (*factory)(this, args);
     else
