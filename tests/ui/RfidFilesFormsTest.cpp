@@ -72,20 +72,26 @@ QByteArray program(const QByteArray& name, const QByteArray& text) {
 }
 } // namespace
 
+QString suffix(const char* lang) {
+    return QLatin1String(lang) == QLatin1String("2052") ? QStringLiteral("zh") : QStringLiteral("en");
+}
+
 TEST(RfidForm, ReadShowsTheTagAndTheVerdictIsAnInformationBox) {
-    FormsSim sim;
-    TfrmRfidSet form;
-    showAndSettle(form);
-    EXPECT_GE(form.width(), 591);
-    EXPECT_EQ(child<QLineEdit>(&form, "edtRfidRLen")->text(), "12");
-    click(&form, "btnRfidR");
-    EXPECT_EQ(child<QLineEdit>(&form, "edtRfidR")->text(), "E28011606000020A1B2C3D4E");
-    ASSERT_EQ(sim.prompts.boxes.size(), 1u);
-    EXPECT_EQ(sim.lastBox().text, "Reading finished");
-    EXPECT_EQ(sim.lastBox().icon, Icon::Information);
-    EXPECT_TRUE(form.isEnabled());
-    EXPECT_TRUE(child<QPushButton>(&form, "btnRfidR")->isEnabled());
-    saveScreenshot(&form, "rfid-read-en");
+    for (const char* lang : {"1033", "2052"}) {
+        FormsSim sim("JS21R", lang);
+        TfrmRfidSet form;
+        showAndSettle(form);
+        EXPECT_GE(form.width(), 591);
+        EXPECT_EQ(child<QLineEdit>(&form, "edtRfidRLen")->text(), "12");
+        click(&form, "btnRfidR");
+        EXPECT_EQ(child<QLineEdit>(&form, "edtRfidR")->text(), "E28011606000020A1B2C3D4E");
+        ASSERT_EQ(sim.prompts.boxes.size(), 1u);
+        EXPECT_EQ(sim.lastBox().text, LangText("Lang_All_00210142_11"));
+        EXPECT_EQ(sim.lastBox().icon, Icon::Information);
+        EXPECT_TRUE(child<QWidget>(&form, "pnlC")->isEnabled());
+        EXPECT_TRUE(child<QPushButton>(&form, "btnRfidR")->isEnabled());
+        saveScreenshot(&form, "rfid-" + suffix(lang));
+    }
 }
 
 // The printer's verdicts on a write are information boxes, failures included; a failed read is an
@@ -159,7 +165,7 @@ TEST(TempletManage, ShowsFilesAndSpaceOfEachMemory) {
         if (QLatin1String(lang) == QLatin1String("1033")) {
             EXPECT_EQ(child<QLabel>(&form, "lblSpaceInfo")->text(), "Free: 4093 KB of 4096 KB");
         }
-        saveScreenshot(&form, QLatin1String(lang) == QLatin1String("1033") ? "files-en" : "files-zh");
+        saveScreenshot(&form, "files-" + suffix(lang));
         child<QComboBox>(&form, "cmbTempletSavePosition")->setCurrentIndex(1);
         EXPECT_EQ(entries(&form), QStringList{"B.DAT"});
         EXPECT_TRUE(sim.prompts.boxes.empty());
@@ -222,26 +228,29 @@ TEST(TempletManage, RefusesANameThatWouldChangeTheCommand) {
 // The download dialog sends a program through the open port; the manager lists it afterwards, and
 // Print runs it onto the paper without listing again.
 TEST(TempletManage, DownloadThenPrint) {
-    FormsSim sim;
-    T_frmTempletManage form;
-    showAndSettle(form);
-    const QString path = sim.writeFile("p.bas", program("P.BAS", "HELLO"));
-    QTimer::singleShot(0, [&] {
-        auto* download = qobject_cast<T_frmDownloadFile_TSPL*>(QApplication::activeModalWidget());
-        ASSERT_NE(download, nullptr);
-        download->addPath(path);
-        child<QPushButton>(download, "btnDownload")->click();
-        download->reject();
-    });
-    click(&form, "btnDownload");
-    EXPECT_EQ(sim.lastBox().text, LangText("_DownloadSuccess"));
-    EXPECT_EQ(entries(&form), QStringList{"P.BAS"});
-    select(&form, "P.BAS");
-    sim.printer.clearRecord();
-    click(&form, "btnPrint");
-    EXPECT_EQ(sim.printer.received(), "RUN \"P.BAS\"\r\n");
-    ASSERT_EQ(sim.state().paper.size(), 1u);
-    EXPECT_EQ(sim.state().paper.back().lines, QStringList{"HELLO"});
+    for (const char* lang : {"1033", "2052"}) {
+        FormsSim sim("JS21R", lang);
+        T_frmTempletManage form;
+        showAndSettle(form);
+        const QString path = sim.writeFile("p.bas", program("P.BAS", "HELLO"));
+        QTimer::singleShot(0, [&] {
+            auto* download = qobject_cast<T_frmDownloadFile_TSPL*>(QApplication::activeModalWidget());
+            ASSERT_NE(download, nullptr);
+            download->addPath(path);
+            saveScreenshot(download, "files-download-" + suffix(lang));
+            child<QPushButton>(download, "btnDownload")->click();
+            download->reject();
+        });
+        click(&form, "btnDownload");
+        EXPECT_EQ(sim.lastBox().text, LangText("_DownloadSuccess"));
+        EXPECT_EQ(entries(&form), QStringList{"P.BAS"});
+        select(&form, "P.BAS");
+        sim.printer.clearRecord();
+        click(&form, "btnPrint");
+        EXPECT_EQ(sim.printer.received(), "RUN \"P.BAS\"\r\n");
+        ASSERT_EQ(sim.state().paper.size(), 1u);
+        EXPECT_EQ(sim.state().paper.back().lines, QStringList{"HELLO"});
+    }
 }
 
 TEST(RfidFilesForms, AreRegisteredWithTheMainWindow) {
