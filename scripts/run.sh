@@ -27,8 +27,8 @@ fi
 
 # One virtual printer per command language, each with a different set of function buttons, and the
 # KV-VN15 with its text-command Wi-Fi dialog, KV-RK10 for its Wi-Fi dialog with the network scan, KV-RK25
-# for its key parameter form.
-MODELS=(KV-PX40 KV-VN10 KV-PX60 KV-VN15 KV-RK10 KV-RK25)
+# for its key parameter form, JS21R for its RFID dialog and stored files.
+MODELS=(KV-PX40 KV-VN10 KV-PX60 KV-VN15 KV-RK10 KV-RK25 JS21R)
 DEMO_DIR="$BUILD/demo-files"
 RUN_DIR=$(mktemp -d)
 SIM_PIDS=()
