@@ -28,9 +28,9 @@ fi
 # One virtual printer per command language, each with a different set of function buttons, and the
 # KV-VN15 with its text-command Wi-Fi dialog, KV-RK10 for its Wi-Fi dialog with the network scan, KV-RK25
 # for its key parameter form and its vector fonts, GB53 for a block parameter form with serial and infrared
-# settings, KV-PX45 for the "font_download" font library.
+# settings, KV-PX45 for the "font_download" font library, JS21R for its RFID dialog and stored files.
 # What they receive of font and firmware downloads is kept in build/demo-files/downloads/MODEL/.
-MODELS=(KV-PX40 KV-VN10 KV-PX60 KV-VN15 KV-RK10 KV-RK25 GB53 KV-PX45)
+MODELS=(KV-PX40 KV-VN10 KV-PX60 KV-VN15 KV-RK10 KV-RK25 GB53 KV-PX45 JS21R)
 DEMO_DIR="$BUILD/demo-files"
 RUN_DIR=$(mktemp -d)
 SIM_PIDS=()
