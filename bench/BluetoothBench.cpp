@@ -4,6 +4,7 @@
 // status wait adds a 50 ms pause whenever its first read comes before the printer's answer). Each run
 // opens and closes the port, as the dialog does. A case is one more entry of kCases.
 //   bench_bt [runs]
+#include "SimOnLoopback.h"
 #include "base/AppContext.h"
 #include "base/Clock.h"
 #include "catalogue/FixedLists.h"
@@ -78,20 +79,6 @@ const Case kCases[] = {
 // clang-format on
 
 // Real time, adding up what the code slept.
-class CountingClock : public RealClock {
-public:
-    void sleep(int ms) override {
-        slept += ms;
-        RealClock::sleep(ms);
-    }
-    double slept = 0;
-};
-
-QString startSim(QProcess& sim, const char* model) {
-    sim.start(QStringLiteral(PRTSIM_PATH), {"--model", model, "--listen", "127.0.0.1:0"});
-    if (!sim.waitForReadyRead(5000)) return {};
-    return QString::fromLatin1(sim.readLine()).trimmed().section(':', -1);
-}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -107,7 +94,7 @@ int main(int argc, char** argv) {
     bool allMet = true;
     for (const Case& c : kCases) {
         QProcess sim;
-        const QString port = startSim(sim, c.model);
+        const QString port = startSimOnLoopback(sim, QString::fromLatin1(c.model));
         if (port.isEmpty()) {
             std::fprintf(stderr, "prtsim %s did not start\n", c.model);
             return 1;

@@ -9,6 +9,7 @@
 //   query sent behind it.
 //   bench_rfid_files [runs]   (the transfers, a few milliseconds each on loopback, run ten times as often
 //   and compared by their medians, which other work on the machine disturbs less)
+#include "SimOnLoopback.h"
 #include "base/AppContext.h"
 #include "base/Clock.h"
 #include "device/SharedConnection.h"
@@ -105,12 +106,11 @@ bool plainSend(quint16 port, const QByteArray& bytes, qsizetype piece) {
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     QProcess sim;
-    sim.start(QStringLiteral(PRTSIM_PATH), {"--model", "JS21R", "--listen", "127.0.0.1:0"});
-    if (!sim.waitForReadyRead(5000)) {
+    const QString port = startSimOnLoopback(sim, QStringLiteral("JS21R"));
+    if (port.isEmpty()) {
         std::fprintf(stderr, "prtsim did not start\n");
         return 1;
     }
-    const QString port = QString::fromLatin1(sim.readLine()).trimmed().section(':', -1);
 
     AppContext ctx;
     RealClock clock;

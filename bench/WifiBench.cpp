@@ -4,6 +4,7 @@
 // comes before the printer's answer). Each case names its model, its prescribed pauses and the exchange;
 // a case is one more entry of kCases.
 //   bench_wifi [runs]
+#include "SimOnLoopback.h"
 #include "base/AppContext.h"
 #include "base/Clock.h"
 #include "catalogue/FixedLists.h"
@@ -73,20 +74,6 @@ const Case kCases[] = {
 // clang-format on
 
 // Real time, adding up what the code slept.
-class CountingClock : public RealClock {
-public:
-    void sleep(int ms) override {
-        slept += ms;
-        RealClock::sleep(ms);
-    }
-    double slept = 0;
-};
-
-QString startSim(QProcess& sim, const char* model) {
-    sim.start(QStringLiteral(PRTSIM_PATH), {"--model", model, "--listen", "127.0.0.1:0"});
-    if (!sim.waitForReadyRead(5000)) return {};
-    return QString::fromLatin1(sim.readLine()).trimmed().section(':', -1);
-}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -101,7 +88,7 @@ int main(int argc, char** argv) {
     bool allMet = true;
     for (const Case& c : kCases) {
         QProcess sim;
-        const QString port = startSim(sim, c.model);
+        const QString port = startSimOnLoopback(sim, QString::fromLatin1(c.model));
         if (port.isEmpty()) {
             std::fprintf(stderr, "prtsim %s did not start\n", c.model);
             return 1;

@@ -2,6 +2,7 @@
 // do "wifi_update_params" and one confirmation wait of 1000 ms, 1400 ms of waits in all) over the shared
 // connection to prtsim (KV-VN15) on TCP loopback, against those waits.
 //   bench_wifi_text [runs]
+#include "SimOnLoopback.h"
 #include "base/AppContext.h"
 #include "base/Clock.h"
 #include "device/SharedConnection.h"
@@ -17,12 +18,11 @@
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     QProcess sim;
-    sim.start(QStringLiteral(PRTSIM_PATH), {"--model", "KV-VN15", "--listen", "127.0.0.1:0"});
-    if (!sim.waitForReadyRead(5000)) {
+    const QString port = startSimOnLoopback(sim, QStringLiteral("KV-VN15"));
+    if (port.isEmpty()) {
         std::fprintf(stderr, "prtsim did not start\n");
         return 1;
     }
-    const QString port = QString::fromLatin1(sim.readLine()).trimmed().section(':', -1);
 
     AppContext ctx;
     RealClock clock;
