@@ -6,7 +6,7 @@
 #include "downloads/PacketJob.h"
 #include "lang/AnsiCodec.h"
 #include "main/ui/FunctionForms.h"
-#include "support/SimApp.h"
+#include "support/SelectedPrinterSim.h"
 #include "wireless/ui/TfrmMobileAdvancedSettings.h"
 #include "wireless/ui/TfrmSet_Bt_1.h"
 
@@ -29,31 +29,7 @@ QByteArray field(const QByteArray& text) {
     return text + QByteArray(32 - text.size(), '\0');
 }
 
-// A virtual printer of `model` bound to the printer link as the main window binds a selection, with the
-// shipped configuration and language file.
-struct BtSim : SimApp {
-    explicit BtSim(const QString& model, const char* lang = "1033") : SimApp(model) {
-        for (const char* f : {"PrinterTypeList_Mobile.ini", "ProtocolType.ini", "PrinterMap.ini",
-                              "Option.ini", "Permissions.ini", "UtilityForMobileLanguage.ini"})
-            copyShipped(f);
-        orva = std::make_unique<TOrvaVar>();
-        ctx.orva = orva.get();
-        const int language = findProfile(model)->language;
-        ctx.g.current = {model, model, model, language, "USB", 256};
-        ctx.g.uiLanguageId = lang;
-        orva->capabilities.refresh(model);
-        previous = installSharedConnection(&shared);
-        BindSelectedPrinter(*orva->printer, shared, "USB");
-    }
-    ~BtSim() { installSharedConnection(previous); }
-    QByteArray key(int k) const {
-        const auto keys = printer.state().keys;
-        return keys.count(k) ? keys.at(k) : QByteArray();
-    }
-    std::unique_ptr<TOrvaVar> orva;
-    SharedConnection shared;
-    SharedConnection* previous = nullptr;
-};
+using BtSim = SelectedPrinterSim;
 
 template <typename T> T* child(QWidget* w, const char* name) {
     T* c = w->findChild<T*>(name);

@@ -3,26 +3,12 @@
 #include "device/SdkLibrary.h"
 #include "device/TDevNewPrt.h"
 #include "support/CaseName.h"
+#include "support/KeyFrames.h"
 #include "support/SimApp.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-QByteArray hex(const char* text) {
-    return QByteArray::fromHex(text);
-}
-// The binary setkey frame as the printer reads it: prefix, "setkey", CR LF, area 1, key (low, high),
-// length, value.
-QByteArray setkey(const char* keyLowHigh, const QByteArray& value) {
-    return hex("1B1C2620563120 7365746B6579 0D0A 01") + hex(keyLowHigh) + char(value.size()) + value;
-}
-QByteArray textField(const char* text) {
-    QByteArray field(text);
-    return field + QByteArray(32 - field.size(), '\0');
-}
-QByteArray doLine(const char* name) {
-    return hex("1B1C2620563120") + "do \"" + name + "\"\r\n";
-}
 QByteArray utility(const char* name) {
     return QByteArray("! UTILITIES\r\n") + name + "\r\nPRINT\r\n";
 }
