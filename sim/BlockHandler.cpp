@@ -122,7 +122,7 @@ ProtocolHandler::Result BlockHandler::handleBlock(QByteArrayView in, SimState& s
     return {Match::Done, total, QStringLiteral("block write")};
 }
 
-ProtocolHandler::Result BlockHandler::handle(QByteArrayView in, SimState& state) {
+ProtocolHandler::Result BlockHandler::handle(QByteArrayView in, qint64, SimState& state) {
     std::lock_guard lock(mutex_);
     if (in.isEmpty()) return {};
     const unsigned char first = static_cast<unsigned char>(in[0]);

@@ -26,7 +26,7 @@ public:
     };
 
     explicit BlockHandler(const ModelProfile& profile);
-    Result handle(QByteArrayView input, SimState& state) override;
+    Result handle(QByteArrayView input, qint64 offset, SimState& state) override;
 
     // A valid PX40-shaped block of `size` bytes with the built-in default values.
     static QByteArray defaultBlock(int size);

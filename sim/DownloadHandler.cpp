@@ -232,7 +232,7 @@ qint64 DownloadStore::used(bool firstStorage) const {
     return n;
 }
 
-ProtocolHandler::Result DownloadHandler::handle(QByteArrayView in, SimState& state) {
+ProtocolHandler::Result DownloadHandler::handle(QByteArrayView in, qint64, SimState& state) {
     DownloadStore& d = state.downloads;
     if (d.mode != DownloadStore::Mode::Idle) {
         const Result r = filePacket(in, state);

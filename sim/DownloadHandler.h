@@ -8,6 +8,6 @@
 // Registered before the key protocol so that it sees these text lines first.
 class DownloadHandler : public ProtocolHandler {
 public:
-    Result handle(QByteArrayView input, SimState& state) override;
+    Result handle(QByteArrayView input, qint64 offset, SimState& state) override;
     bool mayStart(unsigned char b) const override { return b == 0x12 || b == 0x1B || b == 0xDD; }
 };

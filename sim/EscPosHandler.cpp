@@ -25,16 +25,22 @@ Result done(qsizetype n, const QString& kind) {
 Result fsq(QByteArrayView in, SimState& state) {
     if (in.size() < 3) return need();
     const unsigned n = at(in, 2);
+    // The whole definition must be there before any image is decoded: one arriving in many pieces is
+    // then decoded once, not again with every piece.
+    qsizetype end = 3;
+    for (unsigned i = 0; i < n; ++i) {
+        if (in.size() < end + 4) return need();
+        end += 4 + qsizetype(u16At(in, end)) * u16At(in, end + 2) * 8;
+        if (in.size() < end) return need();
+    }
     qsizetype pos = 3;
     std::vector<SimRaster> images;
     qsizetype dataBytes = 0;
     for (unsigned i = 0; i < n; ++i) {
-        if (in.size() < pos + 4) return need();
         const int x = int(u16At(in, pos));
         const int y = int(u16At(in, pos + 2));
         pos += 4;
         const qsizetype k = qsizetype(x) * y * 8;
-        if (in.size() < pos + k) return need();
         SimRaster r;
         r.width = x * 8;
         r.height = y * 8;
@@ -114,7 +120,7 @@ Result graphics(QByteArrayView in, SimState& state, bool longForm) {
 }
 } // namespace
 
-ProtocolHandler::Result EscPosHandler::handle(QByteArrayView in, SimState& state) {
+ProtocolHandler::Result EscPosHandler::handle(QByteArrayView in, qint64, SimState& state) {
     const unsigned first = at(in, 0);
     if (first == 0x10) { // DLE EOT n: real-time status, one byte (fixed bits 1 and 4; n=1 also bit 2)
         if (in.size() < 2) return need();

@@ -8,6 +8,6 @@
 // reference, independent of the tool's encoder.
 class EscPosHandler : public ProtocolHandler {
 public:
-    Result handle(QByteArrayView input, SimState& state) override;
+    Result handle(QByteArrayView input, qint64 offset, SimState& state) override;
     bool mayStart(unsigned char b) const override { return b == 0x10 || b == 0x1B || b == 0x1C || b == 0x1D; }
 };

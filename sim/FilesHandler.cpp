@@ -62,7 +62,7 @@ void runProgram(const QByteArray& program, SimState& state) {
     LabelHandler label(state.paperDir);
     QByteArrayView rest(program);
     while (!rest.isEmpty()) {
-        const Result r = label.handle(rest, state);
+        const Result r = label.handle(rest, program.size() - rest.size(), state);
         if (r.match != Match::Done || r.consumed <= 0) {
             const qsizetype lf = rest.indexOf('\n'); // a line the label handler does not read
             if (lf < 0) break;
@@ -108,7 +108,9 @@ Result lineCommand(QByteArrayView in, SimState& state) {
     return {};
 }
 
-Result download(QByteArrayView in, SimState& state) {
+// The program end is searched with `programEnd`, which remembers across calls how far it looked: a long
+// program arriving in pieces is searched once, not once per piece.
+Result download(QByteArrayView in, qint64 offset, StreamSearch& programEnd, SimState& state) {
     constexpr qsizetype word = 9; // "DOWNLOAD "
     bool flash = false;
     QByteArray name;
@@ -132,8 +134,9 @@ Result download(QByteArrayView in, SimState& state) {
         content = in.sliced(comma + 1, length).toByteArray();
         size = comma + 1 + length;
     } else if (name.toUpper().endsWith(".BAS")) {
-        const qsizetype eop = in.indexOf("EOP\r\n", at);
-        if (eop < 0) return in.size() < kMaxFile ? need() : Result{};
+        const qint64 found = programEnd.find(in, offset, offset + at);
+        if (found < 0) return in.size() < kMaxFile ? need() : Result{};
+        const qsizetype eop = qsizetype(found - offset);
         content = in.sliced(at, eop - at).toByteArray();
         while (content.startsWith("\r\n"))
             content.remove(0, 2);
@@ -146,14 +149,15 @@ Result download(QByteArrayView in, SimState& state) {
 }
 } // namespace
 
-ProtocolHandler::Result FilesHandler::handle(QByteArrayView in, SimState& state) {
+ProtocolHandler::Result FilesHandler::handle(QByteArrayView in, qint64 offset, SimState& state) {
     if (state.profile.language != 1) return {};
     for (const QByteArrayView word : {QByteArrayView("ZZZFILES"), QByteArrayView("KILL "),
                                       QByteArrayView("RUN "), QByteArrayView("DOWNLOAD ")}) {
         const qsizetype n = std::min(in.size(), word.size());
         if (in.first(n) != word.first(n)) continue;
         if (n < word.size()) return need();
-        return word == QByteArrayView("DOWNLOAD ") ? download(in, state) : lineCommand(in, state);
+        return word == QByteArrayView("DOWNLOAD ") ? download(in, offset, programEnd_, state)
+                                                   : lineCommand(in, state);
     }
     return {};
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "ProtocolHandler.h"
+#include "StreamSearch.h"
 
 // The stored files of a TSPL printer: "ZZZFILES F|N" (the names, comma-separated, ended by CR),
 // "ZZZFILESSIZE" (16 bytes: per memory, flash first, the total and the free bytes as signed 32-bit
@@ -8,6 +9,9 @@
 // SimState::files; other command languages pass.
 class FilesHandler : public ProtocolHandler {
 public:
-    Result handle(QByteArrayView input, SimState& state) override;
+    Result handle(QByteArrayView input, qint64 offset, SimState& state) override;
     bool mayStart(unsigned char b) const override { return b == 'Z' || b == 'K' || b == 'R' || b == 'D'; }
+
+private:
+    StreamSearch programEnd_{QByteArray("EOP\r\n")}; // of a DOWNLOAD "NAME.BAS"
 };

@@ -234,7 +234,7 @@ Result utility(QByteArrayView in, SimState& state) {
 }
 } // namespace
 
-ProtocolHandler::Result KeyHandler::handle(QByteArrayView in, SimState& state) {
+ProtocolHandler::Result KeyHandler::handle(QByteArrayView in, qint64, SimState& state) {
     switch (at(in, 0)) {
     case 0x1B:
         return keyCommand(in, state);

@@ -7,6 +7,6 @@
 // "! UTILITIES" / name / "PRINT". Works on SimState::keys and SimState::keyZone (see KeyZone.h).
 class KeyHandler : public ProtocolHandler {
 public:
-    Result handle(QByteArrayView input, SimState& state) override;
+    Result handle(QByteArrayView input, qint64 offset, SimState& state) override;
     bool mayStart(unsigned char b) const override { return b == 0x1B || b == 0x1D || b == '!'; }
 };

@@ -27,11 +27,7 @@ bool utf8Mode(const SimState& s) {
     return it != s.keyZone.values.end() && it->second == "2";
 }
 
-// The line at the start: its text without CR LF and its size with the line end; size 0 when incomplete.
-qsizetype lineEnd(QByteArrayView in) {
-    const qsizetype lf = in.indexOf('\n');
-    return lf < 0 ? 0 : lf + 1;
-}
+// A line without its CR LF.
 QByteArrayView chomp(QByteArrayView line) {
     while (!line.isEmpty() && (line.back() == '\n' || line.back() == '\r'))
         line.chop(1);
@@ -95,9 +91,17 @@ QByteArray cpclText(QByteArrayView line) {
 bool plainByte(unsigned char b) {
     return b >= 0x20 || b == '\r' || b == '\n' || b == '\t';
 }
+StreamSearch::ByteSet nonPlainBytes() {
+    StreamSearch::ByteSet set;
+    for (int b = 0; b < 256; ++b)
+        set[std::size_t(b)] = !plainByte(static_cast<unsigned char>(b));
+    return set;
+}
 } // namespace
 
-LabelHandler::LabelHandler(QString paperDir) : paperDir_(std::move(paperDir)) {}
+LabelHandler::LabelHandler(QString paperDir)
+    : paperDir_(std::move(paperDir)), lineEnd_(QByteArray("\n")), nonPlain_(nonPlainBytes()),
+      zplEnd_(QByteArray("^XZ")), cpclEnd_(QByteArray("\r\nPRINT\r\n")) {}
 
 bool LabelHandler::mayStart(unsigned char b) const {
     return b == 0x1B || plainByte(b);
@@ -135,7 +139,7 @@ Result LabelHandler::tsplLine(QByteArrayView line, qsizetype size, SimState& sta
     return {};
 }
 
-ProtocolHandler::Result LabelHandler::handle(QByteArrayView in, SimState& state) {
+ProtocolHandler::Result LabelHandler::handle(QByteArrayView in, qint64 offset, SimState& state) {
     const auto first = static_cast<unsigned char>(in[0]);
     if (first == 0x1B) {
         if (in.size() < 2) return need();
@@ -144,8 +148,9 @@ ProtocolHandler::Result LabelHandler::handle(QByteArrayView in, SimState& state)
     if (!plainByte(first)) return {};
     // ZPL label: everything up to ^XZ.
     if (in.startsWith("^XA") || (in.size() < 3 && QByteArrayView("^XA").startsWith(in))) {
-        const qsizetype end = in.indexOf("^XZ");
-        if (end < 0) return in.size() < kMaxLabel ? need() : Result{};
+        const qint64 found = zplEnd_.find(in, offset, offset);
+        if (found < 0) return in.size() < kMaxLabel ? need() : Result{};
+        const qsizetype end = qsizetype(found - offset);
         const QByteArrayView label = in.first(end);
         qsizetype size = end + 3;
         if (in.sliced(size).startsWith("\r\n")) size += 2;
@@ -162,8 +167,9 @@ ProtocolHandler::Result LabelHandler::handle(QByteArrayView in, SimState& state)
     }
     // CPCL label: its header line to PRINT.
     if (in.startsWith("! 0 ") || (in.size() < 4 && QByteArrayView("! 0 ").startsWith(in))) {
-        const qsizetype end = in.indexOf("\r\nPRINT\r\n");
-        if (end < 0) return in.size() < kMaxLabel ? need() : Result{};
+        const qint64 found = cpclEnd_.find(in, offset, offset);
+        if (found < 0) return in.size() < kMaxLabel ? need() : Result{};
+        const qsizetype end = qsizetype(found - offset);
         QStringList lines;
         for (const QByteArray& l : in.first(end).toByteArray().split('\n')) {
             const QByteArray line = chomp(l).toByteArray();
@@ -172,14 +178,12 @@ ProtocolHandler::Result LabelHandler::handle(QByteArrayView in, SimState& state)
         addEntry(state, QStringLiteral("CPCL label"), lines);
         return done(end + 9, QStringLiteral("CPCL label"));
     }
-    const qsizetype size = lineEnd(in);
-    if (size == 0) {
-        for (qsizetype i = 0; i < in.size(); ++i)
-            if (!plainByte(static_cast<unsigned char>(in[i]))) return {};
-        return in.size() < kMaxLine ? need() : Result{};
-    }
-    for (qsizetype i = 0; i < size; ++i)
-        if (!plainByte(static_cast<unsigned char>(in[i]))) return {};
+    // A plain line: plain bytes up to its LF.
+    const qint64 lf = lineEnd_.find(in, offset, offset);
+    const qint64 bad = nonPlain_.find(in, offset, offset);
+    if (lf < 0) return bad < 0 && in.size() < kMaxLine ? need() : Result{};
+    if (bad >= 0 && bad < lf) return {};
+    const qsizetype size = qsizetype(lf - offset) + 1;
     const QByteArrayView line = chomp(in.first(size));
     if (state.profile.language == 1)
         if (Result r = tsplLine(line, size, state); r.match == Match::Done) return r;

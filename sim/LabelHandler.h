@@ -1,5 +1,6 @@
 #pragma once
 #include "ProtocolHandler.h"
+#include "StreamSearch.h"
 
 #include <QString>
 
@@ -12,7 +13,7 @@
 class LabelHandler : public ProtocolHandler {
 public:
     explicit LabelHandler(QString paperDir = {});
-    Result handle(QByteArrayView input, SimState& state) override;
+    Result handle(QByteArrayView input, qint64 offset, SimState& state) override;
     bool mayStart(unsigned char b) const override;
 
 private:
@@ -22,4 +23,9 @@ private:
     QString paperDir_;
     QString tsplSize_;
     QStringList tsplLines_;
+    // The ends it waits for, remembered across calls: plain data without them passes in linear time.
+    StreamSearch lineEnd_;
+    StreamSearch nonPlain_; // a byte no plain line holds
+    StreamSearch zplEnd_;
+    StreamSearch cpclEnd_;
 };

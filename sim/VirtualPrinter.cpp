@@ -19,19 +19,25 @@ VirtualPrinter::VirtualPrinter(const ModelProfile& profile) {
     state_.keyZone = keyZoneFor(profile);
     state_.rfid.answerAfterPrint = profile.rfidAfterPrint;
     // The stored files' commands carry file data (a download) that no other handler may read.
-    handlers_.push_back(std::make_unique<FilesHandler>());
+    addHandler(std::make_unique<FilesHandler>());
     // The downloads first: their text lines carry binary data the key protocol must not read as commands.
-    handlers_.push_back(std::make_unique<DownloadHandler>());
+    addHandler(std::make_unique<DownloadHandler>());
     // Then the key protocol: it claims GS ( A (the self-test) before the ESC/POS handler's generic GS (.
-    handlers_.push_back(std::make_unique<KeyHandler>());
-    handlers_.push_back(std::make_unique<EscPosHandler>());
+    addHandler(std::make_unique<KeyHandler>());
+    addHandler(std::make_unique<EscPosHandler>());
 }
 
 VirtualPrinter::~VirtualPrinter() = default;
 
+void VirtualPrinter::addHandler(std::unique_ptr<ProtocolHandler> handler) {
+    for (int b = 0; b < 256; ++b)
+        startBytes_[std::size_t(b)] = startBytes_[std::size_t(b)] || handler->mayStart(std::uint8_t(b));
+    handlers_.push_back(std::move(handler));
+}
+
 void VirtualPrinter::registerHandler(std::unique_ptr<ProtocolHandler> handler) {
     std::lock_guard lock(mutex_);
-    handlers_.push_back(std::move(handler));
+    addHandler(std::move(handler));
 }
 
 void VirtualPrinter::setTimeSource(std::function<std::uint32_t()> now) {
@@ -111,7 +117,9 @@ bool VirtualPrinter::acceptConnection() {
     receivedOnConnection_ = 0;
     state_.keyZone.setKeysOnConnection = 0;
     output_.clear();
+    streamAt_ += pending_.size();
     pending_.clear();
+    pendingStart_ = 0;
     return true;
 }
 
@@ -159,13 +167,13 @@ void VirtualPrinter::deliver(const unsigned char* data, std::size_t size) {
 }
 
 void VirtualPrinter::dispatch() {
-    qsizetype pos = 0;
+    qsizetype pos = pendingStart_;
     while (pos < pending_.size()) {
         const QByteArrayView rest = QByteArrayView(pending_).sliced(pos);
         bool needMore = false;
         bool handled = false;
         for (auto& handler : handlers_) {
-            const ProtocolHandler::Result r = handler->handle(rest, state_);
+            const ProtocolHandler::Result r = handler->handle(rest, streamAt_ + pos, state_);
             if (r.match == ProtocolHandler::Match::Done && r.consumed > 0) {
                 flushRaw();
                 if (recording_) commands_.push_back({r.kind, rest.first(r.consumed).toByteArray()});
@@ -182,14 +190,17 @@ void VirtualPrinter::dispatch() {
         if (needMore) break;
         // Plain data: take every byte up to the next one a handler may start a command with.
         qsizetype end = pos + 1;
-        while (end < pending_.size() && std::none_of(handlers_.begin(), handlers_.end(),
-                                                     [b = static_cast<unsigned char>(pending_[end])](
-                                                         const auto& h) { return h->mayStart(b); }))
+        while (end < pending_.size() && !startBytes_[static_cast<unsigned char>(pending_[end])])
             ++end;
         rawRun_ += QByteArrayView(pending_).sliced(pos, end - pos);
         pos = end;
     }
-    pending_.remove(0, pos);
+    pendingStart_ = pos;
+    if (pendingStart_ >= pending_.size() - pendingStart_) {
+        streamAt_ += pendingStart_;
+        pending_.remove(0, pendingStart_);
+        pendingStart_ = 0;
+    }
     flushRaw();
 }
 

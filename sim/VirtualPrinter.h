@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -82,6 +83,7 @@ private:
         QByteArray reply;
         bool repeat = false;
     };
+    void addHandler(std::unique_ptr<ProtocolHandler> handler);
     void dispatch();
     void emitReply(QByteArray bytes, int delayMs = 0);
     void flushRaw();
@@ -90,12 +92,18 @@ private:
     mutable std::mutex mutex_;
     SimState state_;
     std::vector<std::unique_ptr<ProtocolHandler>> handlers_;
+    std::array<bool, 256> startBytes_{}; // bytes some handler may begin a command with
     std::function<std::uint32_t()> now_;
     std::map<Fault, int> faults_; // fault -> param
     std::int64_t receivedOnConnection_ = 0;
     std::vector<Rule> rules_;
     QByteArray scriptWindow_;
+    // Input not yet taken by a handler or passed as plain data: pending_ from pendingStart_ on. Taken
+    // bytes are dropped from the front only once they are the larger part, so a command that waits for
+    // more costs no copying per piece.
     QByteArray pending_;
+    qsizetype pendingStart_ = 0;
+    qint64 streamAt_ = 0; // stream offset of pending_[0]: every byte ever put into pending_ counts
     QByteArray rawRun_;
     QByteArray received_;
     std::vector<Command> commands_;
