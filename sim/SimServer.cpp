@@ -185,7 +185,9 @@ void SimServer::readInput() {
 }
 
 int SimServer::pollTimeoutMs() const {
-    int timeout = printer_.hasPendingOutput() && output_.size() < kOutputLimit ? 2 : 500; // late replies
+    // Wake when the next delayed reply byte comes due (a late reply, a slow link), so it goes out on time.
+    const int nextReply = output_.size() < kOutputLimit ? printer_.msUntilNextReply() : -1;
+    int timeout = nextReply >= 0 ? std::max(nextReply, 1) : 500;
     if (rateWaiting()) {
         const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
             nextFree_ - std::chrono::steady_clock::now());

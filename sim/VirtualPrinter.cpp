@@ -6,16 +6,9 @@
 #include "KeyHandler.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstring>
 
 VirtualPrinter::VirtualPrinter(const ModelProfile& profile) {
     state_.profile = profile;
-    now_ = [] {
-        using namespace std::chrono;
-        return static_cast<std::uint32_t>(
-            duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-    };
     state_.keyZone = keyZoneFor(profile);
     state_.rfid.answerAfterPrint = profile.rfidAfterPrint;
     // The stored files' commands carry file data (a download) that no other handler may read.
@@ -42,7 +35,12 @@ void VirtualPrinter::registerHandler(std::unique_ptr<ProtocolHandler> handler) {
 
 void VirtualPrinter::setTimeSource(std::function<std::uint32_t()> now) {
     std::lock_guard lock(mutex_);
-    now_ = std::move(now);
+    output_.setTimeSource(std::move(now));
+}
+
+void VirtualPrinter::setLink(const LinkProfile& link) {
+    std::lock_guard lock(mutex_);
+    output_.setLink(link);
 }
 
 void VirtualPrinter::setFault(Fault fault, int param) {
@@ -224,33 +222,17 @@ void VirtualPrinter::emitReply(QByteArray bytes, int delayMs) {
     if (const int* cut = faultParam(Fault::PartialReply)) bytes.truncate(*cut > 0 ? *cut : bytes.size() / 2);
     const int* late = faultParam(Fault::LateReply);
     const int delay = (late ? std::max(*late, 0) : 0) + std::max(delayMs, 0);
-    const std::uint32_t due = late || delay > 0 ? now_() + std::uint32_t(delay) : 0;
-    output_.push_back({bytes, due});
+    output_.push(std::move(bytes), delay, late != nullptr);
 }
 
 std::size_t VirtualPrinter::fetch(unsigned char* buffer, std::size_t capacity, int endByte) {
     std::lock_guard lock(mutex_);
-    std::size_t n = 0;
-    const std::uint32_t now = now_();
-    while (n < capacity && !output_.empty()) {
-        Chunk& c = output_.front();
-        if (c.due != 0 && static_cast<std::int32_t>(now - c.due) < 0) break;
-        std::size_t take = std::min<std::size_t>(capacity - n, std::size_t(c.bytes.size()));
-        bool end = false;
-        if (endByte >= 0) {
-            const void* hit = std::memchr(c.bytes.constData(), endByte, take);
-            if (hit) {
-                take = std::size_t(static_cast<const char*>(hit) - c.bytes.constData()) + 1;
-                end = true;
-            }
-        }
-        std::memcpy(buffer + n, c.bytes.constData(), take);
-        n += take;
-        c.bytes.remove(0, qsizetype(take));
-        if (c.bytes.isEmpty()) output_.pop_front();
-        if (end) break;
-    }
-    return n;
+    return output_.take(buffer, capacity, endByte);
+}
+
+int VirtualPrinter::msUntilNextReply() const {
+    std::lock_guard lock(mutex_);
+    return output_.msUntilNext();
 }
 
 bool VirtualPrinter::hasPendingOutput() const {

@@ -1,5 +1,7 @@
 #pragma once
+#include "LinkProfile.h"
 #include "ProtocolHandler.h"
+#include "ReplyQueue.h"
 #include "SimState.h"
 #include "device/LoopbackPeer.h"
 
@@ -7,7 +9,6 @@
 #include <QString>
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,6 +19,13 @@
 // handlers act on complete commands, and queues replies (scripted ones and the handlers'), with faults
 // injected on request. Serves as the in-process loopback peer and behind SimServer (TCP, pty).
 // Thread-safe: every public call locks.
+//
+// Delayed replies (the late fault, a handler's later replies, the link profile) are kept here until their
+// time on the time source; fetch() hands out only what is due, never waiting. In-process the time source
+// is the test's virtual clock: a reply 50 ms away appears once that clock has gone 50 ms on, which a
+// transport waiting on the clock learns from msUntilNextReply(), so the test spends no real time. Behind
+// SimServer it is the steady clock: the server sleeps until the next reply byte comes due and then writes
+// it to the TCP client or the pseudo-terminal, so the host sees the delays in real time.
 class VirtualPrinter : public LoopbackPeer {
 public:
     enum class Fault {
@@ -40,8 +48,11 @@ public:
     // Handlers, in the order they are asked. The constructor registers the key protocol's and the
     // ESC/POS handler.
     void registerHandler(std::unique_ptr<ProtocolHandler> handler);
-    // Milliseconds for late replies (a steady clock by default; tests pass their virtual clock).
+    // Milliseconds for delayed replies (a steady clock by default; tests pass their virtual clock).
     void setTimeSource(std::function<std::uint32_t()> now);
+    // The link the replies travel over, its delay added to every reply from now on (a TCP link, adding
+    // nothing, by default; see LinkProfile.h). Setting a link starts its jitter again from its seed.
+    void setLink(const LinkProfile& link);
     // setFault makes `fault` the only one in force (None: no fault); addFault adds one to those in force
     // (a fault given again takes the new param).
     void setFault(Fault fault, int param = 0);
@@ -70,14 +81,14 @@ public:
     std::size_t fetch(unsigned char* buffer, std::size_t capacity, int endByte) override;
     bool connected() const override;
     void hangUp() override;
-    // True while replies wait for their time (LateReply).
+    // True while replies wait for their time (LateReply, the link) or to be fetched.
     bool hasPendingOutput() const;
+    // Milliseconds until the next reply byte that is not yet readable becomes so (a late reply, a slow
+    // link); 0 when one is readable now, -1 when no reply is pending. SimServer sleeps that long, and a
+    // transport that waits on a virtual clock advances it that far.
+    int msUntilNextReply() const;
 
 private:
-    struct Chunk {
-        QByteArray bytes;
-        std::uint32_t due = 0;
-    };
     struct Rule {
         QByteArray trigger;
         QByteArray reply;
@@ -93,8 +104,7 @@ private:
     SimState state_;
     std::vector<std::unique_ptr<ProtocolHandler>> handlers_;
     std::array<bool, 256> startBytes_{}; // bytes some handler may begin a command with
-    std::function<std::uint32_t()> now_;
-    std::map<Fault, int> faults_; // fault -> param
+    std::map<Fault, int> faults_;        // fault -> param
     std::int64_t receivedOnConnection_ = 0;
     std::vector<Rule> rules_;
     QByteArray scriptWindow_;
@@ -108,6 +118,6 @@ private:
     QByteArray received_;
     std::vector<Command> commands_;
     bool recording_ = true;
-    std::deque<Chunk> output_;
+    ReplyQueue output_;
     bool connected_ = false;
 };

@@ -1,11 +1,13 @@
 // prtsim: the virtual printer as a process of its own.
 //   prtsim --model NAME [--listen HOST:PORT | --pty] [--state FILE] [--files-dir DIR] [--idle-timeout S]
-//          [--paper DIR] [--downloads DIR] [--rate BYTES_PER_S] [--fault NAME[=VALUE]]...
+//          [--paper DIR] [--downloads DIR] [--rate BYTES_PER_S] [--link tcp|usb|bt|serial:BAUD]
+//          [--link-seed N] [--fault NAME[=VALUE]]...
 // The first line on standard output tells where it is reachable: "listening HOST:PORT" (the port
 // actually bound, so port 0 picks a free one) or "pty /dev/pts/N".
 #include "BlockHandler.h"
 #include "FaultOptions.h"
 #include "LabelHandler.h"
+#include "LinkProfile.h"
 #include "ModelCatalogue.h"
 #include "SimServer.h"
 #include "StateFile.h"
@@ -58,6 +60,17 @@ int main(int argc, char** argv) {
     std::int64_t rate = 0;
     cli.add_option("--rate", rate, "take the host's bytes no faster than BYTES_PER_S, like a serial line")
         ->check(CLI::Range(std::int64_t(1), std::int64_t(1) << 40));
+    std::string linkText = "tcp";
+    cli.add_option("--link", linkText,
+                   "the delay a real link adds to every reply: tcp none, usb 1 ms, bt 20 to 120 ms varying "
+                   "from reply to reply (see --link-seed), serial:BAUD each byte its time at BAUD (10 bits "
+                   "a byte) after the one before; replies keep their order and --fault late adds on top")
+        ->type_name("tcp|usb|bt|serial:BAUD")
+        ->capture_default_str();
+    std::uint32_t linkSeed = LinkProfile::kDefaultSeed;
+    cli.add_option("--link-seed", linkSeed,
+                   "seed of the bt link's varying delays (the same seed, the same delays)")
+        ->capture_default_str();
     cli.add_option("--fault", faultTexts, "misbehave as NAME[=VALUE] says (repeatable; the faults are below)")
         ->allow_extra_args(false);
     cli.footer("Faults:\n" + faultHelp().toStdString());
@@ -79,6 +92,10 @@ int main(int argc, char** argv) {
     }
 
     QString error;
+    auto link = parseLink(QString::fromStdString(linkText), &error);
+    if (!link) return fail(2, QStringLiteral("--link: %1").arg(error));
+    link->seed = linkSeed;
+
     const QString catalogueDir = filesDir.empty()
                                      ? installedCatalogueDir()
                                      : QDir(QString::fromStdString(filesDir)).absolutePath() + '/';
@@ -129,6 +146,7 @@ int main(int argc, char** argv) {
     });
     for (const FaultChoice& f : faults)
         applyFault(f, printer, blockHandler);
+    printer.setLink(*link);
 
     SimServer server(printer);
     server.setRate(rate);
