@@ -1,11 +1,14 @@
 // Wall time of every prtutil exchange, run in-process through prtutil's own command functions, against
-// prtsim over TCP (a responsive printer) and against a TCP listener that takes every byte and never
-// answers (a silent printer). Each is compared with the protocol's own pauses and read series plus the
-// port opens the exchange makes (an open measured on the same listener): the ratio should stay <= 1.10;
-// an exchange without a protocol wait (a write and no reply) should stay under a millisecond.
+// prtsim over TCP (a responsive printer), against prtsim on a Bluetooth-like link (--link bt: every reply
+// 20-120 ms late) and against a TCP listener that takes every byte and never answers (a silent printer).
+// Each is compared with the protocol's own pauses plus the port opens the exchange makes (an open measured
+// on the same listener), and for the silent printer one read timeout per read that waits for a reply:
+// the ratio should stay <= 1.10; an exchange without a protocol wait (a write and no reply) should stay
+// under a millisecond. On the bt link the extra time per waiting read is reported, not judged.
 //   bench_exchanges [runs]
 #include "CliSession.h"
 #include "DeviceCommands.h"
+#include "device/PortTimeouts.h"
 #include "device/SdkLibrary.h"
 
 #include <QProcess>
@@ -85,6 +88,7 @@ double openMs(const QString& descriptor) {
 struct Exchange {
     const char* name;
     int silentWaitsMs;     // pauses and read series against a printer that never answers
+    int waitingReads;      // reads that wait for a reply (each adds a read timeout when nothing comes)
     int responsiveWaitsMs; // ... against one that answers at once
     int opens;
     std::function<CommandResult(CliSession&)> run;
@@ -92,38 +96,48 @@ struct Exchange {
 
 // KV-PX60: key-protocol printer (CPCL library), acknowledged writes, protocol type key 312.
 const std::vector<Exchange> kPx60 = {
-    {"key get 203 1", 50, 50, 1, [](CliSession& s) { return keyGet(s, 203, 1, KeyCoding::Number); }},
-    {"key get 104 32 --text", 100, 100, 1, [](CliSession& s) { return keyGet(s, 104, 32, KeyCoding::Text); }},
-    {"key get 107 6 --block", 100, 100, 1, [](CliSession& s) { return keyGet(s, 107, 6, KeyCoding::Block); }},
-    {"key set 203 1 3", 0, 0, 1,
+    {"key get 203 1", 50, 1, 50, 1, [](CliSession& s) { return keyGet(s, 203, 1, KeyCoding::Number); }},
+    {"key get 104 32 --text", 100, 1, 100, 1,
+     [](CliSession& s) { return keyGet(s, 104, 32, KeyCoding::Text); }},
+    {"key get 107 6 --block", 100, 1, 100, 1,
+     [](CliSession& s) { return keyGet(s, 107, 6, KeyCoding::Block); }},
+    {"key set 203 1 3", 0, 0, 0, 1,
      [](CliSession& s) { return keySet(s, 203, 1, "3", KeyCoding::Number, false); }},
-    {"key set 203 1 3 --ack", 100, 100, 1,
+    {"key set 203 1 3 --ack", 100, 1, 100, 1,
      [](CliSession& s) { return keySet(s, 203, 1, "3", KeyCoding::Number, true); }},
-    {"key set 104 32 NAME --text --ack", 100, 100, 1,
+    {"key set 104 32 NAME --text --ack", 100, 1, 100, 1,
      [](CliSession& s) { return keySet(s, 104, 32, "Printer_BT", KeyCoding::Text, true); }},
-    {"getval version", 50, 50, 1, [](CliSession& s) { return getVal(s, "version"); }},
-    {"setval wifi_mode 0", 0, 0, 1, [](CliSession& s) { return setVal(s, "wifi_mode", "0", false); }},
-    {"do paper_learn", 0, 0, 1, [](CliSession& s) { return doCommand(s, "paper_learn", {}); }},
-    {"arabic get", 50, 50, 1, [](CliSession& s) { return arabicGet(s); }},
+    {"getval version", 50, 1, 50, 1, [](CliSession& s) { return getVal(s, "version"); }},
+    {"setval wifi_mode 0", 0, 0, 0, 1, [](CliSession& s) { return setVal(s, "wifi_mode", "0", false); }},
+    {"do paper_learn", 0, 0, 0, 1, [](CliSession& s) { return doCommand(s, "paper_learn", {}); }},
+    {"arabic get", 50, 1, 50, 1, [](CliSession& s) { return arabicGet(s); }},
     // The protocol type read (50 ms), then the self-test request and a drain.
-    {"selftest", 50, 50, 2, [](CliSession& s) { return selfTest(s); }},
+    {"selftest", 50, 1, 50, 2, [](CliSession& s) { return selfTest(s); }},
     // The read-basic-info step (50 ms), then the self-test as above.
-    {"config-print", 100, 100, 3, [](CliSession& s) { return configPrint(s); }},
+    {"config-print", 100, 2, 100, 3, [](CliSession& s) { return configPrint(s); }},
     // The read-basic-info step (50 ms), then GS g 2 and 20 ms.
-    {"print-length", 70, 70, 2, [](CliSession& s) { return printLength(s); }},
+    {"print-length", 70, 2, 70, 2, [](CliSession& s) { return printLength(s); }},
 };
 
 // KV-PX40: parameter-block printer (TSPL library).
 const std::vector<Exchange> kPx40 = {
     // 200 ms, reads 100 ms apart, 50 ms; a short block is read twice more 100 ms apart.
-    {"block read", 200 + 100 + 50 + 100, 200 + 50, 1, [](CliSession& s) { return blockRead(s, QString()); }},
-    {"key get 203 1", 50, 50, 1, [](CliSession& s) { return keyGet(s, 203, 1, KeyCoding::Number); }},
+    {"block read", 200 + 100 + 50 + 100, 2, 200 + 50, 1,
+     [](CliSession& s) { return blockRead(s, QString()); }},
+    {"key get 203 1", 50, 1, 50, 1, [](CliSession& s) { return keyGet(s, 203, 1, KeyCoding::Number); }},
 };
 
 int g_over = 0;
 
-void runAll(const char* model, const QString& descriptor, bool silent, const std::vector<Exchange>& exchanges,
-            int runs, const QString& exeDir) {
+enum class Printer { Responsive, BtLink, Silent };
+const char* nameOf(Printer p) {
+    return p == Printer::Responsive ? "responsive" : p == Printer::BtLink ? "bt link" : "silent";
+}
+
+void runAll(const char* model, const QString& descriptor, Printer printer,
+            const std::vector<Exchange>& exchanges, int runs, const QString& exeDir) {
+    const bool silent = printer == Printer::Silent;
+    const int readTimeoutMs = defaultTimeouts(PortDescriptor::Kind::Net).readMs;
     GlobalOptions options;
     options.model = QString::fromLatin1(model);
     options.port = descriptor;
@@ -146,16 +160,24 @@ void runAll(const char* model, const QString& descriptor, bool silent, const std
         }
         std::sort(times.begin(), times.end());
         const double median = times[times.size() / 2];
-        const int waits = silent ? e.silentWaitsMs : e.responsiveWaitsMs;
+        const int waits = silent ? e.silentWaitsMs + e.waitingReads * readTimeoutMs : e.responsiveWaitsMs;
         const double budget = waits + e.opens * open;
         const double ratio = median / budget;
+        if (printer == Printer::BtLink) {
+            // A real link's latency is the printer's, not the tool's: reported per waiting read.
+            const double extra = e.waitingReads > 0 ? (median - budget) / e.waitingReads : 0;
+            std::printf("%-8s %-10s %-34s %8.2f ms  waits+opens %8.2f ms  extra per read %6.1f ms%s\n", model,
+                        nameOf(printer), e.name, median, budget, extra, ok ? "" : "  (failed)");
+            if (!ok) ++g_over;
+            continue;
+        }
         // Without a protocol wait the budget is a few microseconds of open and write: the ratio is noise,
         // so such an exchange only has to stay under a millisecond.
         const bool over = waits > 0 ? ratio > 1.10 : median > 1.0;
         if (over) ++g_over;
         std::printf("%-8s %-10s %-34s %8.2f ms  waits+opens %8.2f ms  ratio %5.3f%s%s%s\n", model,
-                    silent ? "silent" : "responsive", e.name, median, budget, ratio,
-                    waits > 0 ? "" : " (no wait)", over ? "  OVER" : "", silent || ok ? "" : "  (failed)");
+                    nameOf(printer), e.name, median, budget, ratio, waits > 0 ? "" : " (no wait)",
+                    over ? "  OVER" : "", silent || ok ? "" : "  (failed)");
     }
 }
 } // namespace
@@ -166,19 +188,25 @@ int main(int argc, char** argv) {
     SilentPrinter silent;
     const QString silentPort = QStringLiteral("NET,127.0.0.1:%1").arg(silent.port());
     for (const char* model : {"KV-PX60", "KV-PX40"}) {
-        QProcess sim;
-        sim.start(QStringLiteral(PRTSIM_PATH), {"--model", model, "--listen", "127.0.0.1:0"});
-        if (!sim.waitForReadyRead(5000)) {
-            std::fprintf(stderr, "prtsim did not start\n");
-            return 1;
-        }
-        const QString simPort =
-            "NET,127.0.0.1:" + QString::fromLatin1(sim.readLine()).trimmed().section(':', -1);
         const auto& exchanges = QByteArray(model) == "KV-PX60" ? kPx60 : kPx40;
-        runAll(model, simPort, false, exchanges, runs, exeDir);
-        runAll(model, silentPort, true, exchanges, runs, exeDir);
-        sim.terminate();
-        sim.waitForFinished(3000);
+        for (Printer printer : {Printer::Responsive, Printer::BtLink}) {
+            QProcess sim;
+            QStringList args{"--model", model, "--listen", "127.0.0.1:0"};
+            if (printer == Printer::BtLink)
+                args << "--link"
+                     << "bt";
+            sim.start(QStringLiteral(PRTSIM_PATH), args);
+            if (!sim.waitForReadyRead(5000)) {
+                std::fprintf(stderr, "prtsim did not start\n");
+                return 1;
+            }
+            const QString simPort =
+                "NET,127.0.0.1:" + QString::fromLatin1(sim.readLine()).trimmed().section(':', -1);
+            runAll(model, simPort, printer, exchanges, runs, exeDir);
+            sim.terminate();
+            sim.waitForFinished(3000);
+        }
+        runAll(model, silentPort, Printer::Silent, exchanges, runs, exeDir);
     }
     std::printf("%d exchange(s) over 1.10x\n", g_over);
     return g_over == 0 ? 0 : 1;

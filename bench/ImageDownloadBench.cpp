@@ -66,8 +66,8 @@ void report(const char* name, double ratio, bool higherIsBetter, double limit, c
 // status query sent behind it: milliseconds.
 double defineThroughJob(CliSession& session, int port, const QString& file) {
     Q_UNUSED(session);
-    app().g.current.port = QStringLiteral("NET,127.0.0.1:%1").arg(port);
-    ImageDownload::Job job(sharedConnection(), app().g.current.port, app().g.current.sdkModel);
+    sharedConnection().Port = QStringLiteral("NET,127.0.0.1:%1").arg(port);
+    ImageDownload::Job job(sharedConnection(), sharedConnection().Port, app().g.current.sdkModel);
     if (!job.open().ok) return -1;
     const auto t0 = std::chrono::steady_clock::now();
     if (!job.define({file}).ok) return -1;

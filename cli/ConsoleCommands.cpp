@@ -51,7 +51,7 @@ bool sizeArg(const QString& value, int min, int max, int* out) {
 CommandResult sendRepeat(CliSession& session, const QByteArray& bytes, int readCount, int count,
                          int intervalMs) {
     Q_UNUSED(session);
-    ConsoleEngine engine(sharedConnection(), *app().clock, app().g.current.port);
+    ConsoleEngine engine(sharedConnection(), *app().clock, sharedConnection().Port);
     if (const int rc = engine.start(); rc != 0)
         return CommandResult::failure(text("_Err_CreatePrinter") + ":" + QString::number(rc));
     const int rc = engine.open();
@@ -86,7 +86,7 @@ CommandResult sendRepeat(CliSession& session, const QByteArray& bytes, int readC
 CommandResult read(CliSession& session, int count) {
     Q_UNUSED(session);
     if (count < 1 || count > ConsoleEngine::kMaxReadLength) return usage("N: 1 to 256");
-    ConsoleEngine engine(sharedConnection(), *app().clock, app().g.current.port);
+    ConsoleEngine engine(sharedConnection(), *app().clock, sharedConnection().Port);
     if (const int rc = engine.start(); rc != 0)
         return CommandResult::failure(text("_Err_CreatePrinter") + ":" + QString::number(rc));
     const ConsoleEngine::Exchange ex = engine.read(count);

@@ -134,9 +134,9 @@ bool numberFits(qint64 v, int length) {
 
 CommandResult connectionTest(CliSession& session) {
     const Status tested =
-        TryConnectionTest(sharedConnection(), app().g.current.port, session.link().PortKind, true);
+        TryConnectionTest(sharedConnection(), sharedConnection().Port, session.link().PortKind, true);
     if (!tested) return CommandResult::failure(tested);
-    return done(text("_ConnectOK"), {{"port", app().g.current.port}});
+    return done(text("_ConnectOK"), {{"port", sharedConnection().Port}});
 }
 
 CommandResult keyGet(CliSession& session, int key, int length, KeyCoding coding) {
@@ -338,7 +338,7 @@ CommandResult send(CliSession& session, const SendArgs& args) {
     const auto esc = SharedConnection::Esc;
     int rc = shared.LibCreate(esc, ConsoleEngine::escModelName());
     if (rc != 0) return CommandResult::failure(text("_Err_CreatePrinter") + ":" + QString::number(rc));
-    rc = shared.LibOpen(esc, app().g.current.port);
+    rc = shared.LibOpen(esc, shared.Port);
     if (rc != 0 && rc != SdkResult::AlreadyOpen) return CommandResult::failure(shared.openFailure(esc, rc));
     // Counts, not copies: a file of any size costs one piece of memory.
     qint64 sent = 0;

@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -105,10 +106,17 @@ CommandResult download(const Options& o) {
     for (const std::string& f : o.files)
         paths << ArgText(f);
     OpenStore s;
-    const Status st = s.store.download(paths, memoryOf(o), [](const QString& path, qint64 sent, qint64 size) {
-        std::fprintf(stderr, "%s %lld/%lld KiB\n", QFileInfo(path).fileName().toLocal8Bit().constData(),
-                     sent / 1024, size / 1024);
-    });
+    // At most ten progress lines a second (and each file's last): a line per 1 KiB piece would cost more
+    // than the piece.
+    auto last = std::chrono::steady_clock::time_point{};
+    const Status st =
+        s.store.download(paths, memoryOf(o), [&last](const QString& path, qint64 sent, qint64 size) {
+            const auto now = std::chrono::steady_clock::now();
+            if (sent < size && now - last < std::chrono::milliseconds(100)) return;
+            last = now;
+            std::fprintf(stderr, "%s %lld/%lld KiB\n", QFileInfo(path).fileName().toLocal8Bit().constData(),
+                         sent / 1024, size / 1024);
+        });
     return outcome(st, LangText(QStringLiteral("_DownloadSuccess")));
 }
 } // namespace

@@ -72,7 +72,7 @@ CommandResult download(CliSession& session, const QStringList& files, int alignm
     QJsonArray images;
     if (auto refused = checkAll(files, &r.warnings, &images, nullptr)) return *refused;
     Clock& clock = *app().clock;
-    Job job(sharedConnection(), app().g.current.port, app().g.current.sdkModel);
+    Job job(sharedConnection(), sharedConnection().Port, app().g.current.sdkModel);
     if (const Status opened = job.open(); !opened) return CommandResult::failure(opened);
     clock.sleep(kSendIntervalMs);
     const std::uint32_t start = clock.tickCount();
@@ -100,7 +100,7 @@ CommandResult print(CliSession& session, int number, int alignment) {
     if (number < 1 || number > kMaxImages)
         return CommandResult::failure(QStringLiteral("N: 1 to %1").arg(kMaxImages),
                                       CommandResult::UsageError);
-    Job job(sharedConnection(), app().g.current.port, app().g.current.sdkModel);
+    Job job(sharedConnection(), sharedConnection().Port, app().g.current.sdkModel);
     if (const Status opened = job.open(); !opened) return CommandResult::failure(opened);
     if (const Status printed = job.printOne(number, alignment); !printed)
         return CommandResult::failure(printed);

@@ -86,7 +86,7 @@ public:
     // Milliseconds until the next reply byte that is not yet readable becomes so (a late reply, a slow
     // link); 0 when one is readable now, -1 when no reply is pending. SimServer sleeps that long, and a
     // transport that waits on a virtual clock advances it that far.
-    int msUntilNextReply() const;
+    int msUntilNextReply() const override;
 
 private:
     struct Rule {

@@ -24,7 +24,7 @@ ActionResult failure(const QString& text, bool silent = false) {
 
 // Opens CurrentPort on the shared connection; the open failure ("Lang_Word_cannotFindUSBPrinter" for USB).
 Status openCurrentPort(SharedConnection& shared, const TDevNewPrt& link) {
-    const int rc = shared.LibOpen(app().g.current.port);
+    const int rc = shared.LibOpen(shared.Port);
     shared.LastResult = rc;
     if (rc == 0) return Status::success();
     return OpenFailureOnPort(rc, link.PortTypeNo,

@@ -24,7 +24,7 @@ SharedConnection::Lib libOf(Variant v) {
 }
 
 int openPort(SharedConnection& c, Variant v) {
-    const int rc = c.LibOpen(libOf(v), app().g.current.port);
+    const int rc = c.LibOpen(libOf(v), c.Port);
     // A port the form opened at showing is open already (RK20 and its CPCL exchange): that is no failure.
     return rc == SdkResult::AlreadyOpen ? SdkResult::Ok : rc;
 }
@@ -34,17 +34,18 @@ int send(SharedConnection& c, Variant v, const QByteArray& bytes) {
 }
 
 // One series of up to `attempts` reads 100 ms apart for the bytes still missing, appended at *received;
-// each read asks for at most maxPiece bytes and takes what has come without waiting (the pauses of the
-// series are the printer's time to send).
+// each read asks for at most maxPiece bytes. The block's first read waits for its first byte up to the
+// read timeout; the others take what has come (the pauses of the series are the printer's time to send).
 void readSeries(SharedConnection& c, Variant v, QByteArray& buffer, int* received, int attempts,
                 int maxPiece) {
+    WireExchange wire = c.wire(libOf(v));
     for (int i = 0; i < attempts && *received < buffer.size(); ++i) {
         if (i > 0) app().clock->sleep(100);
         const int want = std::min(int(buffer.size()) - *received, maxPiece);
-        int got = 0;
-        const int rc =
-            c.LibReadNow(libOf(v), reinterpret_cast<unsigned char*>(buffer.data()) + *received, want, &got);
-        *received += std::clamp(got, 0, want);
+        QByteArray got;
+        const int rc = *received == 0 && i == 0 ? wire.readReply(want, -1, &got) : wire.readNow(want, &got);
+        std::copy(got.cbegin(), got.cend(), buffer.begin() + *received);
+        *received += int(got.size());
         if (rc != SdkResult::Ok) break;
     }
 }
@@ -88,7 +89,7 @@ ReadStatus readBlock(SharedConnection& connection, Variant variant, const ReadOp
         connection.LibClose(libOf(v));
         return s;
     };
-    if (send(connection, v, readRequest(v, app().g.current.language)) != SdkResult::Ok)
+    if (connection.wire(libOf(v)).request(readRequest(v, app().g.current.language)) != SdkResult::Ok)
         return finish(ReadStatus::WriteFailed);
 
     const int size = options.size256or512 ? std::max(options.size, kMaxPiece) : options.size;

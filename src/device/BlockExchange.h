@@ -7,7 +7,7 @@
 class SharedConnection;
 
 // The parameter block exchange of the block-style printers, over the shared connection's printer object
-// of one SDK library and app().g.current.port. A block holds byte 0 = 0x78 and ends with the 16-bit sum
+// of one SDK library and the connection's Port. A block holds byte 0 = 0x78 and ends with the 16-bit sum
 // of the bytes before it, low byte first. Every wait goes through app().clock; GUI thread (one exchange
 // at a time, as for the shared connection).
 namespace BlockExchange {

@@ -3,7 +3,6 @@
 #include "base/AppContext.h"
 #include "base/Clock.h"
 #include "device/KeyProtocol.h"
-#include "device/PendingInput.h"
 #include "device/SdkResult.h"
 #include "device/SharedConnection.h"
 #include "device/TDevNewPrt.h"
@@ -11,7 +10,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <vector>
 
 namespace {
 constexpr int kGetValPauseMs = 50;
@@ -24,25 +22,15 @@ SharedConnection& shared() {
     return sharedConnection();
 }
 
-// Writes one command; an empty one (refused by its builder) is not sent.
+// Sends one command as a request (pending input discarded first); an empty one (refused by its builder)
+// is not sent.
 int send(const QByteArray& bytes) {
     if (bytes.isEmpty()) {
         shared().LastResult = SdkResult::BadArgument;
         return -1;
     }
-    shared().LastResult =
-        shared().LibWrite(reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()));
+    shared().LastResult = shared().wire().request(bytes);
     return shared().LastResult == 0 ? 0 : -1;
-}
-
-// Every read here follows the operation's own pause, which is the printer's time to answer: it takes
-// what has come (up to endByte when given) without waiting again.
-int receive(int capacity, QByteArray* reply, int endByte = -1) {
-    std::vector<unsigned char> buffer(std::size_t(std::max(capacity, 1)));
-    int count = 0;
-    shared().LastResult = shared().LibReadNow(buffer.data(), capacity, &count, endByte);
-    *reply = QByteArray(reinterpret_cast<const char*>(buffer.data()), std::clamp(count, 0, capacity));
-    return shared().LastResult;
 }
 
 // The text in the ANSI code page; nothing when the code page cannot carry it (the command is then
@@ -58,13 +46,15 @@ QByteArray getValText(const QString& quotedName) {
     return name ? KeyProtocol::getValCommand(*name) : QByteArray();
 }
 
+// The reply a setval may bring is optional: it is read after its pauses without waiting for it, and
+// what comes later is discarded by the next request.
 int setVal(const QString& name, const QString& value, bool lowerCase, bool readReply) {
     const int rc = send(SetValText(name, value, lowerCase));
     if (readReply) {
-        const int writeResult = shared().LastResult;
         app().clock->sleep(kSetValReadPauseMs);
-        CmdGetVal(QString());
-        if (rc != 0) shared().LastResult = writeResult;
+        app().clock->sleep(kGetValPauseMs);
+        QByteArray discarded;
+        shared().wire().readNow(kGetValCapacity, &discarded);
     }
     return rc;
 }
@@ -112,18 +102,19 @@ QString CmdGetVal(const QString& quotedName) {
     return CmdGetValPause(quotedName, kGetValPauseMs);
 }
 
-// The reply is read up to its end byte 0; what came behind it is taken without waiting (and without
-// touching LastResult), so its padding is not taken as the answer to the next request.
+// The reply is read up to its end byte 0 and what came behind it (WireExchange::getVal, no retries).
 QString CmdGetValPause(const QString& quotedName, int pauseMs) {
-    if (!quotedName.isEmpty() && send(getValText(quotedName)) != 0) return {};
-    app().clock->sleep(pauseMs);
-    QByteArray reply;
-    if (receive(kGetValCapacity, &reply, 0) != 0) return {};
-    if (!reply.isEmpty()) {
-        TakeRestOfReply([](unsigned char* buffer, int capacity,
-                           int* count) { return shared().LibReadNow(buffer, capacity, count); },
-                        &reply, kGetValCapacity);
+    QByteArray name;
+    if (!quotedName.isEmpty()) {
+        const auto encoded = ansi(quotedName);
+        if (!encoded || KeyProtocol::getValCommand(*encoded).isEmpty()) {
+            shared().LastResult = SdkResult::BadArgument;
+            return {};
+        }
+        name = *encoded;
     }
+    const QByteArray reply =
+        shared().wire().getVal(name, pauseMs, kGetValCapacity, 0, 0, &shared().LastResult);
     return KeyProtocol::nonZeroText(reply);
 }
 
@@ -133,7 +124,8 @@ int CmdGetValBytes(const QString& quotedName, unsigned char* buffer, int count) 
     if (send(getValText(quotedName)) == 0) {
         app().clock->sleep(kGetValPauseMs);
         QByteArray reply;
-        if (receive(std::max(count, 0), &reply) == 0) {
+        shared().LastResult = shared().wire().readReply(std::max(count, 0), -1, &reply);
+        if (shared().LastResult == 0) {
             std::copy(reply.cbegin(), reply.cend(), buffer);
             result = int(reply.size());
         }
@@ -148,7 +140,7 @@ bool ReadPrintLength(bool openClose, QString* lengthText, QString* errorText) {
     *lengthText = QStringLiteral("0");
     SharedConnection& c = shared();
     if (openClose) {
-        c.LastResult = c.LibOpen(app().g.current.port);
+        c.LastResult = c.LibOpen(c.Port);
         if (c.LastResult != 0) {
             *errorText = OpenFailureText(c.LastResult);
             return false;
@@ -161,12 +153,13 @@ bool ReadPrintLength(bool openClose, QString* lengthText, QString* errorText) {
         *errorText = text;
         return false;
     };
-    static const unsigned char request[] = {0x1D, 0x67, 0x32, 0x00, 0x14, 0x00};
-    c.LastResult = c.LibWrite(request, int(sizeof request));
+    static const QByteArray request("\x1D\x67\x32\x00\x14\x00", 6);
+    c.LastResult = c.wire().request(request);
     if (c.LastResult != 0) return fail(QStringLiteral("Error Code:") + QString::number(c.LastResult));
     app().clock->sleep(kLengthPauseMs);
     QByteArray reply;
-    if (receive(4, &reply) != 0) return fail(QStringLiteral("Error Code:") + QString::number(c.LastResult));
+    c.LastResult = c.wire().readReply(4, -1, &reply);
+    if (c.LastResult != 0) return fail(QStringLiteral("Error Code:") + QString::number(c.LastResult));
     if (reply.size() != 4) return fail(LangText(QStringLiteral("_Err_ReadData")));
     if (openClose) c.LibClose();
     std::uint32_t counter = 0;

@@ -25,15 +25,15 @@ int CmdDoArgs(const QString& quotedName, const QString& arg1, const QString& arg
 // value (ASCII letters), CmdSetValAsIs sends it unchanged. 0 / -1.
 int CmdSetVal(const QString& quotedName, const QString& value);
 int CmdSetValAsIs(const QString& quotedName, const QString& value);
-// As above, then 30 ms and the reply read as by CmdGetVal without a name and discarded. 0 / -1 of the
-// write.
+// As above, then 30 ms, 50 ms and what reply has come read and discarded (a setval's reply is optional:
+// it is not waited for). 0 / -1 of the write.
 int CmdSetValRead(const QString& quotedName, const QString& value);
 int CmdSetValAsIsRead(const QString& quotedName, const QString& value);
 
 // getval with the name (an empty name sends nothing), 50 ms (CmdGetValPause: pauseMs), then the reply
-// read up to its end byte 0 without a further wait, then what has already come behind it (at most 512
-// bytes in all; more is discarded). The reply's non-zero bytes as text in the ANSI code page (as the
-// commands are written); empty when the write or the read failed.
+// read up to its end byte 0 (its first byte waited for up to the read timeout), then what has come behind
+// it (at most 512 bytes in all; more is discarded). The reply's non-zero bytes as text in the ANSI code page
+// (as the commands are written); empty when the write or the read failed.
 QString CmdGetVal(const QString& quotedName);
 QString CmdGetValPause(const QString& quotedName, int pauseMs);
 // Open; getval; 50 ms; one read of `count` bytes into buffer (room for count); release. The number of
@@ -42,7 +42,7 @@ int CmdGetValBytes(const QString& quotedName, unsigned char* buffer, int count);
 
 // The printed length: GS g 2 (1D 67 32 00 14 00), 20 ms, a 4-byte reply read as an unsigned
 // little-endian count; the length is the count / 8000 in decimal. With openClose the port
-// (app().g.current.port) is opened with LibOpen before and closed with LibClose after. True with
+// (the shared connection's Port) is opened with LibOpen before and closed with LibClose after. True with
 // *lengthText set; false with *errorText: "_Err_OpenPort:<n>" for a failed open, "Error Code:<n>" for a
 // failed write or read, the "_Err_ReadData" text when fewer than 4 bytes came. *lengthText starts as "0".
 bool ReadPrintLength(bool openClose, QString* lengthText, QString* errorText);

@@ -17,7 +17,7 @@ int isPortOpen() {
     return 1;
 }
 int openPort() {
-    return store(sharedConnection().LibOpen(app().g.current.port));
+    return store(sharedConnection().LibOpen(sharedConnection().Port));
 }
 int closePort() {
     return store(sharedConnection().LibClose());

@@ -6,8 +6,8 @@
 #include "catalogue/FixedLists.h"
 #include "catalogue/ModelList.h"
 #include "device/KeyProtocol.h"
-#include "device/PendingInput.h"
 #include "device/TDevNewPrt.h"
+#include "device/WireExchange.h"
 #include "diag/HexText.h"
 #include "diag/MessageOps.h"
 #include "diag/TGlobalVar.h"
@@ -32,92 +32,45 @@ constexpr int kGetValWindowDebugMs = 6000;
 const char kErrnoText[] = "20190929_135801";
 const char kErrnoBlock[] = "20190929_142401";
 
-void sleepMs(int ms) {
-    app().clock->sleep(ms);
-}
-
 void logException(const char* what, const char* stamp) {
     if (app().globalVar)
         app().globalVar->log(exceptionText(QString::fromLocal8Bit(what), QLatin1String(stamp)));
 }
 } // namespace
 
+WireExchange TDevNewPrt::wire() const {
+    return Driver ? WireExchange(Driver->Sdk(), Driver->Handle) : WireExchange(nullptr, nullptr);
+}
+
 int TDevNewPrt::write(const QByteArray& bytes) {
-    if (!Driver || bytes.isEmpty()) return -1;
-    const int rc =
-        Driver->WriteBytes(reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()));
-    return rc == 0 ? 0 : -1;
-}
-
-// One read of up to `capacity` bytes into *reply (up to endByte when given): the count, or -1 when the
-// read failed. It does not wait for a first byte: every read of the protocol follows its own pause or
-// belongs to a read series, which is the printer's time to answer.
-int TDevNewPrt::read(int capacity, QByteArray* reply, int endByte) {
-    reply->clear();
-    if (!Driver) return -1;
-    std::vector<unsigned char> buffer(std::size_t(std::max(capacity, 1)));
-    int count = 0;
-    const int rc = Driver->ReadBytesNow(buffer.data(), capacity, &count, endByte);
-    count = std::clamp(count, 0, capacity);
-    reply->append(reinterpret_cast<const char*>(buffer.data()), count);
-    return rc == 0 ? count : -1;
-}
-
-template <typename T>
-int TDevNewPrt::getKeyNumber(std::uint8_t area, std::uint16_t key, T* value, QByteArray* frame) {
-    *frame = KeyProtocol::getKeyFrame(area, key, sizeof(T));
-    if (write(*frame) != 0) return -1;
-    sleepMs(kKeyPauseMs);
-    QByteArray reply;
-    const int n = read(sizeof(T), &reply);
-    if (n < 0) return -1;
-    if (n < int(sizeof(T))) return 0; // a short reply is no value
-    *value = qFromLittleEndian<T>(reply.constData());
-    return n;
+    return Driver && wire().write(bytes) == 0 ? 0 : -1;
 }
 
 int TDevNewPrt::GetKey1(std::uint8_t area, std::uint16_t key, std::uint8_t* value) {
-    QByteArray frame;
-    const int rc = getKeyNumber(area, key, value, &frame);
-    trace(frame, key, QStringLiteral("Value(FromDev):") + (rc > 0 ? QString::number(*value) : QString()));
+    const int rc = wire().getKeyNumber(area, key, kKeyPauseMs, value);
+    trace(KeyProtocol::getKeyFrame(area, key, 1), key,
+          QStringLiteral("Value(FromDev):") + (rc > 0 ? QString::number(*value) : QString()));
     return rc;
 }
 
 int TDevNewPrt::GetKey2(std::uint8_t area, std::uint16_t key, std::int16_t* value) {
-    QByteArray frame;
-    return getKeyNumber(area, key, value, &frame);
+    return wire().getKeyNumber(area, key, kKeyPauseMs, value);
 }
 
 int TDevNewPrt::GetKey4(std::uint8_t area, std::uint16_t key, std::int32_t* value) {
-    QByteArray frame;
-    return getKeyNumber(area, key, value, &frame);
-}
-
-// The reply is read up to its zero byte; what came behind it is taken without waiting, so its padding is
-// not taken as the answer to the next request.
-int TDevNewPrt::getKeyText(std::uint8_t area, std::uint16_t key, int fieldLength, QByteArray* reply) {
-    if (write(KeyProtocol::getKeyFrame(area, key, std::uint8_t(std::clamp(fieldLength, 0, 255)))) != 0)
-        return -1;
-    sleepMs(kLongPauseMs);
-    const int n = read(kTextCapacity, reply, 0);
-    if (n > 0) {
-        TakeRestOfReply([this](unsigned char* buffer, int capacity,
-                               int* count) { return Driver->ReadBytesNow(buffer, capacity, count); },
-                        reply, kTextCapacity);
-    }
-    return n < 0 ? -1 : n > 0 ? 1 : 0;
+    return wire().getKeyNumber(area, key, kKeyPauseMs, value);
 }
 
 int TDevNewPrt::GetKeyText(std::uint8_t area, std::uint16_t key, int fieldLength, QString* text) {
     QByteArray reply;
-    const int rc = getKeyText(area, key, fieldLength, &reply);
+    const int rc = wire().getKeyText(area, key, fieldLength, kLongPauseMs, kTextCapacity, &reply);
     if (rc > 0) *text = KeyProtocol::textUpToZero(reply);
     return rc;
 }
 
 int TDevNewPrt::GetKeyTextUtf8(std::uint8_t area, std::uint16_t key, int fieldLength, QString* text) {
     QByteArray reply;
-    const int rc = getKeyText(area, key, fieldLength, &reply);
+    const int rc = wire().getKeyText(area, key, fieldLength, kLongPauseMs, kTextCapacity, &reply);
     if (rc > 0) {
         while (reply.endsWith('\0'))
             reply.chop(1);
@@ -127,36 +80,35 @@ int TDevNewPrt::GetKeyTextUtf8(std::uint8_t area, std::uint16_t key, int fieldLe
 }
 
 int TDevNewPrt::GetKeyBlock(std::uint8_t area, std::uint16_t key, int n, unsigned char* buffer) {
-    if (n < 1 || n > 255 || !buffer) return -1;
-    if (write(KeyProtocol::getKeyFrame(area, key, std::uint8_t(n))) != 0) return -1;
-    sleepMs(kLongPauseMs);
+    if (!buffer) return -1;
     QByteArray reply;
-    if (read(n, &reply) != n) return -1;
+    if (wire().getKeyBlock(area, key, n, kLongPauseMs, &reply) != 1) return -1;
     std::copy_n(reply.constData(), n, buffer);
     return 1;
 }
 
 int TDevNewPrt::SetKey1(std::uint8_t area, std::uint16_t key, std::uint8_t value) {
     const QByteArray frame = KeyProtocol::setKeyFrame(area, key, KeyProtocol::littleEndian(value, 1));
-    const int rc = write(frame);
+    const int rc = request(frame);
     trace(frame, key, QStringLiteral("Value(0~19)(ToDev):") + QString::number(value));
     return rc;
 }
 
 int TDevNewPrt::SetKey2(std::uint8_t area, std::uint16_t key, std::int16_t value) {
-    return write(KeyProtocol::setKeyFrame(area, key, KeyProtocol::littleEndian(std::uint16_t(value), 2)));
+    return request(KeyProtocol::setKeyFrame(area, key, KeyProtocol::littleEndian(std::uint16_t(value), 2)));
 }
 
 int TDevNewPrt::SetKey4(std::uint8_t area, std::uint16_t key, std::int32_t value) {
-    return write(KeyProtocol::setKeyFrame(area, key, KeyProtocol::littleEndian(std::uint32_t(value), 4)));
+    return request(KeyProtocol::setKeyFrame(area, key, KeyProtocol::littleEndian(std::uint32_t(value), 4)));
+}
+
+// A setkey is a request: its acknowledgement (read at once or by WaitAck) must not meet an earlier reply.
+int TDevNewPrt::request(const QByteArray& bytes) {
+    return Driver && wire().request(bytes) == 0 ? 0 : -1;
 }
 
 bool TDevNewPrt::setKeyAck(const QByteArray& frame, std::uint16_t key, std::uint8_t* status) {
-    if (write(frame) != 0) return false;
-    sleepMs(kLongPauseMs);
-    QByteArray reply;
-    if (read(kAckSize, &reply) < 0) return false;
-    return KeyProtocol::ackAccepted(reply, key, status);
+    return Driver && wire().setKeyAck(frame, key, kLongPauseMs, status);
 }
 
 bool TDevNewPrt::SetKey1Ack(std::uint8_t area, std::uint16_t key, std::uint8_t value, std::uint8_t* status) {
@@ -188,7 +140,7 @@ bool TDevNewPrt::SetKeyText(std::uint8_t area, std::uint16_t key, const QString&
     return sendGuarded(kErrnoText, [&] {
         const auto field =
             KeyProtocol::textField(text, fieldLength, KeyProtocol::TextCoding::Ansi, lowerCase);
-        return field && write(KeyProtocol::setKeyFrame(area, key, *field)) == 0;
+        return field && request(KeyProtocol::setKeyFrame(area, key, *field)) == 0;
     });
 }
 
@@ -197,7 +149,7 @@ bool TDevNewPrt::SetKeyTextUtf8(std::uint8_t area, std::uint16_t key, const QStr
     return sendGuarded(kErrnoText, [&] {
         const auto field =
             KeyProtocol::textField(text, fieldLength, KeyProtocol::TextCoding::Utf8, lowerCase);
-        return field && write(KeyProtocol::setKeyFrame(area, key, *field)) == 0;
+        return field && request(KeyProtocol::setKeyFrame(area, key, *field)) == 0;
     });
 }
 
@@ -211,7 +163,7 @@ bool TDevNewPrt::SetKeyTextAck(std::uint8_t area, std::uint16_t key, const QStri
 }
 
 bool TDevNewPrt::SetKeyBlock(std::uint8_t area, std::uint16_t key, const QByteArray& block) {
-    return sendGuarded(kErrnoBlock, [&] { return write(KeyProtocol::setKeyFrame(area, key, block)) == 0; });
+    return sendGuarded(kErrnoBlock, [&] { return request(KeyProtocol::setKeyFrame(area, key, block)) == 0; });
 }
 
 bool TDevNewPrt::SetKeyBlockAck(std::uint8_t area, std::uint16_t key, const QByteArray& block,
@@ -220,22 +172,10 @@ bool TDevNewPrt::SetKeyBlockAck(std::uint8_t area, std::uint16_t key, const QByt
                        [&] { return setKeyAck(KeyProtocol::setKeyFrame(area, key, block), key, status); });
 }
 
-// Up to six reads of up to 3 bytes, 50 ms apart, until `expected` bytes came. A failed read counts as
-// a read that brought nothing.
+// Up to six reads of up to 3 bytes, 50 ms apart, until `expected` bytes came; the first waits for its
+// first byte, so a prompt answer costs no pause.
 QByteArray TDevNewPrt::waitBytes(int expected) {
-    QByteArray got;
-    for (int reads = 1;; ++reads) {
-        QByteArray chunk;
-        try {
-            read(kAckSize, &chunk);
-        } catch (const std::exception&) {
-            chunk.clear();
-        }
-        got += chunk;
-        if (got.size() >= expected || reads == kWaitReads) break;
-        sleepMs(kWaitPauseMs);
-    }
-    return got;
+    return Driver ? wire().waitBytes(expected, kWaitReads, kWaitPauseMs, kAckSize) : QByteArray();
 }
 
 bool TDevNewPrt::WaitAck(std::uint16_t key, std::uint8_t* status) {
@@ -258,37 +198,26 @@ template <typename Op> auto TDevNewPrt::aroundOpen(bool openClose, Op op, declty
 
 int TDevNewPrt::DoCommand(const QByteArray& quotedName, bool openClose) {
     return aroundOpen(
-        openClose, [&] { return write(KeyProtocol::doCommand(quotedName)); }, -1);
+        openClose, [&] { return request(KeyProtocol::doCommand(quotedName)); }, -1);
 }
 
 QString TDevNewPrt::GetVal(const QByteArray& quotedName) {
-    if (!quotedName.isEmpty()) {
-        const QByteArray command = KeyProtocol::getValCommand(quotedName);
-        if (IsDebugMode() && app().globalVar)
-            app().globalVar->log(QStringLiteral("Test - GetVal:") + hexDumpSpacedAfter(command));
-        if (write(command) != 0) return {};
-    }
-    sleepMs(kKeyPauseMs);
-    QByteArray reply;
-    int n = read(kGetValCapacity, &reply);
-    if (n == 0) {
-        const int window = IsDebugMode() ? kGetValWindowDebugMs : kGetValWindowMs;
-        const std::uint32_t start = app().clock->tickCount();
-        while (n == 0 && app().clock->tickCount() - start < std::uint32_t(window)) {
-            sleepMs(kGetValRetryMs);
-            n = read(kGetValCapacity, &reply);
-        }
-    }
-    return n > 0 ? KeyProtocol::nonZeroText(reply) : QString();
+    if (!Driver) return {};
+    if (!quotedName.isEmpty() && IsDebugMode() && app().globalVar)
+        app().globalVar->log(QStringLiteral("Test - GetVal:") +
+                             hexDumpSpacedAfter(KeyProtocol::getValCommand(quotedName)));
+    const int window = IsDebugMode() ? kGetValWindowDebugMs : kGetValWindowMs;
+    return KeyProtocol::nonZeroText(
+        wire().getVal(quotedName, kKeyPauseMs, kGetValCapacity, window, kGetValRetryMs));
 }
 
 int TDevNewPrt::SetVal(const QByteArray& quotedName, const QByteArray& value, bool lowerCase) {
-    return write(KeyProtocol::setValCommand(quotedName, value, lowerCase));
+    return request(KeyProtocol::setValCommand(quotedName, value, lowerCase));
 }
 
 QString TDevNewPrt::ReadNow(int capacity) {
     QByteArray reply;
-    return read(capacity, &reply) > 0 ? KeyProtocol::nonZeroText(reply) : QString();
+    return Driver && wire().readNow(capacity, &reply) == 0 ? KeyProtocol::nonZeroText(reply) : QString();
 }
 
 int TDevNewPrt::ResetPrinter(bool openClose) {

@@ -1,27 +1,16 @@
 #pragma once
+#include "device/KeyNumbers.h"
+
 #include <QString>
 #include <cstdint>
 
 // The parameter key protocol over the shared connection (sharedConnection(), its current library and
 // port), for the parameter forms that use single keys over one-shot exchanges. Frames as in
-// KeyProtocol.h. Pauses go through app().clock. GUI thread; one exchange at a time.
+// KeyProtocol.h; requests and reply reads as WireExchange does them (the same code as the printer link's).
+// Pauses go through app().clock. GUI thread; one exchange at a time.
 
-// Keys of these forms.
-namespace SharedKey {
-constexpr std::uint16_t BtName = 104;
-constexpr std::uint16_t BtPin = 105;
-constexpr std::uint16_t SimplePairing = 106;
-constexpr std::uint16_t Density = 203;
-constexpr std::uint16_t PaperType = 206;
-constexpr std::uint16_t FirstPageDistance = 207;
-constexpr std::uint16_t FeedAfterPosition = 208;
-constexpr std::uint16_t FeedAfterCover = 215;
-constexpr std::uint16_t CodePage = 301;
-constexpr std::uint16_t ProtocolType = 312;
-constexpr std::uint16_t SleepTime = 400;
-constexpr std::uint16_t PowerOffTime = 401;
-constexpr std::uint16_t PhotoSensor = 405;
-} // namespace SharedKey
+// Keys of these forms: the one key list (KeyNumbers.h).
+namespace SharedKey = ParamKey;
 
 // Command names of these forms, quoted as on the wire.
 namespace SharedCommand {
@@ -59,7 +48,7 @@ int LibGetKey2(std::uint8_t area, std::uint16_t key, std::int16_t* value);
 int LibGetKey4(std::uint8_t area, std::uint16_t key, std::int32_t* value);
 
 // Over the open port: getkey of `length` bytes; 50 ms; the reply up to its zero byte, then what has
-// already come behind it, without waiting (at most 128 bytes in all). Its non-zero bytes as text in the
+// come behind it (at most 128 bytes in all). Its non-zero bytes as text in the
 // ANSI code page; empty when the write or the read failed.
 QString LibGetKeyText(std::uint8_t area, std::uint16_t key, int length);
 
@@ -80,7 +69,7 @@ KeyTextReply LibGetKeyTextSplit(bool send, bool read, std::uint8_t area, std::ui
 // and report failure. With openRelease they run between LibOpenOrReport and LibRelease.
 // Up to six reads of up to 3 bytes, 50 ms apart, until a byte came: true when exactly one came.
 bool LibWaitStatus(int mode, bool openRelease, std::uint8_t* status = nullptr);
-// Reads and discards pending input without waiting for it (DrainPendingInput): bounded in time and size.
+// Reads and discards pending input (PrinterSdk::DiscardInput): bounded in time and size.
 void LibDrainInput(int mode, bool openRelease);
 // do with the quoted name: 0 written, -1 not (also for a failed open); *done tells the same.
 int LibDoCommand(int mode, const QString& quotedName, bool openRelease, bool* done = nullptr);

@@ -1,18 +1,40 @@
 #include "device/PortTimeouts.h"
 
+#include "base/AppContext.h"
+
 #include <algorithm>
 
+namespace {
+constexpr int kMinReadTimeoutMs = 50;
+constexpr int kMaxReadTimeoutMs = 10000;
+} // namespace
+
+int configuredReadTimeoutMs() {
+    if (!hasApp()) return 0;
+    bool ok = false;
+    const int ms = app()
+                       .readFilesIni(QStringLiteral("Option.ini"), QStringLiteral("Option"),
+                                     QStringLiteral("ReadTimeoutMs"))
+                       .toInt(&ok);
+    return ok && ms >= kMinReadTimeoutMs && ms <= kMaxReadTimeoutMs ? ms : 0;
+}
+
 PortTimeouts defaultTimeouts(PortDescriptor::Kind kind) {
+    PortTimeouts t{0, 500, 50, 30000, 10};
     switch (kind) {
     case PortDescriptor::Kind::Net:
-        return {3000, 500, 50, 30000, 2};
+        t = {3000, 300, 50, 30000, 2};
+        break;
     case PortDescriptor::Kind::Usb:
+        t.readMs = 300;
+        break;
     case PortDescriptor::Kind::Serial:
     case PortDescriptor::Kind::Parallel:
     case PortDescriptor::Kind::Invalid:
         break;
     }
-    return {0, 300, 50, 30000, 10};
+    if (const int configured = configuredReadTimeoutMs()) t.readMs = configured;
+    return t;
 }
 
 ReadRequest blockingRead(const PortTimeouts& t, int endByte) {
@@ -23,4 +45,8 @@ ReadRequest blockingRead(const PortTimeouts& t, int endByte) {
 // within twice that bound.
 ReadRequest pollRead(const PortTimeouts& t, int endByte) {
     return {std::min(t.readMs, kDrainLimitMs), t.pollGapMs, endByte, 0};
+}
+
+ReadRequest settleRead(const PortTimeouts& t) {
+    return {2 * t.readMs + kDrainLimitMs, t.pollGapMs, -1, 2 * t.readMs};
 }

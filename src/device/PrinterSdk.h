@@ -43,9 +43,17 @@ public:
 
     // What has already arrived, without waiting for a first byte: up to capacity bytes, and once bytes
     // came, more while they follow without a pause (the port kind's poll gap); stops after endByte when it
-    // is 0..255. The protocols' own pauses and read series decide how long a reply may take, so their
-    // reads must not wait again. A library without it answers with ReadData / ReadDataEOF.
+    // is 0..255. For read series (after the first read of a series) and drains; a reply itself is read
+    // with ReadData / ReadDataEOF. A library without it answers with ReadData / ReadDataEOF.
     virtual int ReadDataNow(SdkHandle handle, unsigned char* buffer, int capacity, int endByte, int* count);
+
+    // Before a request whose reply will be read: reads and discards what is pending, so a reply that
+    // came after its own read gave up is never taken as this request's answer. When the object's last
+    // ReadData/ReadDataEOF got nothing, that reply may still be on its way: the first read of the discard
+    // waits for it up to twice the read timeout (once: a printer that stays silent is not waited for again
+    // until it answers something). Bounded in time and size (PortTimeouts.h). *discarded gets the byte count.
+    // A library without it discards with ReadDataNow.
+    virtual int DiscardInput(SdkHandle handle, int* discarded);
 
     // ESC library only (NotSupported elsewhere). Pictures are BMP, PNG or JPEG files read as 1-bit
     // raster (dark pixels print; transparent ones are white).

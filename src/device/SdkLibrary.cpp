@@ -1,21 +1,31 @@
 #include "device/SdkLibrary.h"
 
 #include "device/EscImage.h"
+#include "device/PendingInput.h"
 #include "device/PortDescriptor.h"
 #include "device/PortTimeouts.h"
 #include "device/SdkResult.h"
 #include "device/TransportFactory.h"
 #include "lang/AnsiCodec.h"
 
+#include <chrono>
+#include <vector>
+
 namespace {
 constexpr qsizetype kDefinitionPiece = 4096; // under 5 s at 9600 baud
 } // namespace
+
+// Whether a reply may still be on its way (DiscardInput): Owed after a blocking read that got nothing;
+// Silent once a discard waited for it in vain, so a printer that answers nothing costs one extra wait,
+// not one per request; Clear again as soon as a read brings bytes.
+enum class ReplyState { Clear, Owed, Silent };
 
 struct SdkPrinterObject {
     QString model;
     std::mutex io; // one call at a time per object
     std::unique_ptr<Transport> transport;
     PortTimeouts timeouts{};
+    ReplyState reply = ReplyState::Clear;
     QString lastError;
 };
 
@@ -40,6 +50,14 @@ int PrinterSdk::PrintTextS(SdkHandle, const QString&) {
 }
 QString PrinterSdk::lastErrorOf(SdkHandle) const {
     return {};
+}
+
+int PrinterSdk::DiscardInput(SdkHandle handle, int* discarded) {
+    const int n = DrainPendingInput([&](unsigned char* buffer, int capacity, int* count) {
+        return ReadDataNow(handle, buffer, capacity, -1, count);
+    });
+    if (discarded) *discarded = n;
+    return SdkResult::Ok;
 }
 
 int PrinterSdk::ReadDataNow(SdkHandle handle, unsigned char* buffer, int capacity, int endByte, int* count) {
@@ -91,6 +109,7 @@ int SdkLibrary::PortOpen(SdkHandle handle, const QString& descriptor) {
     PortDescriptor d;
     if (!parsePortDescriptor(descriptor, &d, &object->lastError)) return SdkResult::BadDescriptor;
     object->timeouts = defaultTimeouts(d.kind);
+    object->reply = ReplyState::Clear;
     object->transport = makeTransport(d, object->timeouts);
     if (!object->transport) {
         object->lastError = QStringLiteral("no transport for %1").arg(descriptor);
@@ -139,6 +158,42 @@ int SdkLibrary::read(SdkHandle handle, unsigned char* buffer, int capacity, int 
     const int rc = object->transport->read(buffer, static_cast<std::size_t>(capacity), request, &got);
     *count = static_cast<int>(got);
     if (rc != SdkResult::Ok) object->lastError = object->transport->lastError();
+    // A read that timed out may have a reply still on its way; one that failed says the port is gone.
+    if (got > 0)
+        object->reply = ReplyState::Clear;
+    else if (!poll && rc == SdkResult::Ok && object->reply == ReplyState::Clear)
+        object->reply = ReplyState::Owed;
+    return rc;
+}
+
+int SdkLibrary::DiscardInput(SdkHandle handle, int* discarded) {
+    if (discarded) *discarded = 0;
+    const auto object = find(handle);
+    if (!object) return SdkResult::BadHandle;
+    std::lock_guard io(object->io);
+    if (!object->transport || !object->transport->isOpen()) return SdkResult::NotOpen;
+    std::vector<unsigned char> piece(kDrainPieceBytes);
+    int total = 0;
+    int rc = SdkResult::Ok;
+    bool settle = object->reply == ReplyState::Owed;
+    const auto start = std::chrono::steady_clock::now();
+    while (total < kDrainLimitBytes) {
+        const ReadRequest request = settle ? settleRead(object->timeouts) : pollRead(object->timeouts, -1);
+        std::size_t got = 0;
+        const std::size_t room = std::size_t(std::min(kDrainPieceBytes, kDrainLimitBytes - total));
+        rc = object->transport->read(piece.data(), room, request, &got);
+        if (settle) object->reply = got > 0 ? ReplyState::Clear : ReplyState::Silent;
+        settle = false;
+        total += int(got);
+        if (rc != SdkResult::Ok) {
+            object->lastError = object->transport->lastError();
+            break;
+        }
+        if (got == 0 || std::chrono::steady_clock::now() - start >=
+                            std::chrono::milliseconds(2 * object->timeouts.readMs + kDrainLimitMs))
+            break;
+    }
+    if (discarded) *discarded = total;
     return rc;
 }
 

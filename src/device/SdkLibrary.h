@@ -21,6 +21,7 @@ public:
     int ReadDataEOF(SdkHandle handle, unsigned char* buffer, int offset, int capacity, unsigned char reserved,
                     unsigned char endByte, int* count) override;
     int ReadDataNow(SdkHandle handle, unsigned char* buffer, int capacity, int endByte, int* count) override;
+    int DiscardInput(SdkHandle handle, int* discarded) override;
 
     int SetAlign(SdkHandle handle, int alignment) override;
     int DefineNVImage(SdkHandle handle, const QString& file, std::uint16_t key1, std::uint8_t key2) override;

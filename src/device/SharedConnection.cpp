@@ -53,8 +53,8 @@ int SharedConnection::LibCreate(Lib lib, const QString& sdkModelName) {
 }
 
 int SharedConnection::LibDestroy(Lib lib) {
-    if (lib == Tspl) ComPortOpen = 0;
-    if (lib == current()) HeldOpen = 0;
+    if (lib == Tspl) ComPortOpen = false;
+    if (lib == current()) HeldOpen = false;
     if (!handles_[lib]) return SdkResult::BadHandle;
     return sdk(lib)->PrinterDestroy(&handles_[lib]);
 }
@@ -77,12 +77,12 @@ int SharedConnection::LibOpen(Lib lib, const QString& descriptor) {
         sdk(lib)->PortClose(handle);
         rc = sdk(lib)->PortOpen(handle, descriptor);
     }
-    if (serial) ComPortOpen = rc == 0 ? -1 : 0;
+    if (serial) ComPortOpen = rc == 0;
     return rc;
 }
 
 int SharedConnection::LibClose(Lib lib) {
-    if (lib == Tspl) ComPortOpen = 0;
+    if (lib == Tspl) ComPortOpen = false;
     return sdk(lib)->PortClose(handles_[lib]);
 }
 
@@ -125,7 +125,7 @@ Status SharedConnection::openFailure(Lib lib, int rc, Status::Form form) const {
 }
 
 Status SharedConnection::LibTryOpen() {
-    LastResult = LibOpen(app().g.current.port);
+    LastResult = LibOpen(Port);
     if (LastResult == 0 || LastResult == SdkResult::AlreadyOpen) return Status::success();
     return openFailure(current(), LastResult);
 }
@@ -143,9 +143,9 @@ void SharedConnection::LibRelease() {
 
 Status SharedConnection::LibTryHoldOpen() {
     if (HeldOpen) return Status::success();
-    LastResult = LibOpen(app().g.current.port);
+    LastResult = LibOpen(Port);
     if (LastResult != 0) return openFailure(current(), LastResult);
-    HeldOpen = -1;
+    HeldOpen = true;
     return Status::success();
 }
 
@@ -158,7 +158,7 @@ bool SharedConnection::LibHoldOpen() {
 void SharedConnection::LibEndHold() {
     if (!HeldOpen) return;
     LibClose();
-    HeldOpen = 0;
+    HeldOpen = false;
 }
 
 SharedConnection& sharedConnection() {
@@ -174,6 +174,7 @@ SharedConnection* installSharedConnection(SharedConnection* connection) {
 
 int BindSelectedPrinter(TDevNewPrt& link, SharedConnection& shared, const QString& portKind) {
     const CurrentPrinter& current = app().g.current;
+    shared.Port = current.port;
     link.PortKind = portKind;
     link.PortTypeNo = TDevNewPrt::PortTypeOf(portKind);
     const int rc = shared.LibCreate(current.sdkModel);

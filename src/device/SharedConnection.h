@@ -1,5 +1,6 @@
 #pragma once
 #include "device/SdkLibrary.h"
+#include "device/WireExchange.h"
 #include "diag/Status.h"
 
 #include <QString>
@@ -8,7 +9,7 @@ class TDevNewPrt;
 
 // The shared connection: one printer object per SDK library and the Lib... operations over them. The
 // dispatching forms pick the library by app().g.current.language (0 ESC, 3 CPCL, else TSPL) and the
-// composite ones use app().g.current.port. Results: the library's codes (SdkResult.h), -6 when no
+// composite ones open Port. Results: the library's codes (SdkResult.h), -6 when no
 // printer object exists. Not thread-safe; one exchange at a time (the vector font thread included).
 //
 // Decisions where the system leaves a choice:
@@ -38,8 +39,8 @@ public:
     int LibWrite(Lib lib, const unsigned char* data, int count);
     int LibRead(Lib lib, unsigned char* buffer, int capacity, int* count);
     int LibReadUntilIdle(Lib lib, unsigned char* buffer, int capacity, int* count, unsigned char endByte);
-    // ReadDataNow: no wait for a first byte (endByte -1 none). The protocols' reads after their own pauses
-    // and within their read series use it; LibRead keeps the library's read timeout.
+    // ReadDataNow: no wait for a first byte (endByte -1 none), for read series and drains; a reply is read
+    // with LibRead / LibReadUntilIdle (or WireExchange), which wait for its first byte.
     int LibReadNow(Lib lib, unsigned char* buffer, int capacity, int* count, int endByte = -1);
     // Up to attempts reads for the count - received missing bytes, pausing (app().clock) between them;
     // stops when count bytes came or a read failed. Returns the last read's result.
@@ -65,7 +66,7 @@ public:
         return LibReadRetry(current(), buffer, count, received, pauseMs, attempts);
     }
 
-    // Composite operations over app().g.current.port. The Try… forms show nothing: a failure comes back
+    // Composite operations over Port. The Try… forms show nothing: a failure comes back
     // as the open failure (OpenFailure) with the library's reason; the others report it (Report).
     // LibOpen into LastResult; 0 or 5 is success.
     Status LibTryOpen();
@@ -79,6 +80,10 @@ public:
     // LibClose and clear HeldOpen when it is set.
     void LibEndHold();
 
+    // The exchanges (WireExchange) over the library's printer object.
+    WireExchange wire(Lib lib) const { return WireExchange(sdk(lib), handles_[lib]); }
+    WireExchange wire() const { return wire(current()); }
+
     // The library's handle for an open through the printer link: re-created when it was destroyed.
     SdkHandle handleForOpen(Lib lib);
     QString lastSdkModel(Lib lib) const { return models_[lib]; }
@@ -91,9 +96,12 @@ public:
     // The open failure of result rc on the library (OpenFailure), with the library's reason (none for -6).
     Status openFailure(Lib lib, int rc, Status::Form form = Status::Form::TextColonCode) const;
 
+    // The port descriptor of the selected printer (set by BindSelectedPrinter; "USB" until then): every
+    // open of the selected printer's port takes it from here.
+    QString Port = QStringLiteral("USB");
     int LastResult = -1;
-    int HeldOpen = 0;    // -1 while LibHoldOpen keeps the port open
-    int ComPortOpen = 0; // TSPL only: -1 while a serial port opened through it is open
+    bool HeldOpen = false;    // while LibHoldOpen keeps the port open
+    bool ComPortOpen = false; // TSPL only: while a serial port opened through it is open
 
 private:
     static Lib current();
@@ -107,10 +115,11 @@ private:
 SharedConnection& sharedConnection();
 SharedConnection* installSharedConnection(SharedConnection* connection);
 
-// Binds the selected printer (run by the selection handler after it set app().g.current): the link's
-// port kind and type, LibCreate with app().g.current.sdkModel (its result is returned; the binding goes
-// on when it fails, and the caller reports it), a new driver for the command language with the model
-// names, the link's descriptor and the shared handle. Neither closes nor opens a port.
+// Binds the selected printer (run by the selection handler after it set app().g.current): the shared
+// connection's Port, the link's port kind and type, LibCreate with app().g.current.sdkModel (its result is
+// returned; the binding goes on when it fails, and the caller reports it), a new driver for the command
+// language with the model names, the link's descriptor and the shared handle. Neither closes nor opens a
+// port.
 int BindSelectedPrinter(TDevNewPrt& link, SharedConnection& shared, const QString& portKind);
 
 // Connection test of the printer manager and the main window: opens the descriptor with the current

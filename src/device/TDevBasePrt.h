@@ -1,4 +1,5 @@
 #pragma once
+#include "device/KeyNumbers.h"
 #include "device/PrinterSdk.h"
 #include "device/TDevData.h"
 
@@ -51,45 +52,46 @@ public:
     const QByteArray UtilResetWifi{"R-REST_WIFI"};
     const QByteArray UtilResetBt{"R-REST_BT"};
 
-    // Parameter keys the forms take from the driver, in their fixed order (width in bytes; "text n" a
-    // zero-padded text field of n bytes).
-    const std::uint16_t KeyBtName = 104;            // text 31 (parameter form)
-    const std::uint16_t KeyBtPassword = 105;        // text 31 or 32
-    const std::uint16_t KeySimplePairing = 106;     // 1
-    const std::uint16_t KeyBtMac = 107;             // 6
-    const std::uint16_t KeyBtApplet = 115;          // 1
-    const std::uint16_t KeyBtNameBt = 116;          // text 32 (Bluetooth form)
-    const std::uint16_t KeyBtMultiLink = 118;       // 1
-    const std::uint16_t KeyBtServiceMask = 119;     // text 8
-    const std::uint16_t KeyWifiState = 120;         // 1: state and mode
-    const std::uint16_t KeyStaAuth = 121;           // 1
-    const std::uint16_t KeyApNeedsPassword = 121;   // 1
-    const std::uint16_t KeyApAuth = 121;            // 1
-    const std::uint16_t KeyApName = 122;            // text 32
-    const std::uint16_t KeyApPassword = 123;        // text 32
-    const std::uint16_t KeyStaName = 124;           // text 32
+    // Parameter keys the forms take from the driver, in their fixed order (KeyNumbers.h).
+    const std::uint16_t KeyBtName = ParamKey::BtName;
+    const std::uint16_t KeyBtPassword = ParamKey::BtPin;
+    const std::uint16_t KeySimplePairing = ParamKey::SimplePairing;
+    const std::uint16_t KeyBtMac = ParamKey::BtMac;
+    const std::uint16_t KeyBtApplet = ParamKey::BtApplet;
+    const std::uint16_t KeyBtNameBt = ParamKey::BtNameBt;
+    const std::uint16_t KeyBtMultiLink = ParamKey::BtMultiLink;
+    const std::uint16_t KeyBtServiceMask = ParamKey::BtServiceMask;
+    const std::uint16_t KeyWifiState = ParamKey::WifiState;
+    const std::uint16_t KeyStaAuth = ParamKey::WifiAuth;
+    const std::uint16_t KeyApNeedsPassword = ParamKey::WifiAuth;
+    const std::uint16_t KeyApAuth = ParamKey::WifiAuth;
+    const std::uint16_t KeyApName = ParamKey::ApName;
+    const std::uint16_t KeyApPassword = ParamKey::ApPassword;
+    const std::uint16_t KeyStaName = ParamKey::StaName;
     const QByteArray NameWifiName{"\"wifi_name\""}; // a getval name kept among the keys
-    const std::uint16_t KeyStaPassword = 125;       // text 32
-    const std::uint16_t KeyApIp = 128;              // 4
-    const std::uint16_t KeyStaIp = 129;             // 4
-    const std::uint16_t KeyStaDhcp = 130;           // 1
-    const std::uint16_t KeyStaGateway = 133;        // 4
-    const std::uint16_t KeyBtState = 138;           // 1
-    const std::uint16_t KeyPrintSpeed = 202;        // 1
-    const std::uint16_t KeyPaperType = 206;         // 1
-    const std::uint16_t KeyDensity = 203;           // 1
-    const std::uint16_t KeyFirstPageDistance = 207; // 2: millimetres x 8
-    const std::uint16_t KeyFeedAfterPosition = 208; // 2: millimetres x 8
-    const std::uint16_t KeyFeedAfterCover = 215;    // 1
-    const std::uint16_t KeyBlackMark = 230;         // 1
-    const std::uint16_t KeyFeedAfterPowerOn = 234;  // 1
-    const std::uint16_t KeyCodePage = 301;          // 1
-    const std::uint16_t KeyProtocolType = 312;      // 1: 0 CPCL utility style, 1 ESC style (ProtocolType)
-    const std::uint16_t KeySleepTime = 400;         // 4
-    const std::uint16_t KeyPowerOffTime = 401;      // 4
+    const std::uint16_t KeyStaPassword = ParamKey::StaPassword;
+    const std::uint16_t KeyApIp = ParamKey::ApIp;
+    const std::uint16_t KeyStaIp = ParamKey::StaIp;
+    const std::uint16_t KeyStaDhcp = ParamKey::StaDhcp;
+    const std::uint16_t KeyStaGateway = ParamKey::StaGateway;
+    const std::uint16_t KeyBtState = ParamKey::BtState;
+    const std::uint16_t KeyPrintSpeed = ParamKey::PrintSpeed;
+    const std::uint16_t KeyPaperType = ParamKey::PaperType;
+    const std::uint16_t KeyDensity = ParamKey::Density;
+    const std::uint16_t KeyFirstPageDistance = ParamKey::FirstPageDistance;
+    const std::uint16_t KeyFeedAfterPosition = ParamKey::FeedAfterPosition;
+    const std::uint16_t KeyFeedAfterCover = ParamKey::FeedAfterCover;
+    const std::uint16_t KeyBlackMark = ParamKey::BlackMark;
+    const std::uint16_t KeyFeedAfterPowerOn = ParamKey::FeedAfterPowerOn;
+    const std::uint16_t KeyCodePage = ParamKey::CodePage;
+    const std::uint16_t KeyProtocolType = ParamKey::ProtocolType; // ProtocolType's source
+    const std::uint16_t KeySleepTime = ParamKey::SleepTime;
+    const std::uint16_t KeyPowerOffTime = ParamKey::PowerOffTime;
 
     // The library's reason for the last failure on Handle (empty without a library or a handle).
     QString LastError() const;
+    // The class's library (not owned; null for the abstract driver).
+    PrinterSdk* Sdk() const { return sdk_; }
 
     // The CPCL utility block of a utility name (UtilSelfPrint, UtilResetWifi, UtilResetBt).
     QByteArray UtilityBlock(const QByteArray& utilityName) const;

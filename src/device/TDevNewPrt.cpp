@@ -1,7 +1,6 @@
 #include "device/TDevNewPrt.h"
 
 #include "base/AppContext.h"
-#include "device/PendingInput.h"
 #include "device/SdkResult.h"
 #include "diag/Reporter.h"
 
@@ -20,7 +19,7 @@ Status TDevNewPrt::TryOpen() {
     if (Driver && handleSource_) Driver->SetHandle(handleSource_());
     LastOpenResult = Driver ? Driver->OpenPort(PortDescriptor) : ToolResult::NoPrinter;
     if (LastOpenResult == 0) {
-        IsOpen = -1;
+        IsOpen = true;
         return Status::success();
     }
     return OpenFailure(LastOpenResult,
@@ -38,14 +37,11 @@ bool TDevNewPrt::Open(bool showError, QString* failureText) {
 void TDevNewPrt::Close() {
     if (!IsOpen) return;
     if (Driver) Driver->ClosePort();
-    IsOpen = 0;
+    IsOpen = false;
 }
 
 void TDevNewPrt::DrainInput() {
-    if (!Driver) return;
-    DrainPendingInput([this](unsigned char* buffer, int capacity, int* count) {
-        return Driver->ReadBytesNow(buffer, capacity, count);
-    });
+    if (Driver) wire().discard();
 }
 
 int TDevNewPrt::PortTypeOf(const QString& portKind) {

@@ -2,6 +2,7 @@
 #include "device/OpenFailure.h"
 #include "device/SdkLibrary.h"
 #include "device/TDevBasePrt.h"
+#include "device/WireExchange.h"
 #include "diag/Status.h"
 
 #include <QString>
@@ -26,13 +27,16 @@ public:
     bool OpenOrReport() { return Open(true); }
     // ClosePort and clear IsOpen when IsOpen is set; nothing otherwise.
     void Close();
-    // Reads and discards pending input without waiting for it (DrainPendingInput): one empty read ends
-    // it, and it is bounded in time and size.
+    // Reads and discards pending input (PrinterSdk::DiscardInput): without waiting, unless the last
+    // reply read got nothing and may still come; bounded in time and size.
     void DrainInput();
     // "USB" 1, "COM" 2, "LPT" 3, "NET" 4 (exact case), anything else 0.
     static int PortTypeOf(const QString& portKind);
 
-    // --- Parameter key protocol (KeyProtocolLink.cpp). The caller opens (OpenOrReport) and closes the
+    // --- Parameter key protocol (KeyProtocolLink.cpp over WireExchange, which says how every request
+    // discards what is pending and how every reply is read: its first byte waited for up to the port's
+    // read timeout after the pause, then to its length, end byte or a quiet gap). The caller opens
+    // (OpenOrReport) and closes the
     // port, except for the operations with an openClose flag: when set they Open with the error box
     // before and Close after, whether or not the write succeeded; a failed open sends nothing. Pauses go
     // through app().clock. Without a driver every write fails.
@@ -43,7 +47,7 @@ public:
     int GetKey2(std::uint8_t area, std::uint16_t key, std::int16_t* value);
     int GetKey4(std::uint8_t area, std::uint16_t key, std::int32_t* value);
     // getkey of a text field (8, 31 or 32 bytes), 100 ms, the reply up to its zero byte and what has
-    // already come behind it (at most 256 bytes), without a further wait. Result 1 with *text set, 0 when
+    // come behind it (at most 256 bytes). Result 1 with *text set, 0 when
     // nothing came, -1 when the write or the read failed. GetKeyText: the bytes before the first zero in
     // the ANSI code page; GetKeyTextUtf8: the reply without its zero padding, as UTF-8. Invalid bytes are
     // kept (AnsiCodec), so SetKeyText of the same text writes the same bytes.
@@ -78,7 +82,8 @@ public:
     bool SetKeyBlockAck(std::uint8_t area, std::uint16_t key, const QByteArray& block,
                         std::uint8_t* status = nullptr);
 
-    // After a setkey without acknowledgement: up to 6 reads of up to 3 bytes, 50 ms apart, until 3 came.
+    // After a setkey without acknowledgement: up to 6 reads of up to 3 bytes, 50 ms apart, until 3 came;
+    // the first waits for its first byte up to the read timeout, so a prompt answer costs no pause.
     // True when exactly 3 came and they acknowledge `key`; *status gets the third byte.
     bool WaitAck(std::uint16_t key, std::uint8_t* status = nullptr);
     // After "save_param_zone": the same loop for 1 byte; true when exactly one came (*status gets it).
@@ -128,7 +133,7 @@ public:
     std::unique_ptr<TDevBasePrt> Driver;
     int PortTypeNo = 1;
     QString PortKind;
-    int IsOpen = 0; // -1 while this link holds the port open
+    bool IsOpen = false; // while this link holds the port open
     QString PortDescriptor = QStringLiteral("USB");
     int LastOpenResult = 0;
 
@@ -137,11 +142,10 @@ private:
     std::function<SdkHandle()> handleSource_;
     std::function<int(const QString&)> permissionSource_;
 
-    // Key protocol helpers (KeyProtocolLink.cpp).
+    // Key protocol helpers (KeyProtocolLink.cpp): the driver's printer object through WireExchange.
+    WireExchange wire() const;
     int write(const QByteArray& bytes);
-    int read(int capacity, QByteArray* reply, int endByte = -1);
-    template <typename T> int getKeyNumber(std::uint8_t area, std::uint16_t key, T* value, QByteArray* frame);
-    int getKeyText(std::uint8_t area, std::uint16_t key, int fieldLength, QByteArray* reply);
+    int request(const QByteArray& bytes);
     bool setKeyAck(const QByteArray& frame, std::uint16_t key, std::uint8_t* status);
     bool sendGuarded(const char* stamp, const std::function<bool()>& send);
     QByteArray waitBytes(int expected);

@@ -25,7 +25,6 @@ constexpr int kParameterWaitMs = 50;    // after each "font_download" / "ota" pa
 constexpr int kReplyPauseMs = 150, kReplyReads = 5;
 constexpr int kLongReplyPauseMs = 500, kLongReplyReads = 30;
 constexpr int kVectorEndWaitMs = 1000; // the printer files the font before it lists it
-constexpr int kDrainLimit = 64 * 1024; // a printer that never stops talking does not hold the start
 
 const char* const kPrintAfterText = "Print test text.\r\n\r\n\r\n";
 
@@ -39,7 +38,7 @@ PacketJob::Options PacketJob::Options::current(Kind kind) {
     o.kind = kind;
     o.model = app().g.current.model;
     o.sdkModel = app().g.current.sdkModel;
-    o.port = app().g.current.port;
+    o.port = sharedConnection().Port;
     return o;
 }
 
@@ -155,13 +154,8 @@ Status PacketJob::startParameterPackets() {
     if (rc != 0 && rc != SdkResult::AlreadyOpen) return fail(Error::OpenPort, shared_.openFailure(l, rc));
     open_ = true;
     // What the printer still had to say would be taken for the first packet's reply.
-    if (!(options_.kind == Kind::Firmware && options_.sdkModel == QLatin1String("KV-RK25"))) {
-        for (int drained = 0; drained < kDrainLimit; ++drained) {
-            unsigned char byte = 0;
-            int count = 0;
-            if (shared_.LibReadNow(l, &byte, 1, &count) != 0 || count <= 0) break;
-        }
-    }
+    if (!(options_.kind == Kind::Firmware && options_.sdkModel == QLatin1String("KV-RK25")))
+        shared_.wire(l).discard();
     if (options_.kind == Kind::Firmware && options_.wifiModule &&
         options_.model == QLatin1String("KV-RK10")) {
         CmdDoOpen(QStringLiteral("\"wifi_enter_ota\""));

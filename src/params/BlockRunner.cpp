@@ -39,7 +39,7 @@ BlockRunner::ReadOutcome BlockRunner::read() {
             out.status = Status::failureWithCode(QStringLiteral("_Err_CreatePrinter"), created);
             return out;
         }
-        const int opened = shared.LibOpen(lib, app().g.current.port);
+        const int opened = shared.LibOpen(lib, shared.Port);
         if (opened != 0) {
             out.openFailed = true;
             out.status = shared.openFailure(lib, opened);
@@ -47,11 +47,7 @@ BlockRunner::ReadOutcome BlockRunner::read() {
         }
         if (onOpened) onOpened();
     }
-    if (s.drainBeforeRead) {
-        unsigned char pending[256];
-        int count = 0;
-        shared.LibRead(lib, pending, int(sizeof pending), &count);
-    }
+    if (s.drainBeforeRead) shared.wire(lib).discard(); // never waits for a first byte
     if (s.fontQuery) {
         // A port that does not open is reported, and the block is read all the same.
         if (shared.LibOpenOrReport()) {

@@ -3,7 +3,6 @@
 #include "base/AppContext.h"
 #include "base/Clock.h"
 #include "device/CommandHelpers.h"
-#include "device/PendingInput.h"
 #include "device/SharedConnection.h"
 
 namespace {
@@ -19,9 +18,7 @@ const QString kRfidPrint = QStringLiteral("\"rfid_print\"");
 const QString kRfidWr = QStringLiteral("\"rfid_wr\"");
 
 void drain() {
-    DrainPendingInput([](unsigned char* buffer, int capacity, int* count) {
-        return sharedConnection().LibReadNow(buffer, capacity, count);
-    });
+    sharedConnection().wire().discard();
 }
 
 bool write(const QByteArray& bytes) {

@@ -11,7 +11,7 @@
 namespace {
 constexpr SharedConnection::Lib kLib = SharedConnection::Tspl;
 constexpr int kQueryPauseMs = 300;
-constexpr int kListBytes = 1024;
+constexpr int kListBytes = 64 * 1024; // a longer list is refused, never read in part
 constexpr int kSpaceBytes = 16;
 constexpr int kSpacePauseMs = 100;
 constexpr int kSpaceAttempts = 2;
@@ -25,7 +25,7 @@ Status StoredFilesStore::open(OpenText text) {
     SharedConnection& c = sharedConnection();
     // The TSPL library serves this printer whatever its command language: its object is made on demand.
     if (!c.LibHandle(kLib) && c.lastSdkModel(kLib).isEmpty()) c.LibCreate(kLib, app().g.current.sdkModel);
-    c.LastResult = c.LibOpen(kLib, app().g.current.port);
+    c.LastResult = c.LibOpen(kLib, c.Port);
     if (c.LastResult == 0 || c.LastResult == SdkResult::AlreadyOpen) return Status::success();
     return text == OpenText::Plain ? c.openFailure(kLib, c.LastResult, Status::Form::Text)
                                    : c.openFailure(kLib, c.LastResult);
@@ -35,7 +35,7 @@ void StoredFilesStore::close() {
     sharedConnection().LibClose(kLib);
 }
 
-Status StoredFilesStore::write(const QByteArray& bytes) {
+Status StoredFilesStore::write(QByteArrayView bytes) {
     SharedConnection& c = sharedConnection();
     c.LastResult =
         c.LibWrite(kLib, reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()));
@@ -49,15 +49,24 @@ StoredFilesStore::Listing StoredFilesStore::refresh(FileMemory m) {
     out.status = open();
     if (!out.status) return out;
     SharedConnection& c = sharedConnection();
-    write(StoredFiles::listQuery(m));
+    // Each query is a request: what an earlier exchange left unread is discarded first, so a reply is
+    // never taken for the next query's answer.
+    c.LastResult = c.wire(kLib).request(StoredFiles::listQuery(m));
     app().clock->sleep(kQueryPauseMs);
-    unsigned char list[kListBytes] = {};
-    int count = 0;
-    c.LibReadUntilIdle(kLib, list, kListBytes, &count, '\r');
-    out.names = StoredFiles::parseList(
-        QByteArray(reinterpret_cast<const char*>(list), std::clamp(count, 0, kListBytes)));
+    QByteArray list;
+    c.LastResult = c.wire(kLib).readReply(kListBytes, '\r', &list);
+    if (list.isEmpty() || (list.size() == kListBytes && !list.endsWith('\r'))) {
+        out.status =
+            Status::failure(QStringLiteral("_Err_ReadData"), {}, c.LastResult)
+                .withDetail(list.isEmpty()
+                                ? QStringLiteral("the printer sent no file list")
+                                : QStringLiteral("the file list is longer than %1 bytes").arg(kListBytes));
+        c.wire(kLib).discard();
+        return out;
+    }
+    out.names = StoredFiles::parseList(list);
 
-    write(StoredFiles::spaceQuery());
+    c.LastResult = c.wire(kLib).request(StoredFiles::spaceQuery());
     app().clock->sleep(kQueryPauseMs);
     unsigned char space[kSpaceBytes] = {};
     int received = 0;
@@ -107,7 +116,7 @@ Status StoredFilesStore::download(const QStringList& paths, FileMemory m, const 
             return withPath(QStringLiteral("_Err_WriteData"), path, sharedConnection().LastResult);
         for (qint64 sent = 0; sent < content.size();) {
             const qint64 piece = std::min<qint64>(StoredFiles::kPieceBytes, content.size() - sent);
-            const Status s = write(content.mid(sent, piece));
+            const Status s = write(QByteArrayView(content).sliced(sent, piece));
             if (!s) return withPath(QStringLiteral("_Err_WriteData"), path, s.code).withDetail(s.detail);
             sent += piece;
             if (progress) progress(path, sent, content.size());

@@ -20,12 +20,13 @@ public:
     void close();
 
     struct Listing {
-        Status status;                           // a failed open: nothing else happened
+        Status status;                           // a failed open, or no list read: nothing else happened
         QList<QByteArray> names;                 // as listed, empty pieces included
         std::optional<StoredFiles::Space> space; // nullopt: a short reply ("_Err_ReadData" to show)
     };
-    // The list query, 300 ms, the list read to its CR; the space query, 300 ms, 16 bytes in up to two
-    // reads 100 ms apart.
+    // The list query, 300 ms, the list read to its CR (whole: a list that brings nothing, or more than
+    // 64 KiB without its CR, is "_Err_ReadData" and the rest is discarded); the space query, 300 ms, 16
+    // bytes in up to two reads 100 ms apart.
     Listing refresh(FileMemory m);
 
     // RUN / KILL of one listed name: refused with "FormTempletManage_NameRefused" (nothing sent) when the
@@ -44,5 +45,5 @@ public:
     Status download(const QStringList& paths, FileMemory m, const Progress& progress = {});
 
 private:
-    Status write(const QByteArray& bytes);
+    Status write(QByteArrayView bytes);
 };

@@ -1,4 +1,6 @@
 #pragma once
+#include "device/KeyNumbers.h"
+
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -10,8 +12,9 @@ struct ModelCapabilities;
 // write. Pure data and functions; thread-safe.
 
 namespace BtKey {
-constexpr std::uint16_t State = 138, Name = 116, Pin = 105, SimplePairing = 106, Applet = 115,
-                        MultiLink = 118;
+constexpr std::uint16_t State = ParamKey::BtState, Name = ParamKey::BtNameBt, Pin = ParamKey::BtPin,
+                        SimplePairing = ParamKey::SimplePairing, Applet = ParamKey::BtApplet,
+                        MultiLink = ParamKey::BtMultiLink;
 constexpr int TextField = 32; // the name's field, and the field the PIN is read with
 constexpr int NameMax = 30;   // characters of the name
 constexpr int PinLength = 4;  // digits of the PIN (also its field when written)

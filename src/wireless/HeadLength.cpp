@@ -24,7 +24,7 @@ QString metresText(std::int64_t count, bool twoDecimals) {
 
 Status read(const QString& model, QString* text, std::int64_t* count) {
     SharedConnection& shared = sharedConnection();
-    const bool held = shared.HeldOpen != 0;
+    const bool held = shared.HeldOpen;
     if (const Status opened = shared.LibTryHoldOpen(); !opened) return opened;
     const QString reply = CmdGetVal(QStringLiteral("\"mileage\""));
     if (!held) shared.LibEndHold();

@@ -1,4 +1,5 @@
 #pragma once
+#include "device/KeyNumbers.h"
 #include "device/TDevData.h"
 
 #include <QByteArray>
@@ -20,8 +21,11 @@ enum class WifiMode { Station, AccessPoint };
 
 // The parameter keys of the module.
 namespace WifiKey {
-constexpr std::uint16_t Mac = 113, State = 120, Auth = 121, ApName = 122, ApPassword = 123, StaName = 124,
-                        StaPassword = 125, ApIp = 128, StaIp = 129, StaDhcp = 130, StaGateway = 133;
+constexpr std::uint16_t Mac = ParamKey::WifiMac, State = ParamKey::WifiState, Auth = ParamKey::WifiAuth,
+                        ApName = ParamKey::ApName, ApPassword = ParamKey::ApPassword,
+                        StaName = ParamKey::StaName, StaPassword = ParamKey::StaPassword,
+                        ApIp = ParamKey::ApIp, StaIp = ParamKey::StaIp, StaDhcp = ParamKey::StaDhcp,
+                        StaGateway = ParamKey::StaGateway;
 constexpr int TextField = 32; // a text key's field: the text's bytes, then zeros
 } // namespace WifiKey
 

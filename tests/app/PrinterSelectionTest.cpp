@@ -168,8 +168,11 @@ TEST_F(Selection, KeyProtocolSelfTestSendsNothingAfterFourFailedReads) {
     const QByteArray frame =
         QByteArray("\x1B\x1C\x26\x20\x56\x31\x20", 7) + "getkey\r\n" + QByteArray::fromHex("01 38 01 01");
     EXPECT_EQ(printer.received(), frame.repeated(4));
-    // Four reads, each 50 ms after its frame, the attempts 100 ms apart.
-    EXPECT_EQ(failing.requests.size(), 4u);
+    // Four reads, each 50 ms after its frame, the attempts 100 ms apart; before each frame what is pending
+    // is discarded without waiting.
+    ASSERT_EQ(failing.requests.size(), 8u);
+    for (std::size_t i = 0; i < failing.requests.size(); ++i)
+        EXPECT_EQ(failing.requests[i].firstByteMs == 0, i % 2 == 0) << i;
     EXPECT_EQ(clock.tickCount() - start, 4 * 50 + 3 * 100u);
     EXPECT_EQ(link.IsOpen, 0);
     EXPECT_TRUE(prompts.boxes.empty());

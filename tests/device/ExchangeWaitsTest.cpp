@@ -1,64 +1,28 @@
-// What each exchange costs, on the virtual clock: against a silent and against a responsive printer an
-// exchange takes the protocol's own pauses and read series, not the port's read timeout on top; and
-// discarding pending input ends however long a printer keeps sending.
-#include "BlockHandler.h"
-#include "DeviceTestSupport.h"
+// What each exchange costs, on the virtual clock: a responsive printer costs the protocol's own pauses and
+// nothing more (its reply is there when the read starts); a silent one the pauses plus one read timeout
+// for each read that waits for a reply's first byte; and discarding pending input ends however long a
+// printer keeps sending.
+#include "WaitRig.h"
 #include "device/BlockExchange.h"
 #include "device/CommandHelpers.h"
 #include "device/KeyProtocolShared.h"
 #include "device/PortTimeouts.h"
-#include "device/SdkLibrary.h"
-#include "device/SharedConnection.h"
-#include "device/TDevNewPrt.h"
-#include "support/VirtualTimePort.h"
 
 #include <functional>
 #include <gtest/gtest.h>
 
 namespace {
-const QString kNetPort = QStringLiteral("NET,127.0.0.1:9100");
-
-// The link and the shared connection of one model over a virtual-time port (TCP timeouts).
-class WaitRig : public TestApp {
-public:
-    WaitRig(const char* model, int language)
-        : printer(*findProfile(model)), port(clock, &printer),
-          maker_([this](const PortDescriptor&, const PortTimeouts&) { return port.transport(); }) {
-        printer.setTimeSource([this] { return clock.tickCount(); });
-        printer.registerHandler(std::make_unique<BlockHandler>(*findProfile(model)));
-        writeFile(ctx.g.languageFile, "[1033]\n_MSG_Title_Error=Error\n_Err_OpenPort=Open failed\n");
-        previous_ = installSharedConnection(&shared);
-        ctx.g.current.language = language;
-        ctx.g.current.port = kNetPort;
-        ctx.g.current.sdkModel = model;
-        shared.LibCreate(model);
-        link.CreateDriver(language);
-        link.Driver->ModelName = model;
-        link.PortDescriptor = kNetPort;
-        const auto lib = SharedConnection::libFor(language);
-        link.setHandleSource([this, lib] { return shared.handleForOpen(lib); });
-    }
-    ~WaitRig() { installSharedConnection(previous_); }
-
-    VirtualPrinter printer;
-    VirtualTimePort port;
-    SdkLibrary esc{PrinterSdk::Family::Esc}, tspl{PrinterSdk::Family::Tspl}, cpcl{PrinterSdk::Family::Cpcl};
-    SharedConnection shared{SdkSet{&esc, &tspl, &cpcl}};
-    TDevNewPrt link{SdkSet{&esc, &tspl, &cpcl}};
-
-private:
-    ScopedTransportMaker maker_;
-    SharedConnection* previous_ = nullptr;
-};
-
 struct ExchangeCase {
     const char* name;
     const char* model;
     int language;
     int silentMs;     // the protocol's pauses and read series when nothing comes back
+    int waitingReads; // reads that wait for a first byte (each costs one read timeout on a silent printer)
     int responsiveMs; // ... when the printer answers at once
     std::function<void(WaitRig&)> run;
 };
+
+const int kReadTimeoutMs = defaultTimeouts(PortDescriptor::Kind::Net).readMs;
 
 void PrintTo(const ExchangeCase& c, std::ostream* os) {
     *os << c.name;
@@ -72,80 +36,81 @@ void openShared(WaitRig& r) {
 }
 
 const ExchangeCase kExchanges[] = {
-    {"GetKey1", "KV-PX60", 3, 50, 50,
+    {"GetKey1", "KV-PX60", 3, 50, 1, 50,
      [](WaitRig& r) {
          openLink(r);
          std::uint8_t v = 0;
          r.link.GetKey1(1, 203, &v);
      }},
-    {"GetKeyText", "KV-PX60", 3, 100, 100,
+    {"GetKeyText", "KV-PX60", 3, 100, 1, 100,
      [](WaitRig& r) {
          openLink(r);
          QString text;
          r.link.GetKeyText(1, 104, 32, &text);
      }},
-    {"GetKeyBlock", "KV-PX60", 3, 100, 100,
+    {"GetKeyBlock", "KV-PX60", 3, 100, 1, 100,
      [](WaitRig& r) {
          openLink(r);
          unsigned char mac[6];
          r.link.GetKeyBlock(1, 107, 6, mac);
      }},
-    {"SetKey1Ack", "KV-PX60", 3, 100, 100,
+    {"SetKey1Ack", "KV-PX60", 3, 100, 1, 100,
      [](WaitRig& r) {
          openLink(r);
          r.link.SetKey1Ack(1, 203, 3);
      }},
-    {"SetKey1ThenWaitAck", "KV-PX60", 3, 5 * 50, 0,
+    {"SetKey1ThenWaitAck", "KV-PX60", 3, 5 * 50, 1, 0,
      [](WaitRig& r) {
          openLink(r);
          r.link.SetKey1(1, 203, 3);
          r.link.WaitAck(203);
      }},
-    {"SaveThenWaitStatus", "KV-PX60", 3, 5 * 50, 0,
+    {"SaveThenWaitStatus", "KV-PX60", 3, 5 * 50, 1, 0,
      [](WaitRig& r) {
          openLink(r);
          r.link.SaveParams();
          r.link.WaitStatus();
      }},
-    {"LinkGetVal", "KV-PX60", 3, 50 + 2000, 50,
+    {"LinkGetVal", "KV-PX60", 3, 50 + 2000, 1, 50,
      [](WaitRig& r) {
          openLink(r);
          r.link.GetVal("\"version\"");
      }},
-    {"SelfTest", "KV-PX60", 3, 0, 0, [](WaitRig& r) { r.link.SelfTest(true); }},
-    {"CmdGetVal", "KV-PX60", 3, 50, 50,
+    {"SelfTest", "KV-PX60", 3, 0, 0, 0, [](WaitRig& r) { r.link.SelfTest(true); }},
+    {"CmdGetVal", "KV-PX60", 3, 50, 1, 50,
      [](WaitRig& r) {
          openShared(r);
          CmdGetVal("\"version\"");
      }},
-    // 30 ms, then the reply read as a getval without a name (50 ms).
-    {"CmdSetValRead", "KV-PX60", 3, 30 + 50, 30 + 50,
+    // 30 ms, 50 ms, then the optional reply taken as it is (not waited for).
+    {"CmdSetValRead", "KV-PX60", 3, 30 + 50, 0, 30 + 50,
      [](WaitRig& r) {
          openShared(r);
          CmdSetValRead("\"wifi_mode\"", "1");
      }},
-    {"CmdGetValBytes", "KV-PX60", 3, 50, 50,
+    {"CmdGetValBytes", "KV-PX60", 3, 50, 1, 50,
      [](WaitRig&) {
          unsigned char reply[2];
          CmdGetValBytes("\"arabic_mode\"", reply, 2);
      }},
-    {"LibGetKey1", "KV-PX40", 1, 50, 50,
+    {"LibGetKey1", "KV-PX40", 1, 50, 1, 50,
      [](WaitRig&) {
          std::uint8_t v = 0;
          LibGetKey1(1, 203, &v);
      }},
-    {"LibGetKeyText", "KV-PX40", 1, 50, 50,
+    {"LibGetKeyText", "KV-PX40", 1, 50, 1, 50,
      [](WaitRig& r) {
          openShared(r);
          LibGetKeyText(1, 104, 32);
      }},
-    {"ReadPrintLength", "KV-PX40", 1, 20, 20,
+    {"ReadPrintLength", "KV-PX40", 1, 20, 1, 20,
      [](WaitRig&) {
          QString length, error;
          ReadPrintLength(true, &length, &error);
      }},
-    // The block read: 200 ms, two reads 100 ms apart, 50 ms, and two more when the block is still short.
-    {"BlockRead", "KV-PX40", 1, 200 + 100 + 50 + 100, 200 + 50,
+    // The block read: 200 ms, two reads 100 ms apart, 50 ms, and two more when the block is still short;
+    // the first read of each series waits for the block.
+    {"BlockRead", "KV-PX40", 1, 200 + 100 + 50 + 100, 2, 200 + 50,
      [](WaitRig& r) {
          QByteArray block;
          BlockExchange::readBlock(r.shared, BlockExchange::Variant::Tspl, {}, &block);
@@ -154,9 +119,9 @@ const ExchangeCase kExchanges[] = {
 
 class ExchangeWaits : public ::testing::TestWithParam<std::tuple<ExchangeCase, bool>> {};
 
-// A silent printer costs exactly the protocol's waits; a responsive one at most the short gap that a
-// read waits after the last byte of a reply that does not fill it.
-TEST_P(ExchangeWaits, CostOnlyTheProtocolsOwnWaits) {
+// A silent printer costs the protocol's waits and one read timeout per waiting read; a responsive one
+// the protocol's waits.
+TEST_P(ExchangeWaits, CostTheProtocolsWaitsAndAReadTimeoutOnlyWhenNothingComes) {
     const auto& [c, silent] = GetParam();
     WaitRig rig(c.model, c.language);
     rig.printer.setRecording(false);
@@ -165,14 +130,19 @@ TEST_P(ExchangeWaits, CostOnlyTheProtocolsOwnWaits) {
     c.run(rig);
     const int took = int(rig.clock.tickCount() - start);
     if (silent) {
-        EXPECT_EQ(took, c.silentMs);
+        EXPECT_EQ(took, c.silentMs + c.waitingReads * kReadTimeoutMs);
     } else {
+        // At most the short gap a read without a wait keeps listening after the padding of a text.
         EXPECT_GE(took, c.responsiveMs);
         EXPECT_LE(took, c.responsiveMs + defaultTimeouts(PortDescriptor::Kind::Net).pollGapMs);
     }
-    ASSERT_FALSE(rig.port.requests.empty());
+    int waiting = 0;
     for (const ReadRequest& r : rig.port.requests)
-        EXPECT_EQ(r.firstByteMs, 0) << "a read waited for a first byte";
+        if (r.firstByteMs != 0) ++waiting;
+    if (silent)
+        EXPECT_EQ(waiting, c.waitingReads);
+    else
+        EXPECT_LE(waiting, c.waitingReads);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ExchangeWaits,

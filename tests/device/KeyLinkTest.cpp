@@ -222,14 +222,28 @@ protected:
         link.Driver->SetHandle(fakeHandle(5));
         ON_CALL(sdk, ReadData(_, _, _, _))
             .WillByDefault([this](SdkHandle, unsigned char* buf, int cap, int* count) {
-                ++reads;
-                QByteArray piece = pieces.empty() ? QByteArray() : pieces.front();
-                if (!pieces.empty()) pieces.pop_front();
-                piece.truncate(cap);
-                std::copy(piece.cbegin(), piece.cend(), buf);
-                *count = int(piece.size());
-                return 0;
+                return take(buf, cap, -1, count);
             });
+        ON_CALL(sdk, ReadDataEOF(_, _, _, _, _, _, _))
+            .WillByDefault([this](SdkHandle, unsigned char* buf, int offset, int cap, unsigned char,
+                                  unsigned char end,
+                                  int* count) { return take(buf + offset, cap, end, count); });
+    }
+    // One read takes the next piece, up to the capacity and the end byte; what it leaves stays for the
+    // next read, as on a stream.
+    int take(unsigned char* buf, int cap, int endByte, int* count) {
+        ++reads;
+        QByteArray piece = pieces.empty() ? QByteArray() : pieces.front();
+        if (!pieces.empty()) pieces.pop_front();
+        qsizetype n = std::min<qsizetype>(cap, piece.size());
+        if (endByte >= 0) {
+            const qsizetype end = piece.indexOf(char(endByte));
+            if (end >= 0 && end < n) n = end + 1;
+        }
+        if (n < piece.size()) pieces.push_front(piece.mid(n));
+        std::copy_n(piece.cbegin(), n, buf);
+        *count = int(n);
+        return 0;
     }
     SimApp env;
     NiceMock<MockSdk> esc{PrinterSdk::Family::Esc}, sdk, cpcl{PrinterSdk::Family::Cpcl};
@@ -270,7 +284,7 @@ TEST_F(KeyWaitTest, StatusWaitNeedsExactlyOneByte) {
         bool ok;
         int reads;
     } cases[] = {
-        {{hex("00")}, true, 1}, {{{}, {}, hex("07")}, true, 3}, {{}, false, 6}, {{hex("0000")}, false, 1}};
+        {{hex("00")}, true, 2}, {{{}, {}, hex("07")}, true, 3}, {{}, false, 6}, {{hex("0000")}, false, 2}};
     for (const auto& c : cases) {
         pieces = c.pieces;
         reads = 0;
@@ -301,9 +315,9 @@ TEST_F(KeyWaitTest, GetValEndsAtTheFirstReadThatBringsBytes) {
     pieces = {{}, {}, QByteArray("1.0\0\0", 5)};
     const std::uint32_t start = env.clock.tickCount();
     EXPECT_EQ(link.GetVal(""), "1.0");
-    EXPECT_EQ(reads, 3);
+    EXPECT_EQ(reads, 3 + 2); // and, without a pause, its padding and one read that finds nothing more
     EXPECT_EQ(env.clock.tickCount() - start, 70u);
-    EXPECT_CALL(sdk, ReadData(_, _, _, _)).WillOnce(Return(SdkResult::Disconnected));
+    EXPECT_CALL(sdk, ReadDataEOF(_, _, _, _, _, _, _)).WillOnce(Return(SdkResult::Disconnected));
     EXPECT_EQ(link.GetVal(""), ""); // a failed read ends the wait at once
 }
 

@@ -67,7 +67,7 @@ TEST_F(LinkTest, OpenWhileOpenDoesNotReopenAndCloseClearsOnce) {
     link.PortDescriptor = "NET,10.0.0.2";
     EXPECT_CALL(tspl, PortOpen(fakeHandle(8), QString("NET,10.0.0.2"))).WillOnce(Return(0));
     EXPECT_TRUE(link.OpenOrReport());
-    EXPECT_EQ(link.IsOpen, -1);
+    EXPECT_TRUE(link.IsOpen);
     EXPECT_TRUE(link.OpenOrReport());
     EXPECT_CALL(tspl, PortClose(fakeHandle(8))).Times(1);
     link.Close();

@@ -33,7 +33,7 @@ protected:
 TEST_F(SharedMockTest, OpenWithoutPrinterObjectIsMinusSix) {
     EXPECT_CALL(tspl, PortOpen(_, _)).Times(0);
     EXPECT_EQ(shared.LibOpen("USB"), -6);
-    env.ctx.g.current.port = "USB";
+    shared.Port = "USB";
     EXPECT_FALSE(shared.LibOpenOrReport());
     EXPECT_EQ(shared.LastResult, -6);
     ASSERT_EQ(env.prompts.boxes.size(), 1u);
@@ -42,14 +42,14 @@ TEST_F(SharedMockTest, OpenWithoutPrinterObjectIsMinusSix) {
 
 TEST_F(SharedMockTest, TsplSerialPortIsOpenedOnceUntilClosed) {
     const QString com = "COM3,115200,n,8,1,n";
-    env.ctx.g.current.port = com;
+    shared.Port = com;
     ASSERT_EQ(shared.LibCreate("KV-PX40"), 0);
     EXPECT_CALL(tspl, PortOpen(_, com)).Times(2).WillRepeatedly(Return(0));
     EXPECT_EQ(shared.LibOpen(com), 0);
-    EXPECT_EQ(shared.ComPortOpen, -1);
+    EXPECT_TRUE(shared.ComPortOpen);
     EXPECT_EQ(shared.LibOpen(com), 0); // no library call
     shared.LibClose();
-    EXPECT_EQ(shared.ComPortOpen, 0);
+    EXPECT_FALSE(shared.ComPortOpen);
     EXPECT_EQ(shared.LibOpen(com), 0);
 }
 
@@ -62,7 +62,7 @@ TEST_F(SharedMockTest, TsplRetriesAlreadyOpenAndAFailedSerialOpenClearsTheFlag) 
         EXPECT_CALL(tspl, PortOpen(_, _)).WillOnce(Return(SdkResult::OpenFailed));
     }
     EXPECT_EQ(shared.LibOpen("/dev/ttyUSB0,9600,n,8,1,n"), SdkResult::OpenFailed);
-    EXPECT_EQ(shared.ComPortOpen, 0);
+    EXPECT_FALSE(shared.ComPortOpen);
 }
 
 TEST_F(SharedMockTest, OpenOrReportCountsAlreadyOpenAsSuccess) {
@@ -117,7 +117,7 @@ TEST_F(SharedMockTest, FailedHoldOpenLeavesHeldOpenClear) {
     ASSERT_EQ(shared.LibCreate("KV-PX40"), 0);
     EXPECT_CALL(tspl, PortOpen(_, _)).WillOnce(Return(SdkResult::OpenFailed));
     EXPECT_FALSE(shared.LibHoldOpen());
-    EXPECT_EQ(shared.HeldOpen, 0);
+    EXPECT_FALSE(shared.HeldOpen);
     EXPECT_EQ(env.prompts.boxes.size(), 1u);
     EXPECT_CALL(tspl, PortClose(_)).Times(0);
     shared.LibEndHold(); // nothing was opened, nothing is closed
@@ -125,11 +125,11 @@ TEST_F(SharedMockTest, FailedHoldOpenLeavesHeldOpenClear) {
 
     EXPECT_CALL(tspl, PortOpen(_, _)).WillOnce(Return(0));
     EXPECT_TRUE(shared.LibHoldOpen());
-    EXPECT_EQ(shared.HeldOpen, -1);
+    EXPECT_TRUE(shared.HeldOpen);
     EXPECT_TRUE(shared.LibHoldOpen()); // no second open
     EXPECT_CALL(tspl, PortClose(_)).Times(1);
     shared.LibEndHold();
-    EXPECT_EQ(shared.HeldOpen, 0);
+    EXPECT_FALSE(shared.HeldOpen);
 }
 
 TEST_F(SharedMockTest, AnotherSelectionDestroysThePreviousObject) {

@@ -1,5 +1,6 @@
 // prtutil params as a separate process against virtual printers served by the test: the RK25 round
 // trip (set, show, save, load onto a second printer, diff) and the exit statuses of each subcommand.
+#include "LinkProfile.h"
 #include "support/PrtutilProcess.h"
 #include "support/TcpServedPrinter.h"
 
@@ -97,4 +98,41 @@ TEST(PrtutilParams, ListNamesTheFormsParametersWithoutAPrinter) {
     EXPECT_EQ(o.exit, 0) << o.err.toStdString();
     EXPECT_TRUE(o.out.startsWith("bt.name\t\ttext, at most 15\nbt.pin\t\t4 digits\n")) << o.out.toStdString();
     EXPECT_TRUE(o.out.contains("power.off_min\tmin\t5..360\n"));
+}
+
+// A printer that answers 80 ms after each request (a busy printer), and one behind a Bluetooth-like link
+// (every reply 20 to 120 ms late), show and save exactly what the prompt printer does: no reply is taken
+// as the answer to the next key.
+TEST(PrtutilParams, ALatePrinterShowsAndSavesWhatThePromptOneDoes) {
+    QString error;
+    const auto bt = parseLink(QStringLiteral("bt"), &error);
+    ASSERT_TRUE(bt);
+    for (const char* model : {"KV-PX60", "KV-RK25", "GB53", "KV-VN10"}) {
+        TcpServedPrinter prompt{QString::fromLatin1(model)};
+        ASSERT_TRUE(prompt.listening);
+        const Outcome expected = prtutil(prompt, model, {"params", "show"});
+        ASSERT_EQ(expected.exit, 0) << expected.err.toStdString();
+        QTemporaryDir dir;
+        ASSERT_EQ(prtutil(prompt, model, {"params", "save", dir.filePath("prompt.ini")}).exit, 0);
+        QFile promptProfile(dir.filePath("prompt.ini"));
+        ASSERT_TRUE(promptProfile.open(QIODevice::ReadOnly));
+        const QByteArray saved = promptProfile.readAll();
+        for (const char* slow : {"late=80", "link bt"}) {
+            SCOPED_TRACE(std::string(model) + ", " + slow);
+            TcpServedPrinter late{QString::fromLatin1(model)};
+            ASSERT_TRUE(late.listening);
+            if (QByteArray(slow) == "late=80")
+                late.printer.setFault(VirtualPrinter::Fault::LateReply, 80);
+            else
+                late.printer.setLink(*bt);
+            const Outcome got = prtutil(late, model, {"params", "show"});
+            EXPECT_EQ(got.exit, 0) << got.err.toStdString();
+            EXPECT_EQ(got.out, expected.out);
+            const QString path = dir.filePath(QStringLiteral("%1.ini").arg(QLatin1String(slow).left(4)));
+            ASSERT_EQ(prtutil(late, model, {"params", "save", path}).exit, 0);
+            QFile profile(path);
+            ASSERT_TRUE(profile.open(QIODevice::ReadOnly));
+            EXPECT_EQ(profile.readAll(), saved);
+        }
+    }
 }

@@ -11,9 +11,10 @@
 
 // A port whose reads wait on the virtual clock as the real transports wait in real time: a read that
 // finds nothing waits its first-byte time, one that got bytes waits its idle gap for more, and bytes that
-// drip in on a schedule arrive during those waits. Replies of a LoopbackPeer (the virtual printer) are
-// ready at once. Every read's request is recorded, so a test sees what each exchange costs and asks for.
-// The port outlives the transports that the SDK layer opens on it (one per PortOpen).
+// drip in on a schedule arrive during those waits, and so do the virtual printer's replies that are due
+// later (a late reply, a slow link): the peer tells when its next one becomes readable. Every read's request
+// is recorded, so a test sees what each exchange costs and asks for. The port outlives the transports that
+// the SDK layer opens on it (one per PortOpen).
 class VirtualTimePort {
 public:
     explicit VirtualTimePort(VirtualClock& clock, LoopbackPeer* peer = nullptr)
@@ -41,6 +42,19 @@ private:
     bool nextDrip(std::uint32_t* at) const {
         if (!dripPeriod_ || dripTaken_ >= dripCount_) return false;
         *at = dripStart_ + std::uint32_t((dripTaken_ + 1) * std::uint64_t(dripPeriod_));
+        return true;
+    }
+    // The virtual time at which the next byte arrives, dripped or from the peer; false when none will.
+    bool nextEvent(std::uint32_t* at) const {
+        std::uint32_t drip = 0;
+        const bool dripping = nextDrip(&drip);
+        const int peerMs = peer_ ? peer_->msUntilNextReply() : -1;
+        if (peerMs < 0) {
+            *at = drip;
+            return dripping;
+        }
+        const std::uint32_t reply = clock_.tickCount() + std::uint32_t(peerMs);
+        *at = dripping ? std::min(drip, reply) : reply;
         return true;
     }
     // Bytes ready now, up to capacity and endByte; *hitEnd when the end byte was among them.
@@ -105,7 +119,7 @@ public:
                     ? std::min(deadline, clock.tickCount() + std::uint32_t(std::max(request.idleGapMs, 0)))
                     : firstByteDeadline;
             std::uint32_t next = 0;
-            if (port_.nextDrip(&next) && next <= limit) {
+            if (port_.nextEvent(&next) && next <= limit) {
                 clock.setNow(std::max(next, clock.tickCount()));
                 continue;
             }

@@ -115,6 +115,37 @@ TEST(StoredFilesStore, ShortSpaceReplyAndListWithoutCr) {
     EXPECT_GE(rig.clock.totalSlept(), 700u);
 }
 
+// A list longer than one read of old (1024 bytes) is read whole, and the space query then reads its own
+// answer, not the rest of the list.
+TEST(StoredFilesStore, AListOfManyFilesIsReadWholeAndTheSpaceReplyIsItsOwn) {
+    FilesRig rig;
+    rig.printer.update([](SimState& s) {
+        for (int i = 0; i < 300; ++i)
+            s.files.flash[QByteArray("LABEL_FILE_NUMBER_") + QByteArray::number(1000 + i) + ".PRN"] = "x";
+    });
+    StoredFilesStore store;
+    const auto listing = store.refresh(FileMemory::Flash);
+    ASSERT_TRUE(listing.status.ok);
+    ASSERT_EQ(listing.names.size(), 300);
+    EXPECT_EQ(listing.names.first(), QByteArray("LABEL_FILE_NUMBER_1000.PRN"));
+    EXPECT_EQ(listing.names.last(), QByteArray("LABEL_FILE_NUMBER_1299.PRN"));
+    ASSERT_TRUE(listing.space);
+    EXPECT_EQ(listing.space->totalKB(), 4096);
+    store.close();
+}
+
+// A printer that sends no list at all: the refresh says so instead of showing an empty memory.
+TEST(StoredFilesStore, NoListReplyIsAReadFailureNotAnEmptyMemory) {
+    FilesRig rig;
+    rig.printer.setFault(VirtualPrinter::Fault::NoReply);
+    StoredFilesStore store;
+    const auto listing = store.refresh(FileMemory::Flash);
+    EXPECT_FALSE(listing.status.ok);
+    EXPECT_EQ(listing.status.key, "_Err_ReadData");
+    EXPECT_TRUE(listing.names.isEmpty());
+    store.close();
+}
+
 // Download a program, run it (its label reaches the paper), delete it; both bulk deletes.
 TEST(StoredFilesStore, DownloadRunDelete) {
     FilesRig rig;

@@ -198,7 +198,7 @@ void T_frmDownloadImages::btnDownloadClick() {
         ShowInfo(LangText("FormDownloadImages_MsgNoImages"));
         return;
     }
-    job_ = std::make_unique<Job>(sharedConnection(), app().g.current.port, app().g.current.sdkModel);
+    job_ = std::make_unique<Job>(sharedConnection(), sharedConnection().Port, app().g.current.sdkModel);
     const Status opened = job_->open();
     if (!opened) {
         job_.reset();

@@ -74,7 +74,7 @@ void T_frmSetCodepage::InitLanguage() {
 // The texts and the list are set before the dialog appears (InitLanguage); opening the port follows.
 void T_frmSetCodepage::FormShow() {
     SharedConnection& shared = sharedConnection();
-    const int rc = shared.LibOpen(app().g.current.port);
+    const int rc = shared.LibOpen(shared.Port);
     shared.LastResult = rc;
     if (rc != 0) {
         const int portType = app().orva && app().orva->printer ? app().orva->printer->PortTypeNo : 0;

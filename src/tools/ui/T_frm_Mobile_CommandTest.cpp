@@ -65,7 +65,7 @@ bool digitKey(const QKeyEvent* e) {
 
 T_frm_Mobile_CommandTest::T_frm_Mobile_CommandTest(QWidget* parent)
     : QDialog(parent),
-      engine_(std::make_unique<ConsoleEngine>(sharedConnection(), *app().clock, app().g.current.port)) {
+      engine_(std::make_unique<ConsoleEngine>(sharedConnection(), *app().clock, sharedConnection().Port)) {
     setObjectName("T_frm_Mobile_CommandTest");
     setModal(true);
     txtLoadFileName = named<QLineEdit>(this, "txtLoadFileName");
