@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
         const QString descriptor = QStringLiteral("NET,127.0.0.1:") + sim.port;
         ctx.g.current = {f.model, f.model, f.model, f.language, descriptor, f.size};
         SharedConnection shared(SdkSet{&esc, &tspl, &cpcl});
+        shared.Port = descriptor;
         SharedConnection* previous = installSharedConnection(&shared);
         if (f.language == 0) shared.LibCreate(SharedConnection::Esc, QString::fromLatin1(f.model));
         FormContext fc;

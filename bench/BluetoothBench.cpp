@@ -111,6 +111,7 @@ int main(int argc, char** argv) {
         link.PortDescriptor = descriptor;
         ctx.g.current = {model, model, model, kCpcl, descriptor, 256};
         SharedConnection shared(SdkSet{&esc, &tspl, &cpcl});
+        shared.Port = descriptor;
         SharedConnection* previous = installSharedConnection(&shared);
         shared.LibCreate(model);
 

@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     {
-        ConsoleEngine engine(sharedConnection(), *app().clock, app().g.current.port);
+        ConsoleEngine engine(sharedConnection(), *app().clock, sharedConnection().Port);
         if (engine.start() != 0) {
             std::fprintf(stderr, "the console's printer object could not be created\n");
             return 1;

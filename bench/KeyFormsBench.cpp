@@ -1,8 +1,8 @@
 // Wall time of reading and writing every parameter of the KV-PX45, LW70, KV-RK25 and KV-PX60 forms through
 // the parameter runner to prtsim over TCP loopback, each as a ratio to the key protocol's own pauses
 // (50 ms per getkey, 100 ms per printer-link text getkey and per acknowledged setkey, 200 ms before the
-// KV-PX60 reset; a wait for an acknowledgement or a save status counts its first 50 ms poll, since the
-// answer is read only after it). Goal: at most 1.10. A write without pauses (the one-shot forms' plain
+// KV-PX60 reset; a wait for an acknowledgement or a save status counts nothing: it ends when the answer
+// is there). Goal: at most 1.10. A write without pauses (the one-shot forms' plain
 // setkeys) is given in milliseconds only.
 //   bench_key_forms [runs]
 #include "base/AppContext.h"
@@ -47,16 +47,10 @@ public:
         if (ack) pausesMs += 100;
         return ops_.setText(a, k, t, l, ack);
     }
-    bool waitAck(std::uint16_t k) override {
-        pausesMs += 50;
-        return ops_.waitAck(k);
-    }
+    bool waitAck(std::uint16_t k) override { return ops_.waitAck(k); }
     bool unlock() override { return ops_.unlock(); }
     bool save() override { return ops_.save(); }
-    bool waitStatus() override {
-        pausesMs += 50;
-        return ops_.waitStatus();
-    }
+    bool waitStatus() override { return ops_.waitStatus(); }
     bool reset() override { return ops_.reset(); }
     void sleep(int ms) override {
         pausesMs += ms;
@@ -114,6 +108,7 @@ int main(int argc, char** argv) {
         const QString descriptor = QStringLiteral("NET,127.0.0.1:") + sim.port;
         ctx.g.current = {f.model, f.model, f.model, f.language, descriptor, 256};
         SharedConnection shared(SdkSet{&esc, &tspl, &cpcl});
+        shared.Port = descriptor;
         SharedConnection* previous = installSharedConnection(&shared);
         TDevNewPrt link(SdkSet{&esc, &tspl, &cpcl});
         const bool viaLink = f.table().sequence.link == FormSequence::Link::Printer;

@@ -120,6 +120,7 @@ int main(int argc, char** argv) {
     ctx.g.current = {"JS21R", "JS21R", "JS21R", 1, QStringLiteral("NET,127.0.0.1:") + port, 256};
     setApp(&ctx);
     sharedConnection().LibCreate(QStringLiteral("JS21R"));
+    sharedConnection().Port = ctx.g.current.port;
     const RfidVariant v = RfidVariant::of(QStringLiteral("JS21R"));
 
     int failures = 0;

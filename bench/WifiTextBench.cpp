@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
     setApp(&ctx);
     SharedConnection& shared = sharedConnection();
     shared.LibCreate(SharedConnection::Esc, QStringLiteral("KV-VN15"));
+    shared.Port = ctx.g.current.port;
 
     WifiTextValues v;
     v.staName = QStringLiteral("Office");

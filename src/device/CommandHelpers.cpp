@@ -6,6 +6,7 @@
 #include "device/SdkResult.h"
 #include "device/SharedConnection.h"
 #include "device/TDevNewPrt.h"
+#include "device/WireExchange.h"
 #include "lang/AnsiCodec.h"
 
 #include <algorithm>

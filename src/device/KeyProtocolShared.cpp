@@ -4,6 +4,7 @@
 #include "base/Clock.h"
 #include "device/KeyProtocol.h"
 #include "device/SharedConnection.h"
+#include "device/WireExchange.h"
 #include "lang/AnsiCodec.h"
 
 #include <algorithm>
@@ -88,7 +89,7 @@ KeyTextReply LibGetKeyTextSplit(bool sendFrame, bool readReply, std::uint8_t are
     if (!readReply) return r;
     app().clock->sleep(waitMs > 0 ? waitMs : kPauseMs);
     QByteArray reply;
-    r.readResult = wire.readReply(kSplitCapacity, 0, &reply, true);
+    r.readResult = wire.readField(length, kSplitCapacity, &reply);
     r.received = int(reply.size());
     r.text = KeyProtocol::nonZeroText(reply.first(std::clamp<qsizetype>(max, 0, reply.size())));
     if (r.readResult != 0 && r.received < max) r.text.clear();

@@ -2,31 +2,19 @@
 
 #include "device/EscImage.h"
 #include "device/PendingInput.h"
-#include "device/PortDescriptor.h"
-#include "device/PortTimeouts.h"
+#include "device/PrinterConnection.h"
 #include "device/SdkResult.h"
-#include "device/TransportFactory.h"
 #include "lang/AnsiCodec.h"
 
-#include <chrono>
 #include <vector>
 
 namespace {
 constexpr qsizetype kDefinitionPiece = 4096; // under 5 s at 9600 baud
 } // namespace
 
-// Whether a reply may still be on its way (DiscardInput): Owed after a blocking read that got nothing;
-// Silent once a discard waited for it in vain, so a printer that answers nothing costs one extra wait,
-// not one per request; Clear again as soon as a read brings bytes.
-enum class ReplyState { Clear, Owed, Silent };
-
-struct SdkPrinterObject {
-    QString model;
-    std::mutex io; // one call at a time per object
-    std::unique_ptr<Transport> transport;
-    PortTimeouts timeouts{};
-    ReplyState reply = ReplyState::Clear;
-    QString lastError;
+// A printer object of a library is its connection to the printer (PrinterConnection).
+struct SdkPrinterObject : PrinterConnection {
+    using PrinterConnection::PrinterConnection;
 };
 
 // ESC-only operations of the base class: the TSPL and CPCL libraries have none.
@@ -77,8 +65,7 @@ int SdkLibrary::PrinterCreator(SdkHandle* handle, const QString& sdkModelName) {
     if (!handle) return SdkResult::BadArgument;
     *handle = nullptr;
     if (sdkModelName.trimmed().isEmpty()) return SdkResult::BadModel;
-    auto object = std::make_shared<SdkPrinterObject>();
-    object->model = sdkModelName;
+    auto object = std::make_shared<SdkPrinterObject>(sdkModelName);
     std::lock_guard lock(mutex_);
     objects_.emplace(object.get(), object);
     *handle = object.get();
@@ -96,38 +83,19 @@ int SdkLibrary::PrinterDestroy(SdkHandle* handle) {
         objects_.erase(it);
     }
     *handle = nullptr;
-    std::lock_guard io(object->io); // waits for a call still running on another thread
-    object->transport.reset();
+    object->close(); // waits for a call still running on another thread
     return SdkResult::Ok;
 }
 
 int SdkLibrary::PortOpen(SdkHandle handle, const QString& descriptor) {
     const auto object = find(handle);
-    if (!object) return SdkResult::BadHandle;
-    std::lock_guard io(object->io);
-    if (object->transport && object->transport->isOpen()) return SdkResult::AlreadyOpen;
-    PortDescriptor d;
-    if (!parsePortDescriptor(descriptor, &d, &object->lastError)) return SdkResult::BadDescriptor;
-    object->timeouts = defaultTimeouts(d.kind);
-    object->reply = ReplyState::Clear;
-    object->transport = makeTransport(d, object->timeouts);
-    if (!object->transport) {
-        object->lastError = QStringLiteral("no transport for %1").arg(descriptor);
-        return SdkResult::OpenFailed;
-    }
-    const int rc = object->transport->open();
-    if (rc != SdkResult::Ok) {
-        object->lastError = object->transport->lastError();
-        object->transport.reset();
-    }
-    return rc;
+    return object ? object->open(descriptor) : SdkResult::BadHandle;
 }
 
 int SdkLibrary::PortClose(SdkHandle handle) {
     const auto object = find(handle);
     if (!object) return SdkResult::BadHandle;
-    std::lock_guard io(object->io);
-    object->transport.reset();
+    object->close();
     return SdkResult::Ok;
 }
 
@@ -135,11 +103,7 @@ int SdkLibrary::WriteData(SdkHandle handle, const unsigned char* data, int count
     const auto object = find(handle);
     if (!object) return SdkResult::BadHandle;
     if (count < 0 || (!data && count > 0)) return SdkResult::BadArgument;
-    std::lock_guard io(object->io);
-    if (!object->transport || !object->transport->isOpen()) return SdkResult::NotOpen;
-    const int rc = object->transport->write(data, static_cast<std::size_t>(count));
-    if (rc != SdkResult::Ok) object->lastError = object->transport->lastError();
-    return rc;
+    return object->write(data, count);
 }
 
 int SdkLibrary::read(SdkHandle handle, unsigned char* buffer, int capacity, int endByte, bool poll,
@@ -149,51 +113,14 @@ int SdkLibrary::read(SdkHandle handle, unsigned char* buffer, int capacity, int 
     const auto object = find(handle);
     if (!object) return SdkResult::BadHandle;
     if (capacity < 0 || (!buffer && capacity > 0)) return SdkResult::BadArgument;
-    std::lock_guard io(object->io);
-    if (!object->transport || !object->transport->isOpen()) return SdkResult::NotOpen;
-    if (capacity == 0) return SdkResult::Ok;
-    const ReadRequest request =
-        poll ? pollRead(object->timeouts, endByte) : blockingRead(object->timeouts, endByte);
-    std::size_t got = 0;
-    const int rc = object->transport->read(buffer, static_cast<std::size_t>(capacity), request, &got);
-    *count = static_cast<int>(got);
-    if (rc != SdkResult::Ok) object->lastError = object->transport->lastError();
-    // A read that timed out may have a reply still on its way; one that failed says the port is gone.
-    if (got > 0)
-        object->reply = ReplyState::Clear;
-    else if (!poll && rc == SdkResult::Ok && object->reply == ReplyState::Clear)
-        object->reply = ReplyState::Owed;
-    return rc;
+    return object->read(buffer, capacity, endByte, poll, count);
 }
 
 int SdkLibrary::DiscardInput(SdkHandle handle, int* discarded) {
-    if (discarded) *discarded = 0;
+    int n = 0;
     const auto object = find(handle);
-    if (!object) return SdkResult::BadHandle;
-    std::lock_guard io(object->io);
-    if (!object->transport || !object->transport->isOpen()) return SdkResult::NotOpen;
-    std::vector<unsigned char> piece(kDrainPieceBytes);
-    int total = 0;
-    int rc = SdkResult::Ok;
-    bool settle = object->reply == ReplyState::Owed;
-    const auto start = std::chrono::steady_clock::now();
-    while (total < kDrainLimitBytes) {
-        const ReadRequest request = settle ? settleRead(object->timeouts) : pollRead(object->timeouts, -1);
-        std::size_t got = 0;
-        const std::size_t room = std::size_t(std::min(kDrainPieceBytes, kDrainLimitBytes - total));
-        rc = object->transport->read(piece.data(), room, request, &got);
-        if (settle) object->reply = got > 0 ? ReplyState::Clear : ReplyState::Silent;
-        settle = false;
-        total += int(got);
-        if (rc != SdkResult::Ok) {
-            object->lastError = object->transport->lastError();
-            break;
-        }
-        if (got == 0 || std::chrono::steady_clock::now() - start >=
-                            std::chrono::milliseconds(2 * object->timeouts.readMs + kDrainLimitMs))
-            break;
-    }
-    if (discarded) *discarded = total;
+    const int rc = object ? object->discardInput(&n) : SdkResult::BadHandle;
+    if (discarded) *discarded = n;
     return rc;
 }
 
@@ -230,8 +157,7 @@ int SdkLibrary::DefineNVImage(SdkHandle handle, const QString& file, std::uint16
     MonoRaster raster;
     QString error;
     if (!loadMonoRaster(file, &raster, &error)) {
-        std::lock_guard io(object->io);
-        object->lastError = error;
+        object->setLastError(error);
         return SdkResult::ImageFailed;
     }
     const QByteArray bytes = EscPos::defineNvGraphics(key1, key2, raster);
@@ -255,8 +181,7 @@ int SdkLibrary::DefineNVImageCompatible(SdkHandle handle, const QStringList& fil
     for (int i = 0; i < count; ++i) {
         QString error;
         if (!loadMonoRaster(files[i], &rasters[i], &error)) {
-            std::lock_guard io(object->io);
-            object->lastError = error;
+            object->setLastError(error);
             return SdkResult::ImageFailed;
         }
     }
@@ -287,14 +212,13 @@ int SdkLibrary::PrintTextS(SdkHandle handle, const QString& text) {
 
 QString SdkLibrary::modelOf(SdkHandle handle) const {
     const auto object = find(handle);
-    return object ? object->model : QString();
+    return object ? object->model() : QString();
 }
 
 QString SdkLibrary::lastErrorOf(SdkHandle handle) const {
     const auto object = find(handle);
     if (!object) return QStringLiteral("unknown printer object");
-    std::lock_guard io(object->io);
-    return object->lastError;
+    return object->lastError();
 }
 
 int SdkLibrary::objectCount() const {

@@ -6,6 +6,7 @@
 #include "device/PortDescriptor.h"
 #include "device/SdkResult.h"
 #include "device/TDevNewPrt.h"
+#include "device/WireExchange.h"
 #include "diag/Reporter.h"
 
 #include <algorithm>
@@ -34,6 +35,14 @@ SharedConnection::Lib SharedConnection::current() {
 }
 
 SharedConnection::SharedConnection(const SdkSet& sdks) : sdks_(sdks) {}
+
+WireExchange SharedConnection::wire(Lib lib) const {
+    return WireExchange(sdk(lib), handles_[lib]);
+}
+
+WireExchange SharedConnection::wire() const {
+    return wire(current());
+}
 
 SharedConnection::~SharedConnection() {
     for (Lib lib : {Esc, Tspl, Cpcl})

@@ -1,11 +1,11 @@
 #pragma once
 #include "device/SdkLibrary.h"
-#include "device/WireExchange.h"
 #include "diag/Status.h"
 
 #include <QString>
 
 class TDevNewPrt;
+class WireExchange;
 
 // The shared connection: one printer object per SDK library and the Lib... operations over them. The
 // dispatching forms pick the library by app().g.current.language (0 ESC, 3 CPCL, else TSPL) and the
@@ -81,8 +81,8 @@ public:
     void LibEndHold();
 
     // The exchanges (WireExchange) over the library's printer object.
-    WireExchange wire(Lib lib) const { return WireExchange(sdk(lib), handles_[lib]); }
-    WireExchange wire() const { return wire(current()); }
+    WireExchange wire(Lib lib) const;
+    WireExchange wire() const;
 
     // The library's handle for an open through the printer link: re-created when it was destroyed.
     SdkHandle handleForOpen(Lib lib);

@@ -2,6 +2,7 @@
 
 #include "base/AppContext.h"
 #include "device/SdkResult.h"
+#include "device/WireExchange.h"
 #include "diag/Reporter.h"
 
 void TDevNewPrt::CreateDriver(int commandLanguage) {

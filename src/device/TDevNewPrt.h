@@ -2,13 +2,14 @@
 #include "device/OpenFailure.h"
 #include "device/SdkLibrary.h"
 #include "device/TDevBasePrt.h"
-#include "device/WireExchange.h"
 #include "diag/Status.h"
 
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
+
+class WireExchange;
 
 // The printer link of the selected printer: owns one driver (replaced at every selection) and opens,
 // closes and drains its port. The key protocol is built on it. Not thread-safe: the GUI thread uses it.

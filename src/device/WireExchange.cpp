@@ -57,6 +57,17 @@ int WireExchange::readReply(int capacity, int endByte, QByteArray* reply, bool t
     return rc;
 }
 
+int WireExchange::readField(int fieldLength, int capacity, QByteArray* reply) {
+    const int first = fieldLength > 0 ? std::min(fieldLength, capacity) : capacity;
+    const int rc = readReply(first, 0, reply);
+    if (rc == SdkResult::Ok && !reply->isEmpty()) {
+        TakeRestOfReply(
+            [this](unsigned char* b, int c, int* n) { return sdk_->ReadDataNow(handle_, b, c, -1, n); },
+            reply, capacity);
+    }
+    return rc;
+}
+
 int WireExchange::readNow(int capacity, QByteArray* reply, int endByte) {
     reply->clear();
     if (!sdk_) return ToolResult::NoPrinter;
@@ -87,7 +98,7 @@ int WireExchange::getKeyText(std::uint8_t area, std::uint16_t key, int fieldLeng
     if (request(KeyProtocol::getKeyFrame(area, key, std::uint8_t(std::clamp(fieldLength, 0, 255)))) != 0)
         return -1;
     pause(pauseMs);
-    if (readReply(capacity, 0, reply, true) != 0) return -1;
+    if (readField(fieldLength, capacity, reply) != 0) return -1;
     return reply->isEmpty() ? 0 : 1;
 }
 

@@ -32,6 +32,10 @@ public:
     // holds fewer than `capacity` bytes, and the rest is discarded, so a zero-padded field is read whole
     // and its padding is not left for the next request.
     int readReply(int capacity, int endByte, QByteArray* reply, bool takeRest = false);
+    // The reply to a getkey of a text field: read as above up to its zero byte or the field's length,
+    // whichever comes first (a text that fills its field has no zero byte), then what came behind it
+    // without waiting, at most `capacity` bytes in all.
+    int readField(int fieldLength, int capacity, QByteArray* reply);
     // What has come by now, without waiting for a first byte (read series, drains).
     int readNow(int capacity, QByteArray* reply, int endByte = -1);
     // DiscardInput alone.

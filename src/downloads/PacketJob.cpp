@@ -7,6 +7,7 @@
 #include "device/CommandHelpers.h"
 #include "device/PrinterSdk.h"
 #include "device/SdkResult.h"
+#include "device/WireExchange.h"
 #include "downloads/PacketFormats.h"
 #include "downloads/VectorFonts.h"
 

@@ -5,6 +5,7 @@
 #include "device/BlockExchange.h"
 #include "device/CommandHelpers.h"
 #include "device/SharedConnection.h"
+#include "device/WireExchange.h"
 #include "params/BlockRows.h"
 
 namespace {

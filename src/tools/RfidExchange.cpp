@@ -4,6 +4,7 @@
 #include "base/Clock.h"
 #include "device/CommandHelpers.h"
 #include "device/SharedConnection.h"
+#include "device/WireExchange.h"
 
 namespace {
 using Rfid::Verdict;

@@ -4,6 +4,7 @@
 #include "base/Clock.h"
 #include "device/SdkResult.h"
 #include "device/SharedConnection.h"
+#include "device/WireExchange.h"
 
 #include <QFile>
 #include <QFileInfo>
