@@ -12,21 +12,21 @@ struct LinkProfile {
     enum class Kind {
         Tcp,       // nothing added: the loopback's own speed
         Usb,       // kUsbDelayMs for every reply
-        Bluetooth, // kBluetoothMinMs..kBluetoothMaxMs for every reply, drawn from a generator seeded with
-                   // seed
+        Bluetooth, // kBluetoothMinMs..kBluetoothMaxMs for every reply, drawn from a generator started
+                   // from jitterStart
         Serial,    // each reply byte is readable its byte time (10 bits at baud) after the one before it
     };
     static constexpr int kUsbDelayMs = 1;
     static constexpr int kBluetoothMinMs = 20;
     static constexpr int kBluetoothMaxMs = 120;
     static constexpr int kMaxBaud = 4000000;
-    static constexpr std::uint32_t kDefaultSeed = std::mt19937::default_seed;
+    static constexpr std::uint32_t kDefaultJitterStart = 5489; // the generator's own default
 
     Kind kind = Kind::Tcp;
     int baud = 0; // Serial: 1..kMaxBaud
-    std::uint32_t seed = kDefaultSeed;
+    std::uint32_t jitterStart = kDefaultJitterStart;
 };
 
 // "tcp", "usb", "bt" or "serial:BAUD" (a whole baud rate from 1 to kMaxBaud); nullopt and a message
-// naming the problem otherwise. The seed stays the default.
+// naming the problem otherwise. The jitter start stays the default.
 std::optional<LinkProfile> parseLink(const QString& text, QString* error);

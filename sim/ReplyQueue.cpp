@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstring>
 
-ReplyQueue::ReplyQueue() : jitter_(link_.seed) {
+ReplyQueue::ReplyQueue() : jitter_(link_.jitterStart) {
     now_ = [] {
         using namespace std::chrono;
         return static_cast<std::uint32_t>(
@@ -18,7 +18,7 @@ void ReplyQueue::setTimeSource(std::function<std::uint32_t()> now) {
 
 void ReplyQueue::setLink(const LinkProfile& link) {
     link_ = link;
-    jitter_.seed(link.seed);
+    jitter_ = std::mt19937(link.jitterStart);
 }
 
 int ReplyQueue::linkDelayMs() {
@@ -26,8 +26,8 @@ int ReplyQueue::linkDelayMs() {
     case LinkProfile::Kind::Usb:
         return LinkProfile::kUsbDelayMs;
     case LinkProfile::Kind::Bluetooth: {
-        // The generator's raw output, not a distribution: its sequence for a seed is the same with every
-        // standard library, so a seed gives the same delays everywhere.
+        // The generator's raw output, not a distribution: its sequence from a start value is the same with
+        // every standard library, so a start value gives the same delays everywhere.
         constexpr std::uint32_t span = LinkProfile::kBluetoothMaxMs - LinkProfile::kBluetoothMinMs + 1;
         return LinkProfile::kBluetoothMinMs + int(jitter_() % span);
     }

@@ -17,7 +17,8 @@ public:
     ReplyQueue();
     // The clock that due times refer to (a steady clock by default; tests pass their virtual clock).
     void setTimeSource(std::function<std::uint32_t()> now);
-    // Replies from now on travel over `link`; its jitter generator starts again from the link's seed.
+    // Replies from now on travel over `link`; its jitter generator starts again from the link's start
+    // value.
     void setLink(const LinkProfile& link);
 
     // Queues bytes made now. `held`: not readable before delayMs have passed (then the link's delay is

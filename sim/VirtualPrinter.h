@@ -51,7 +51,7 @@ public:
     // Milliseconds for delayed replies (a steady clock by default; tests pass their virtual clock).
     void setTimeSource(std::function<std::uint32_t()> now);
     // The link the replies travel over, its delay added to every reply from now on (a TCP link, adding
-    // nothing, by default; see LinkProfile.h). Setting a link starts its jitter again from its seed.
+    // nothing, by default; see LinkProfile.h). Setting a link starts its jitter again from its start value.
     void setLink(const LinkProfile& link);
     // setFault makes `fault` the only one in force (None: no fault); addFault adds one to those in force
     // (a fault given again takes the new param).

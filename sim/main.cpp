@@ -1,7 +1,7 @@
 // prtsim: the virtual printer as a process of its own.
 //   prtsim --model NAME [--listen HOST:PORT | --pty] [--state FILE] [--files-dir DIR] [--idle-timeout S]
 //          [--paper DIR] [--downloads DIR] [--rate BYTES_PER_S] [--link tcp|usb|bt|serial:BAUD]
-//          [--link-seed N] [--fault NAME[=VALUE]]...
+//          [--link-jitter N] [--fault NAME[=VALUE]]...
 // The first line on standard output tells where it is reachable: "listening HOST:PORT" (the port
 // actually bound, so port 0 picks a free one) or "pty /dev/pts/N".
 #include "BlockHandler.h"
@@ -63,13 +63,13 @@ int main(int argc, char** argv) {
     std::string linkText = "tcp";
     cli.add_option("--link", linkText,
                    "the delay a real link adds to every reply: tcp none, usb 1 ms, bt 20 to 120 ms varying "
-                   "from reply to reply (see --link-seed), serial:BAUD each byte its time at BAUD (10 bits "
+                   "from reply to reply (see --link-jitter), serial:BAUD each byte its time at BAUD (10 bits "
                    "a byte) after the one before; replies keep their order and --fault late adds on top")
         ->type_name("tcp|usb|bt|serial:BAUD")
         ->capture_default_str();
-    std::uint32_t linkSeed = LinkProfile::kDefaultSeed;
-    cli.add_option("--link-seed", linkSeed,
-                   "seed of the bt link's varying delays (the same seed, the same delays)")
+    std::uint32_t linkJitter = LinkProfile::kDefaultJitterStart;
+    cli.add_option("--link-jitter", linkJitter,
+                   "start value of the bt link's varying delays (the same value, the same delays)")
         ->capture_default_str();
     cli.add_option("--fault", faultTexts, "misbehave as NAME[=VALUE] says (repeatable; the faults are below)")
         ->allow_extra_args(false);
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     QString error;
     auto link = parseLink(QString::fromStdString(linkText), &error);
     if (!link) return fail(2, QStringLiteral("--link: %1").arg(error));
-    link->seed = linkSeed;
+    link->jitterStart = linkJitter;
 
     const QString catalogueDir = filesDir.empty()
                                      ? installedCatalogueDir()

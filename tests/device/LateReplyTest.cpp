@@ -6,6 +6,7 @@
 #include "device/CommandHelpers.h"
 #include "device/KeyProtocolShared.h"
 #include "device/PortTimeouts.h"
+#include "lang/IniFile.h"
 
 #include <algorithm>
 #include <functional>
@@ -190,8 +191,8 @@ INSTANTIATE_TEST_SUITE_P(All, LateReplies,
                                     std::to_string(std::get<1>(info.param)) + "ms";
                          });
 
-// Over a Bluetooth-like link (every reply 20 to 120 ms late, seeded) and a 9600-baud serial line (each
-// byte a millisecond after the one before) every step reads what the prompt printer gives.
+// Over a Bluetooth-like link (every reply 20 to 120 ms late, the same delays every run) and a 9600-baud
+// serial line (each byte a millisecond after the one before) every step reads what the prompt printer gives.
 class RealLinks : public ::testing::TestWithParam<std::tuple<Scenario, const char*>> {};
 
 TEST_P(RealLinks, GiveThePromptValues) {
@@ -243,4 +244,27 @@ TEST(LateReplyRecovery, ASilentPrinterCostsOneExtraWaitNotOnePerRequest) {
     EXPECT_EQ(took[3], 50 + kReadTimeoutMs);
 }
 
+// The read timeout per port kind, and Option.ini's one value for every kind (only a sane one).
+TEST(ReadTimeouts, PerPortKindAndFromOptionIni) {
+    TestApp env;
+    using K = PortDescriptor::Kind;
+    EXPECT_EQ(defaultTimeouts(K::Net).readMs, 300);
+    EXPECT_EQ(defaultTimeouts(K::Usb).readMs, 300);
+    EXPECT_EQ(defaultTimeouts(K::Serial).readMs, 500);
+    EXPECT_EQ(defaultTimeouts(K::Parallel).readMs, 500);
+    const struct {
+        const char* value;
+        int net, serial;
+    } cases[] = {
+        {"800", 800, 800},   {"50", 50, 50},     {"10000", 10000, 10000}, {"49", 300, 500},
+        {"10001", 300, 500}, {"fast", 300, 500}, {"", 300, 500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        env.writeFile("Option.ini", QByteArray("[Option]\nReadTimeoutMs=") + c.value + "\n");
+        IniFile::clearCache(); // a rewrite within the same second may keep its size
+        EXPECT_EQ(defaultTimeouts(K::Net).readMs, c.net);
+        EXPECT_EQ(defaultTimeouts(K::Serial).readMs, c.serial);
+    }
+}
 } // namespace

@@ -9,12 +9,12 @@
 namespace {
 using Kind = LinkProfile::Kind;
 
-LinkProfile linkOf(const char* text, std::uint32_t seed = LinkProfile::kDefaultSeed) {
+LinkProfile linkOf(const char* text, std::uint32_t start = LinkProfile::kDefaultJitterStart) {
     QString error;
     auto link = parseLink(QString::fromLatin1(text), &error);
     EXPECT_TRUE(link) << error.toStdString();
     LinkProfile result = link.value_or(LinkProfile{});
-    result.seed = seed;
+    result.jitterStart = start;
     return result;
 }
 
@@ -65,7 +65,7 @@ TEST(LinkProfile, ParsesTheLinkKinds) {
         ASSERT_TRUE(link) << error.toStdString();
         EXPECT_EQ(link->kind, c.kind);
         EXPECT_EQ(link->baud, c.baud);
-        EXPECT_EQ(link->seed, LinkProfile::kDefaultSeed);
+        EXPECT_EQ(link->jitterStart, LinkProfile::kDefaultJitterStart);
     }
     for (const char* bad : {"serial:0", "serial:-9600", "serial:4000001", "serial:96k", "serial:", "serial",
                             "foo", "", "BT", "bt:1", "tcp "}) {
@@ -94,16 +94,16 @@ TEST(LinkProfile, EachLinkAddsItsDelayAndTheLateFaultComesOnTop) {
     }
 }
 
-TEST(LinkProfile, BluetoothDelaysVaryWithinTheirRangeAndRepeatForASeed) {
-    const auto delays = [](std::uint32_t seed) {
-        LinkRig rig(linkOf("bt", seed));
+TEST(LinkProfile, BluetoothDelaysVaryWithinTheirRangeAndRepeatForAStartValue) {
+    const auto delays = [](std::uint32_t start) {
+        LinkRig rig(linkOf("bt", start));
         std::vector<int> ms;
         for (int i = 0; i < 50; ++i)
             ms.push_back(rig.delayOf("OK"));
         return ms;
     };
-    const std::vector<int> first = delays(LinkProfile::kDefaultSeed);
-    EXPECT_EQ(delays(LinkProfile::kDefaultSeed), first);
+    const std::vector<int> first = delays(LinkProfile::kDefaultJitterStart);
+    EXPECT_EQ(delays(LinkProfile::kDefaultJitterStart), first);
     EXPECT_NE(delays(7), first);
     for (const int ms : first) {
         EXPECT_GE(ms, LinkProfile::kBluetoothMinMs);
