@@ -2,7 +2,7 @@
 #include <QByteArray>
 #include <functional>
 
-// One read without a first-byte wait (ReadDataNow of the link's driver or the shared connection):
+// One read without a first-byte wait (a library's ReadDataNow):
 // the library's result, *count the bytes placed.
 using ReadNow = std::function<int(unsigned char* buffer, int capacity, int* count)>;
 

@@ -30,10 +30,6 @@ int TDevBasePrt::ReadUntilIdle(unsigned char*, int, int* count, unsigned char) {
     if (count) *count = 0;
     return 0;
 }
-int TDevBasePrt::ReadBytesNow(unsigned char*, int, int* count, int) {
-    if (count) *count = 0;
-    return 0;
-}
 
 TDevSdkPrt::TDevSdkPrt(PrinterSdk* sdk, int languageId) : TDevBasePrt(sdk) {
     LanguageId = languageId;
@@ -59,10 +55,6 @@ int TDevSdkPrt::ReadBytes(unsigned char* buffer, int capacity, int* count) {
 
 int TDevSdkPrt::ReadUntilIdle(unsigned char* buffer, int capacity, int* count, unsigned char endByte) {
     return sdk_->ReadDataEOF(Handle, buffer, 0, capacity, 0, endByte, count);
-}
-
-int TDevSdkPrt::ReadBytesNow(unsigned char* buffer, int capacity, int* count, int endByte) {
-    return sdk_->ReadDataNow(Handle, buffer, capacity, endByte, count);
 }
 
 TDevBaseEscPrt::TDevBaseEscPrt(PrinterSdk* sdk) : TDevSdkPrt(sdk, 0) {}

@@ -25,9 +25,6 @@ public:
     virtual int WriteBytes(const unsigned char* data, int count);
     virtual int ReadBytes(unsigned char* buffer, int capacity, int* count);
     virtual int ReadUntilIdle(unsigned char* buffer, int capacity, int* count, unsigned char endByte);
-    // After the slots: ReadDataNow of the class's library (no wait for a first byte; endByte -1 none).
-    // The key protocol reads with it, since its pauses and read series already give the printer time.
-    virtual int ReadBytesNow(unsigned char* buffer, int capacity, int* count, int endByte = -1);
 
     QString ModelName;
     QString SdkModelName;
@@ -113,7 +110,6 @@ public:
     int WriteBytes(const unsigned char* data, int count) override;
     int ReadBytes(unsigned char* buffer, int capacity, int* count) override;
     int ReadUntilIdle(unsigned char* buffer, int capacity, int* count, unsigned char endByte) override;
-    int ReadBytesNow(unsigned char* buffer, int capacity, int* count, int endByte = -1) override;
     int NoPrinterResult = -6;
 
 protected:

@@ -209,7 +209,8 @@ TEST(DrainInputBounds, AFloodIsReadInLargePiecesUpToTheSizeBound) {
     EXPECT_EQ(rig.port.capacities.size(), std::size_t(kDrainLimitBytes / kDrainPieceBytes));
     unsigned char rest[2000];
     int count = 0;
-    ASSERT_EQ(rig.link.Driver->ReadBytesNow(rest, int(sizeof rest), &count), 0);
+    ASSERT_EQ(
+        rig.link.Driver->Sdk()->ReadDataNow(rig.link.Driver->Handle, rest, int(sizeof rest), -1, &count), 0);
     EXPECT_EQ(count, 1000);
 }
 
