@@ -171,8 +171,9 @@ bool ReadPrintLength(bool openClose, QString* lengthText, QString* errorText) {
 }
 
 QByteArray SetValText(const QString& quotedName, const QString& value, bool lowerCase) {
-    const auto name = ansi(quotedName), v = ansi(value);
-    return name && v ? KeyProtocol::setValCommand(*name, *v, lowerCase) : QByteArray();
+    // Lowered as text, before encoding: a double-byte character's trail bytes stay as they are.
+    const auto name = ansi(quotedName), v = ansi(lowerCase ? KeyProtocol::asciiLowerText(value) : value);
+    return name && v ? KeyProtocol::setValCommand(*name, *v, false) : QByteArray();
 }
 
 QByteArray DoText(const QString& quotedName) {

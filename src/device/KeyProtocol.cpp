@@ -63,12 +63,19 @@ QByteArray asciiLower(QByteArray bytes) {
     return bytes;
 }
 
+QString asciiLowerText(QString text) {
+    for (QChar& c : text)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() - 'A' + 'a');
+    return text;
+}
+
 int codePageOf(TextCoding coding) {
     return coding == TextCoding::Utf8 ? 65001 : AnsiCodec::codePage();
 }
 
-std::optional<QByteArray> textField(const QString& text, int fieldLength, TextCoding coding, bool lowerCase,
-                                    QString* unencodable) {
+std::optional<QByteArray> textField(const QString& original, int fieldLength, TextCoding coding,
+                                    bool lowerCase, QString* unencodable) {
+    const QString text = lowerCase ? asciiLowerText(original) : original;
     const int cp = codePageOf(coding);
     AnsiCodec::Encoded encoded = AnsiCodec::encodeChecked(text, cp);
     if (unencodable) *unencodable = encoded.unencodable;
@@ -87,7 +94,6 @@ std::optional<QByteArray> textField(const QString& text, int fieldLength, TextCo
             i += length;
         }
     }
-    if (lowerCase) bytes = asciiLower(std::move(bytes));
     bytes.append(n - bytes.size(), '\0');
     return bytes;
 }

@@ -33,8 +33,11 @@ int codePageOf(TextCoding coding);
 // (*unencodable receives those characters): such a text must not be sent at all.
 std::optional<QByteArray> textField(const QString& text, int fieldLength, TextCoding coding,
                                     bool lowerCase = false, QString* unencodable = nullptr);
-// ASCII letters A-Z lowered; every other byte unchanged.
+// ASCII letters A-Z lowered; every other byte unchanged. Only for bytes known to be ASCII text: in a
+// double-byte code page a character's trail byte can be 0x41-0x5A; texts are lowered with asciiLowerText.
 QByteArray asciiLower(QByteArray bytes);
+// The text with its ASCII letters A-Z lowered and every other character unchanged, before it is encoded.
+QString asciiLowerText(QString text);
 
 // Text commands: prefix, the words, line end. Names are passed with their double quotes. A name or
 // value that could break the command line apart (a CR, LF or, inside the quotes, a double quote) makes

@@ -1,6 +1,7 @@
 #include "wireless/WifiTestMenu.h"
 
 #include "base/AppContext.h"
+#include "device/KeyProtocol.h"
 #include "device/TDevNewPrt.h"
 #include "diag/TGlobalVar.h"
 #include "diag/Waits.h"
@@ -107,14 +108,15 @@ Status set02(TDevNewPrt& link, const WifiTestValues& v) {
                 {"\"wifi_mac\"", v.mac, true}};
     QList<QByteArray> values;
     for (const auto& s : sets) {
-        const auto bytes = wireValue(s.value);
+        // Lowered as text, before encoding: a double-byte character's trail bytes stay as they are.
+        const auto bytes = wireValue(s.lowerCase ? KeyProtocol::asciiLowerText(s.value) : s.value);
         if (!bytes) return Status::failure(QStringLiteral("_ParaSet_Fail"));
         values << *bytes;
     }
     PortHold hold(link);
     if (!hold.status()) return hold.status();
     for (int i = 0; i < values.size(); ++i)
-        if (link.SetVal(sets[i].name, values[i], sets[i].lowerCase) != 0)
+        if (link.SetVal(sets[i].name, values[i]) != 0)
             return Status::failure(QStringLiteral("_ParaSet_Fail"));
     if (link.DoCommand("\"wifi_update_params\"") != 0)
         return Status::failure(QStringLiteral("_ParaSet_Fail"));

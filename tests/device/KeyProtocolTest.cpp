@@ -1,4 +1,5 @@
 #include "device/KeyProtocol.h"
+#include "device/CommandHelpers.h"
 #include "device/KeyProtocolNames.h"
 #include "lang/AnsiCodec.h"
 #include "support/TestApp.h"
@@ -93,6 +94,23 @@ TEST(KeyProtocolFrames, TextFieldRefusesCharactersTheCodePageLacks) {
     EXPECT_EQ(missing, QString::fromUtf8("\xE4\xB8\xAD"));
     EXPECT_TRUE(
         KeyProtocol::textField(QString::fromUtf8("Box \xE4\xB8\xAD"), 32, KeyProtocol::TextCoding::Utf8));
+}
+
+// Lower-casing lowers the text's ASCII letters before it is encoded: in code page 950 the trail bytes of
+// 名 (A6 57) and 印 (A6 4C) look like capitals and must reach the printer unchanged.
+TEST(KeyProtocolText, LowerCasingNeverTouchesADoubleByteCharactersTrailBytes) {
+    TestApp env;
+    AnsiCodec::setCodePage(950);
+    const QString text = QString::fromUtf8("\xE5\x90\x8D\xE5\x8D\xB0") + "AB";
+    EXPECT_EQ(KeyProtocol::textField(text, 8, KeyProtocol::TextCoding::Ansi, true),
+              QByteArray("\xA6\x57\xA6\x4C"
+                         "ab\0\0",
+                         8));
+    EXPECT_EQ(SetValText("\"bt_name\"", text, true),
+              hex("1B1C2620563120") + "setval \"bt_name\" \"\xA6\x57\xA6\x4C" + "ab\"\r\n");
+    EXPECT_EQ(SetValText("\"bt_name\"", text, false),
+              hex("1B1C2620563120") + "setval \"bt_name\" \"\xA6\x57\xA6\x4C" + "AB\"\r\n");
+    AnsiCodec::setCodePage(1252);
 }
 
 TEST(KeyProtocolText, CommandsAreByteExact) {
