@@ -40,7 +40,7 @@ int WireExchange::request(const QByteArray& bytes) {
     return write(bytes);
 }
 
-int WireExchange::readReply(int capacity, int endByte, QByteArray* reply, bool takeRest) {
+int WireExchange::readReply(int capacity, int endByte, QByteArray* reply, bool withRest) {
     reply->clear();
     if (!sdk_) return ToolResult::NoPrinter;
     std::vector<unsigned char> buffer(std::size_t(std::max(capacity, 1)));
@@ -49,10 +49,8 @@ int WireExchange::readReply(int capacity, int endByte, QByteArray* reply, bool t
                                                                       std::uint8_t(endByte), &count)
                                                   : sdk_->ReadData(handle_, buffer.data(), capacity, &count);
     *reply = bytesOf(buffer, count, capacity);
-    if (rc == SdkResult::Ok && takeRest && !reply->isEmpty()) {
-        TakeRestOfReply(
-            [this](unsigned char* b, int c, int* n) { return sdk_->ReadDataNow(handle_, b, c, -1, n); },
-            reply, capacity);
+    if (rc == SdkResult::Ok && withRest && !reply->isEmpty()) {
+        takeRest(reply, capacity);
     }
     return rc;
 }
@@ -61,11 +59,15 @@ int WireExchange::readField(int fieldLength, int capacity, QByteArray* reply) {
     const int first = fieldLength > 0 ? std::min(fieldLength, capacity) : capacity;
     const int rc = readReply(first, 0, reply);
     if (rc == SdkResult::Ok && !reply->isEmpty()) {
-        TakeRestOfReply(
-            [this](unsigned char* b, int c, int* n) { return sdk_->ReadDataNow(handle_, b, c, -1, n); },
-            reply, capacity);
+        takeRest(reply, capacity);
     }
     return rc;
+}
+
+void WireExchange::takeRest(QByteArray* reply, int capacity) {
+    TakeRestOfReply(
+        [this](unsigned char* b, int c, int* n) { return sdk_->ReadDataNow(handle_, b, c, -1, n); }, reply,
+        capacity);
 }
 
 int WireExchange::readNow(int capacity, QByteArray* reply, int endByte) {
@@ -160,10 +162,7 @@ QByteArray WireExchange::getVal(const QByteArray& quotedName, int pauseMs, int c
     while (rc == 0 && reply.isEmpty() && app().clock->tickCount() - start < std::uint32_t(retryWindowMs)) {
         pause(retryMs);
         rc = readNow(capacity, &reply, 0);
-        if (rc == 0 && !reply.isEmpty())
-            TakeRestOfReply(
-                [this](unsigned char* b, int c, int* n) { return sdk_->ReadDataNow(handle_, b, c, -1, n); },
-                &reply, capacity);
+        if (rc == 0 && !reply.isEmpty()) takeRest(&reply, capacity);
     }
     return done(rc == 0 ? reply : QByteArray());
 }

@@ -28,10 +28,10 @@ public:
     // The bytes as they are, nothing discarded (a write whose reply is not read, or one of a series).
     int write(const QByteArray& bytes);
     // One reply as described above, at most `capacity` bytes, ending after endByte when it is 0..255.
-    // With takeRest, what has already come behind the end byte is taken without waiting while the reply
+    // With withRest, what has already come behind the end byte is taken without waiting while the reply
     // holds fewer than `capacity` bytes, and the rest is discarded, so a zero-padded field is read whole
     // and its padding is not left for the next request.
-    int readReply(int capacity, int endByte, QByteArray* reply, bool takeRest = false);
+    int readReply(int capacity, int endByte, QByteArray* reply, bool withRest = false);
     // The reply to a getkey of a text field: read as above up to its zero byte or the field's length,
     // whichever comes first (a text that fills its field has no zero byte), then what came behind it
     // without waiting, at most `capacity` bytes in all.
@@ -66,6 +66,9 @@ public:
                       int* result = nullptr);
 
 private:
+    // What has come behind a reply, taken without waiting while it holds fewer than capacity bytes.
+    void takeRest(QByteArray* reply, int capacity);
+
     PrinterSdk* sdk_;
     SdkHandle handle_;
 };
