@@ -66,7 +66,7 @@ Result measure(const char* range, std::uint16_t port) {
         times.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         r.found = hits.size();
-        r.answered = std::count_if(hits.begin(), hits.end(), [](const ScanHit& h) { return h.answered; });
+        r.answered = std::count_if(hits.begin(), hits.end(), [](const ScanHit& h) { return h.answered(); });
     }
     std::sort(times.begin(), times.end());
     r.medianMs = times[times.size() / 2];

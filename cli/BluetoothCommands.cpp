@@ -1,6 +1,7 @@
 #include "BluetoothCommands.h"
 
 #include "CliSession.h"
+#include "SecretInput.h"
 
 #include "app/PrinterActions.h"
 #include "app/TOrvaVar.h"
@@ -108,12 +109,8 @@ CommandResult headLength(CliSession& session) {
     return r;
 }
 
-QString pinLine(std::FILE* in) {
-    QByteArray line;
-    for (int c; (c = std::fgetc(in)) != EOF && c != '\n';)
-        line.append(char(c));
-    if (line.endsWith('\r')) line.chop(1);
-    return QString::fromLocal8Bit(line);
+std::optional<QString> pinLine(std::FILE* in, QString* error) {
+    return SecretInput::readLine(in, QStringLiteral("Bluetooth PIN: "), error);
 }
 
 } // namespace BluetoothCommands

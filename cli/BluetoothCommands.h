@@ -24,7 +24,7 @@ CommandResult write(CliSession& session, const WriteArgs& args);
 CommandResult restore(CliSession& session, bool confirmed);
 CommandResult headLength(CliSession& session);
 
-// The first line of `in` without its line end (the PIN).
-QString pinLine(std::FILE* in);
+// The PIN: the first line of `in` without its line end (SecretInput::readLine).
+std::optional<QString> pinLine(std::FILE* in, QString* error);
 
 } // namespace BluetoothCommands

@@ -1,6 +1,7 @@
 // bt read / write / restore, head-length: the Bluetooth dialog and the advanced panel's head length.
 #include "BluetoothCommands.h"
 #include "CommandGroups.h"
+#include "SecretInput.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
@@ -48,7 +49,9 @@ void AddBluetoothCommands(CLI::App& cli, CommandRegistry& r) {
         a.simplePairing = choice(o->simplePairing, "on");
         a.applet = choice(o->applet, "on");
         a.multiLink = choice(o->multiLink, "yes");
-        if (o->pinStdin) a.pin = BluetoothCommands::pinLine(stdin);
+        QString refused;
+        if (o->pinStdin && !(a.pin = BluetoothCommands::pinLine(stdin, &refused)))
+            return SecretInput::refusal(refused);
         return BluetoothCommands::write(s, a);
     });
     r.on(restore, "bt restore", true, [o](CliSession& s) { return BluetoothCommands::restore(s, o->yes); });

@@ -8,6 +8,8 @@
 #include "diag/TGlobalVar.h"
 #include "lang/CommonTexts.h"
 
+#include <cstdio>
+
 CliSession::CliSession(QStringList arguments, QString exeDir, GlobalOptions options)
     : options_(std::move(options)), arguments_(std::move(arguments)), exeDir_(std::move(exeDir)) {}
 
@@ -34,6 +36,9 @@ void CliSession::start() {
                            CommonTexts::text("_MSG_Title_Warn"));
     a.orva->loadCatalogueLists();
     runtime_->initCompanionLibrary();
+    // Said once: without the library's name transforms the models are matched by their listed names.
+    const QString companion = runtime_->companionWarning();
+    if (!companion.isEmpty()) std::fprintf(stderr, "prtutil: warning: %s\n", qPrintable(companion));
     runtime_->registerIoCallbacks();
     if (options_.area == 0 || options_.area == 1) {
         a.g.area = options_.area;

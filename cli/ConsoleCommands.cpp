@@ -1,7 +1,6 @@
 #include "ConsoleCommands.h"
 
 #include "CliSession.h"
-#include "RegularFile.h"
 
 #include "app/PrinterActions.h"
 #include "base/AppContext.h"
@@ -10,6 +9,7 @@
 #include "device/SharedConnection.h"
 #include "device/TDevNewPrt.h"
 #include "diag/ConsoleHex.h"
+#include "diag/RegularFile.h"
 #include "tools/ConsoleEngine.h"
 #include "tools/TestPrintJob.h"
 
@@ -101,20 +101,12 @@ CommandResult read(CliSession& session, int count) {
 CommandResult printText(CliSession& session, const PrintTextArgs& args) {
     QString body = args.text;
     if (!args.file.isNull()) {
-        RegularFile file;
         QString error;
-        if (!file.open(args.file, &error)) return usage(error);
-        QByteArray content(kMaxTextFile + 1, '\0');
-        qint64 length = 0;
-        while (length < content.size()) {
-            const qint64 n = file.read(content.data() + length, content.size() - length, &error);
-            if (n < 0) return usage(error);
-            if (n == 0) break;
-            length += n;
-        }
-        if (length > kMaxTextFile) return usage(args.file + ": " + text("_Err_FileToBig"));
-        content.truncate(length);
-        body = QString::fromUtf8(content);
+        RegularFile::Refusal why = RegularFile::Refusal::None;
+        const auto content = RegularFile::readAll(args.file, kMaxTextFile, &error, &why);
+        // An empty file is an empty text, refused as the dialog refuses one below.
+        if (!content && why != RegularFile::Refusal::Empty) return usage(error);
+        body = content ? QString::fromUtf8(*content) : QString();
     }
     if (body.trimmed().isEmpty()) return usage(text("_Err_ImportNull"));
     const TestPrintJob::Target target = TestPrintJob::Target::current();

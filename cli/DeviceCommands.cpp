@@ -2,7 +2,6 @@
 
 #include "CliSession.h"
 #include "ConsoleCommands.h"
-#include "RegularFile.h"
 
 #include "app/PrinterActions.h"
 #include "app/PrinterSelection.h"
@@ -16,15 +15,16 @@
 #include "device/SdkResult.h"
 #include "device/SharedConnection.h"
 #include "device/TDevNewPrt.h"
+#include "diag/AtomicFile.h"
 #include "diag/ConsoleHex.h"
+#include "diag/Echoed.h"
 #include "diag/HexText.h"
+#include "diag/RegularFile.h"
 #include "diag/TextHelpers.h"
-#include "lang/AnsiCodec.h"
 #include "lang/Codepages.h"
 #include "tools/CodepageCommand.h"
 #include "tools/ConsoleEngine.h"
 
-#include <QSaveFile>
 #include <limits>
 
 namespace DeviceCommands {
@@ -76,10 +76,6 @@ std::optional<CommandResult> checkCodePage(const QString& text,
     CommandResult refused = usage(error);
     refused.showHelp = false; // the command line was right; the text is what cannot go
     return refused;
-}
-// A text from the printer as people should see it (bytes that are no text as U+FFFD).
-QString shown(const QString& text) {
-    return AnsiCodec::displayText(text);
 }
 
 // Names travel in double quotes: one that holds a quote or a line break cannot.
@@ -176,8 +172,8 @@ CommandResult keyGet(CliSession& session, int key, int length, KeyCoding coding)
         const int rc = coding == KeyCoding::Text ? link.GetKeyText(area(), k, length, &value)
                                                  : link.GetKeyTextUtf8(area(), k, length, &value);
         if (rc <= 0) return CommandResult::failure(text("_Err_ReadData"));
-        fields.insert("value", shown(value));
-        return done(shown(value), fields);
+        fields.insert("value", value);
+        return done(value, fields);
     }
     case KeyCoding::Block:
     case KeyCoding::Hex: {
@@ -203,7 +199,8 @@ CommandResult keySet(CliSession& session, int key, int length, const QString& va
         bool ok = false;
         number = value.trimmed().toLongLong(&ok, 0);
         if (!ok || !numberFits(number, length))
-            return usage(QStringLiteral("VALUE \"%1\" is not a number of %2 byte(s)").arg(value).arg(length));
+            return usage(
+                QStringLiteral("VALUE \"%1\" is not a number of %2 byte(s)").arg(echoed(value)).arg(length));
     } else if (coding == KeyCoding::Hex || coding == KeyCoding::Block) {
         const HexInputResult parsed = parseConsoleHex(value);
         if (!parsed.ok) return usage(parsed.error);
@@ -271,7 +268,7 @@ CommandResult getVal(CliSession& session, const QString& name) {
     const QString value = CmdGetVal(quoted(name));
     shared.LibRelease();
     if (value.isEmpty()) return CommandResult::failure(text("_Err_ReadData"));
-    return done(shown(value), {{"name", name}, {"value", shown(value)}});
+    return done(value, {{"name", name}, {"value", value}});
 }
 
 CommandResult setVal(CliSession& session, const QString& name, const QString& value, bool asIs) {
@@ -325,7 +322,8 @@ CommandResult send(CliSession& session, const SendArgs& args) {
         // Line breaks as CR LF: TSPL and CPCL printers end their command lines so.
         piece = textPageBytes(args.text).bytes;
     } else {
-        if (!file.open(args.file, &fileError)) return usage(fileError);
+        // Streamed: no bound on its size.
+        if (!file.open(args.file, RegularFile::kUnbounded, &fileError)) return usage(fileError);
         piece.resize(kFilePieceBytes);
         const qint64 n = file.read(piece.data(), piece.size(), &fileError);
         if (n < 0) return usage(fileError);
@@ -434,10 +432,11 @@ CommandResult blockRead(CliSession& session, const QString& outFile) {
         r.lines = rows;
         return r;
     }
-    QSaveFile file(outFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write((rows.join("\r\n") + "\r\n").toLatin1()) < 0 ||
-        !file.commit())
-        return CommandResult::failure(outFile + ": " + file.errorString());
+    QString error;
+    const auto written =
+        AtomicFile::write(outFile, (rows.join("\r\n") + "\r\n").toLatin1(), AtomicFile::kUsualMode, &error);
+    if (written == AtomicFile::Outcome::Refused) return usage(error);
+    if (written != AtomicFile::Outcome::Written) return CommandResult::failure(error);
     fields.insert("file", outFile);
     return done(QString(), fields);
 }
@@ -445,24 +444,14 @@ CommandResult blockRead(CliSession& session, const QString& outFile) {
 CommandResult blockWrite(CliSession& session, const QString& inFile) {
     Q_UNUSED(session);
     const int size = app().g.current.paraLength;
-    RegularFile file;
     QString error;
-    if (!file.open(inFile, &error)) return usage(error);
-    // One byte more than the longest block text tells a file that holds more than a block.
-    const int limit = size * kBlockTextPerByte;
-    QByteArray content(limit + 1, '\0');
-    qint64 length = 0;
-    while (length < content.size()) {
-        const qint64 n = file.read(content.data() + length, content.size() - length, &error);
-        if (n < 0) return usage(error);
-        if (n == 0) break;
-        length += n;
-    }
-    if (length > limit)
+    RegularFile::Refusal why = RegularFile::Refusal::None;
+    const auto content = RegularFile::readAll(inFile, qint64(size) * kBlockTextPerByte, &error, &why);
+    if (why == RegularFile::Refusal::TooLarge)
         return usage(QStringLiteral("%1: larger than the hex text of a %2-byte block").arg(inFile).arg(size));
-    content.truncate(length);
+    if (!content) return usage(error);
     const HexInputResult parsed =
-        parseConsoleHex(QString::fromLatin1(content).replace('\n', ' ').replace('\r', ' '));
+        parseConsoleHex(QString::fromLatin1(*content).replace('\n', ' ').replace('\r', ' '));
     if (!parsed.ok) return usage(inFile + ": " + parsed.error);
     QByteArray block = parsed.bytes;
     if (block.size() != size)
@@ -487,7 +476,7 @@ CommandResult arabicGet(CliSession& session) {
     const int count = CmdGetValBytes(kArabicName, reply, 2);
     if (count <= 0) return failedWith(session, text("_Err_ReadData"));
     const QByteArray bytes(reinterpret_cast<const char*>(reply), count);
-    const QString value = shown(KeyProtocol::textUpToZero(bytes));
+    const QString value = KeyProtocol::textUpToZero(bytes);
     return done(value.isEmpty() ? hex(bytes) : value, {{"value", value}, {"hex", hex(bytes)}});
 }
 

@@ -21,23 +21,39 @@ struct Options {
     bool yes = false;
 };
 
+// "yes" a valid status byte, "invalid" another answer, "no" none.
+QString replyText(ScanHit::Reply reply) {
+    switch (reply) {
+    case ScanHit::Reply::Status:
+        return QStringLiteral("yes");
+    case ScanHit::Reply::Invalid:
+        return QStringLiteral("invalid");
+    case ScanHit::Reply::None:
+        break;
+    }
+    return QStringLiteral("no");
+}
+
 CommandResult usage(const QString& message) {
     CommandResult r = CommandResult::failure(message, CommandResult::UsageError);
     r.showHelp = false;
     return r;
 }
 
-// "scanned D/T, found F" on standard error: in place on a terminal, else a line at each tenth.
+// "scanned D/T, found F" (F: the printers, hosts that gave a valid status byte; ", skipped S" once some
+// could not be tried) on standard error: in place on a terminal, else a line at each tenth.
 class Progress {
 public:
     explicit Progress(std::uint64_t total) : total_(total), tty_(isatty(STDERR_FILENO)) {}
-    void show(std::uint64_t done, qsizetype found) {
+    void show(std::uint64_t done, qsizetype found, std::uint64_t skipped) {
         const int tenth = total_ ? int(done * 10 / total_) : 10;
         if (!tty_ && tenth == lastTenth_) return;
         lastTenth_ = tenth;
-        std::fprintf(stderr, tty_ ? "\rscanned %llu/%llu, found %lld" : "scanned %llu/%llu, found %lld\n",
+        std::fprintf(stderr, "%sscanned %llu/%llu, found %lld", tty_ ? "\r" : "",
                      static_cast<unsigned long long>(done), static_cast<unsigned long long>(total_),
                      static_cast<long long>(found));
+        if (skipped > 0) std::fprintf(stderr, ", skipped %llu", static_cast<unsigned long long>(skipped));
+        if (!tty_) std::fputc('\n', stderr);
         std::fflush(stderr);
     }
     void end() {
@@ -75,10 +91,14 @@ CommandResult discover(const Options& o) {
         return usage(QStringLiteral("%1 hosts to scan: add --yes to scan them")
                          .arg(scan.total() / std::uint64_t(settings.ports.size())));
     QList<ScanHit> hits;
+    qsizetype printers = 0;
     Progress progress(scan.total());
     while (!scan.finished()) {
-        hits += scan.poll(100);
-        progress.show(scan.done(), hits.size());
+        for (const ScanHit& hit : scan.poll(100)) {
+            hits << hit;
+            if (hit.answered()) ++printers;
+        }
+        progress.show(scan.done(), printers, scan.skipped());
     }
     progress.end();
     std::sort(hits.begin(), hits.end(), [](const ScanHit& a, const ScanHit& b) {
@@ -89,11 +109,12 @@ CommandResult discover(const Options& o) {
     QJsonArray found;
     for (const ScanHit& hit : hits) {
         r.lines << QStringLiteral("%1\tstatus=%2\t%3 ms")
-                       .arg(hit.endpoint(), hit.answered ? QStringLiteral("yes") : QStringLiteral("no"))
+                       .arg(hit.endpoint(), replyText(hit.reply))
                        .arg(hit.rttMs);
         found.append(QJsonObject{{"address", Ipv4Ranges::addressText(hit.address)},
                                  {"port", hit.port},
-                                 {"status", hit.answered},
+                                 {"status", hit.answered()},
+                                 {"reply", replyText(hit.reply)},
                                  {"rttMs", hit.rttMs}});
     }
     QJsonArray ranges;
@@ -102,7 +123,15 @@ CommandResult discover(const Options& o) {
     r.fields.insert("ranges", ranges);
     r.fields.insert("scanned", qint64(scan.total()));
     r.fields.insert("found", found);
-    if (!scan.problem().isEmpty()) r.warnings << scan.problem();
+    r.fields.insert("skipped", qint64(scan.skipped()));
+    // Hosts that were never tried make the list incomplete: that is a failure, not an empty answer.
+    if (scan.skipped() > 0) {
+        r.exit = CommandResult::PrinterFailure;
+        r.error = QStringLiteral("%1 of %2 connections could not be tried; the list is incomplete")
+                      .arg(scan.skipped())
+                      .arg(scan.total());
+        r.detail = scan.problem();
+    }
     return r;
 }
 } // namespace
@@ -112,8 +141,9 @@ void AddDiscoverCommands(CLI::App& cli, CommandRegistry& r) {
     auto* sub = cli.add_subcommand(
         "discover",
         "find printers on the network: connect to each host's printer port and ask its status (10 04 01).\n"
-        "One line per host that accepted: ADDRESS:PORT, a tab, status=yes|no (whether it answered), a tab, "
-        "the connect's round trip in ms.");
+        "One line per host that accepted: ADDRESS:PORT, a tab, status=yes|no|invalid (a valid status byte, "
+        "no answer, or an answer no printer gives), a tab, the connect's round trip in ms.\n"
+        "Exit status 1 when some hosts could not be tried (such as when file handles ran out).");
     sub->add_option(
         "--subnet", o->subnets,
         "IPv4 range A.B.C.D/N (N from 16 to 32) or one address; repeatable (default: the networks of "

@@ -6,10 +6,12 @@
 #include "base/AppContext.h"
 #include "catalogue/Catalogue.h"
 #include "device/SharedConnection.h"
+#include "diag/RegularFile.h"
 #include "downloads/PacketFormats.h"
 #include "downloads/PacketJob.h"
 #include "downloads/VectorFonts.h"
 #include "lang/AnsiCodec.h"
+#include "lang/PrintableText.h"
 #include "main/FunctionDispatch.h"
 #include "tools/TestPrintBytes.h"
 #include "wireless/AdvancedPanel.h"
@@ -78,7 +80,11 @@ private:
 // start, steps with progress and the signals bound to Stop, finish; the outcome as a result.
 CommandResult runJob(PacketJob& job, const QString& file) {
     CommandResult r;
-    const Status started = job.start(file);
+    // The input-file check here makes a refused file a usage error, before the port is opened.
+    QString refused;
+    const auto bytes = RegularFile::readAll(file, PacketJob::kMaxFileSize, &refused);
+    if (!bytes) return usage(refused);
+    const Status started = job.startWith(*bytes, QFileInfo(file).fileName());
     for (const Status& notice : job.notices())
         r.warnings << notice.text();
     if (!started) {
@@ -173,11 +179,13 @@ CommandResult wifiFirmwareDownload(CliSession&, const QString& file) {
 CommandResult vfontList(CliSession&) {
     if (!buttonShown("btnDownloadUserFont")) return noButton("vector fonts");
     return held([] {
+        const std::optional<QList<VectorFonts::Font>> listed = VectorFonts::readList();
+        if (!listed) return CommandResult::failure(text("_Err_ReadData"));
         CommandResult r;
         QJsonArray fonts;
-        for (const VectorFonts::Font& f : VectorFonts::readList()) {
+        for (const VectorFonts::Font& f : *listed) {
             const QString storage = f.storage == Storage::R ? QStringLiteral("R") : QStringLiteral("E");
-            r.lines << storage + '\t' + f.name;
+            r.lines << storage + '\t' + PrintableText::escaped(f.name);
             fonts.append(QJsonObject{{"storage", storage}, {"name", f.name}});
         }
         r.fields.insert("fonts", fonts);
@@ -215,17 +223,36 @@ CommandResult vfontDelete(CliSession&, const QString& name, char storage, bool a
     if (all == !name.isEmpty()) return usage("give a NAME or --all");
     const auto s = storageOf(storage);
     if (!s) return usage("--storage: R or E");
+    if (!all)
+        if (const QString problem = VectorFonts::nameProblem(name); !problem.isEmpty())
+            return usage(QStringLiteral("NAME: %1").arg(problem));
     return held([&] {
-        const QList<VectorFonts::Font> targets =
-            all ? VectorFonts::readList() : QList<VectorFonts::Font>{{*s, name}};
+        QList<VectorFonts::Font> targets{{*s, name}};
+        if (all) {
+            const std::optional<QList<VectorFonts::Font>> listed = VectorFonts::readList();
+            if (!listed) return CommandResult::failure(text("_Err_ReadData"));
+            targets = *listed;
+            // Every listed name is checked before the first delete: a run never stops half-way.
+            QStringList bad;
+            for (const VectorFonts::Font& f : targets)
+                if (const QString problem = VectorFonts::nameProblem(f.name); !problem.isEmpty())
+                    bad << QStringLiteral("\"%1\" (%2)")
+                               .arg(PrintableText::escaped(f.name.left(80)), problem);
+            if (!bad.isEmpty())
+                return CommandResult::failure(
+                    QStringLiteral(
+                        "the printer lists fonts whose names cannot be sent; nothing was deleted: %1")
+                        .arg(bad.join(QStringLiteral(", "))));
+        }
         for (const VectorFonts::Font& f : targets)
             if (!VectorFonts::deleteFont(f))
                 return CommandResult::failure(Status::failure(QStringLiteral("_Err_WriteData"))
                                                   .withDetail(sharedConnection().LibLastError()));
         // The printer's "OK" may not come: the list says whether the font is gone.
-        const QList<VectorFonts::Font> left = VectorFonts::readList();
+        const std::optional<QList<VectorFonts::Font>> left = VectorFonts::readList();
+        if (!left) return CommandResult::failure(text("_Err_ReadData"));
         for (const VectorFonts::Font& f : targets)
-            if (left.contains(f))
+            if (left->contains(f))
                 return CommandResult::failure(
                     QStringLiteral("%1 is still stored").arg(VectorFonts::storedName(f.storage, f.name)));
         CommandResult r;
@@ -246,6 +273,8 @@ CommandResult vfontTest(CliSession&, const TestArgs& a) {
     if (a.text.size() > 255) return usage("--text: at most 255 characters");
     const auto s = storageOf(a.storage);
     if (!s) return usage("--storage: R or E");
+    if (const QString problem = VectorFonts::nameProblem(a.name); !problem.isEmpty())
+        return usage(QStringLiteral("--name: %1").arg(problem));
     const int width = TestPrintBytes::correctedWidth(a.width.isEmpty() ? QStringLiteral("30") : a.width,
                                                      PaperWidthFor(model, app().g.debugMode));
     const int height = TestPrintBytes::correctedHeight(a.height.isEmpty() ? QStringLiteral("30") : a.height);

@@ -3,6 +3,7 @@
 #include "CommandGroups.h"
 
 #include "base/AppContext.h"
+#include "diag/RegularFile.h"
 #include "lang/AnsiCodec.h"
 #include "tools/StoredFilesStore.h"
 
@@ -105,6 +106,12 @@ CommandResult download(const Options& o) {
     QStringList paths;
     for (const std::string& f : o.files)
         paths << ArgText(f);
+    // Every file through the input-file check before anything is sent: a refused one is a usage error.
+    for (const QString& path : paths) {
+        RegularFile file;
+        QString refused;
+        if (!file.open(path, StoredFiles::kMaxDownloadBytes, &refused)) return usage(refused);
+    }
     OpenStore s;
     // At most ten progress lines a second (and each file's last): a line per 1 KiB piece would cost more
     // than the piece.
@@ -154,7 +161,7 @@ void AddFilesCommands(CLI::App& cli, CommandRegistry& r) {
     });
     auto* downloadCmd =
         files->add_subcommand("download", "send TSPL download files (each begins with its quoted name)");
-    downloadCmd->add_option("FILE", o->files, "files, sent in order")->required()->check(CLI::ExistingFile);
+    downloadCmd->add_option("FILE", o->files, "files, sent in order")->required();
     memory(downloadCmd);
     r.on(downloadCmd, "files download", true, [o](CliSession&) { return download(*o); });
 }

@@ -1,6 +1,7 @@
 #include "ParamsCommands.h"
 
 #include "CliSession.h"
+#include "SecretInput.h"
 #include "WifiCommands.h"
 
 #include "app/TOrvaVar.h"
@@ -8,6 +9,9 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/FormChoice.h"
 #include "device/TDevNewPrt.h"
+#include "diag/AtomicFile.h"
+#include "diag/Echoed.h"
+#include "diag/RegularFile.h"
 #include "lang/IniFile.h"
 #include "main/FunctionDispatch.h"
 #include "params/BlockFormTables.h"
@@ -18,7 +22,6 @@
 
 #include <QFile>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <cstdio>
 #include <unistd.h>
 
@@ -64,11 +67,36 @@ void progress(const ParamRow& row, bool retry) {
         std::fprintf(stderr, "reading %s%s\n", qPrintable(row.name), retry ? " (2)" : "");
 }
 
+QStringList unreadWarnings(const ParamRunner::ReadOutcome& out) {
+    QStringList w;
+    for (const QString& name : out.unread)
+        w << QStringLiteral("%1: not read").arg(name);
+    return w;
+}
+
+// Some values not read: a failure naming them unless the user asked for what was read (--partial).
+// The result keeps what was read so that it is still shown.
+CommandResult unlessPartial(CommandResult r, const ParamRunner::ReadOutcome& out, bool partial) {
+    r.warnings << unreadWarnings(out);
+    if (out.unread.isEmpty() || partial) return r;
+    r.exit = CommandResult::PrinterFailure;
+    r.error = QStringLiteral("%1 of the form's values not read (--partial accepts what was read)")
+                  .arg(out.unread.size());
+    return r;
+}
+
 struct Reading {
-    ParamRunner::ReadOutcome outcome;
-    QByteArray block; // block forms: the block read, the base of the write
+    ParamRunner::ReadOutcome outcome; // outcome.unread: values the printer did not give
+    QStringList skipped;              // block forms: rows the form does not read in this state
+    QByteArray block;                 // block forms: the block read, the base of the write
     std::optional<CommandResult> failed;
 };
+QStringList skippedWarnings(const Reading& read) {
+    QStringList w;
+    for (const QString& name : read.skipped)
+        w << QStringLiteral("%1: not read").arg(name);
+    return w;
+}
 // A block form reads its whole block; what it learnt on the way (GB54's fonts) goes into f.ctx.
 Reading readBlock(Form& f) {
     BlockRunner runner(*f.table, f.ctx);
@@ -78,7 +106,7 @@ Reading readBlock(Form& f) {
     r.outcome.status = out.status;
     r.outcome.openFailed = out.openFailed;
     r.outcome.values = std::move(out.values);
-    r.outcome.unread = out.unread;
+    r.skipped = out.unread;
     r.block = out.block;
     if (!out.status.ok) r.failed = CommandResult::failure(out.status);
     return r;
@@ -95,15 +123,12 @@ Reading readPrinter(CliSession& s, Form& f, std::unique_ptr<KeyOps>& ops) {
         r.failed = CommandResult::failure(reported.ok ? r.outcome.status : reported);
     } else if (!r.outcome.status.ok) {
         r.failed = CommandResult::failure(r.outcome.status);
+    } else if (r.outcome.values.empty() && !f.table->rows.empty()) {
+        // Success means the printer answered: a form of which no value came shows nothing as read.
+        r.failed = CommandResult::failure(LangText(QStringLiteral("_Err_ReadData")));
+        r.failed->warnings = unreadWarnings(r.outcome);
     }
     return r;
-}
-
-QStringList unreadWarnings(const ParamRunner::ReadOutcome& out) {
-    QStringList w;
-    for (const QString& name : out.unread)
-        w << QStringLiteral("%1: not read").arg(name);
-    return w;
 }
 
 QJsonObject header(const Form& f) {
@@ -127,7 +152,8 @@ std::optional<CommandResult> parsePairs(const Form& f, const QList<QPair<QString
                                         ValueMap* out) {
     for (const auto& [name, text] : pairs) {
         const ParamRow* row = f.table->row(name);
-        if (!row) return usage(QStringLiteral("%1 is no parameter of %2").arg(name, f.table->formClass));
+        if (!row)
+            return usage(QStringLiteral("%1 is no parameter of %2").arg(echoed(name), f.table->formClass));
         Status error;
         const auto value = ParamValues::parse(*row, f.ctx, text, &error);
         if (!value) {
@@ -208,13 +234,32 @@ struct Profile {
     QString form, model;
     QList<QPair<QString, QString>> pairs;
 };
+// A profile holds a few hundred short lines: anything far larger is no profile and is refused unparsed.
+constexpr qint64 kMaxProfileBytes = 1 << 20;
+constexpr int kMaxProfileLines = 4096;
+int lineCount(const QByteArray& text) {
+    int lines = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++lines;
+    return lines + (text.endsWith('\n') || text.endsWith('\r') ? 0 : 1);
+}
 std::optional<CommandResult> readProfile(const QString& path, Profile* p) {
-    if (!QFile::exists(path)) return usage(QStringLiteral("%1: no such file").arg(path));
-    p->form = IniFile::read(path, QStringLiteral("Profile"), QStringLiteral("Form"));
-    p->model = IniFile::read(path, QStringLiteral("Profile"), QStringLiteral("Model"));
-    if (IniFile::read(path, QStringLiteral("Profile"), QStringLiteral("Version")) != QLatin1String("1"))
+    QString error;
+    const auto raw = RegularFile::readAll(path, kMaxProfileBytes, &error);
+    if (!raw) return usage(error);
+    if (lineCount(*raw) > kMaxProfileLines)
+        return usage(QStringLiteral("%1: has more than %2 lines").arg(path).arg(kMaxProfileLines));
+    const auto header = IniFile::entriesIn(*raw, QStringLiteral("Profile"));
+    const auto value = [&header](QLatin1String key) {
+        for (const auto& [name, text] : header)
+            if (name.compare(key, Qt::CaseInsensitive) == 0) return text;
+        return QString();
+    };
+    p->form = value(QLatin1String("Form"));
+    p->model = value(QLatin1String("Model"));
+    if (value(QLatin1String("Version")) != QLatin1String("1"))
         return usage(QStringLiteral("%1 is no parameter profile of version 1").arg(path));
-    p->pairs = IniFile::entries(path, QStringLiteral("Parameters"));
+    p->pairs = IniFile::entriesIn(*raw, QStringLiteral("Parameters"));
     return std::nullopt;
 }
 } // namespace
@@ -277,7 +322,6 @@ CommandResult show(CliSession& s, const Options& o) {
     if (read.failed) return *read.failed;
     CommandResult r;
     r.fields = header(f);
-    r.warnings = unreadWarnings(read.outcome);
     QJsonObject params;
     const auto shown = shownValues(f, read.outcome.values);
     for (const ParamRow& row : f.table->rows) {
@@ -288,7 +332,8 @@ CommandResult show(CliSession& s, const Options& o) {
         params.insert(row.name, v);
     }
     r.fields.insert(QStringLiteral("parameters"), params);
-    return r;
+    r.warnings = skippedWarnings(read);
+    return unlessPartial(r, read.outcome, o.partial);
 }
 
 CommandResult get(CliSession& s, const Options& o) {
@@ -296,7 +341,7 @@ CommandResult get(CliSession& s, const Options& o) {
     if (f.refused) return *f.refused;
     for (const QString& name : o.names)
         if (!f.table->row(name))
-            return usage(QStringLiteral("%1 is no parameter of %2").arg(name, f.table->formClass));
+            return usage(QStringLiteral("%1 is no parameter of %2").arg(echoed(name), f.table->formClass));
     std::unique_ptr<KeyOps> ops;
     const Reading read = readPrinter(s, f, ops);
     if (read.failed) return *read.failed;
@@ -304,10 +349,11 @@ CommandResult get(CliSession& s, const Options& o) {
     CommandResult r;
     r.fields = header(f);
     QJsonObject params;
+    ParamRunner::ReadOutcome asked; // only the names asked for count
     for (const QString& name : o.names) {
         const auto it = shown.find(name);
         if (it == shown.end()) {
-            r.warnings << QStringLiteral("%1: not read").arg(name);
+            asked.unread << name;
             r.lines << QString();
             continue;
         }
@@ -316,7 +362,7 @@ CommandResult get(CliSession& s, const Options& o) {
         params.insert(name, v);
     }
     r.fields.insert(QStringLiteral("parameters"), params);
-    return r;
+    return unlessPartial(r, asked, o.partial);
 }
 
 CommandResult set(CliSession& s, const Options& o) {
@@ -325,13 +371,16 @@ CommandResult set(CliSession& s, const Options& o) {
     QList<QPair<QString, QString>> pairs;
     for (const QString& arg : o.names) {
         const qsizetype eq = arg.indexOf(QLatin1Char('='));
-        if (eq <= 0) return usage(QStringLiteral("\"%1\" is not NAME=VALUE").arg(arg), true);
+        if (eq <= 0) return usage(QStringLiteral("\"%1\" is not NAME=VALUE").arg(echoed(arg)), true);
         QString value = arg.mid(eq + 1);
         const ParamRow* row = f.table->row(arg.left(eq));
         if (row && row->secret) {
             if (value != QLatin1String("-"))
                 return usage(QStringLiteral("%1 is read from standard input: give %1=-").arg(row->name));
-            value = WifiCommands::passwordLine(stdin);
+            QString refused;
+            const auto line = SecretInput::readLine(stdin, row->name + QStringLiteral(": "), &refused);
+            if (!line) return usage(refused);
+            value = *line;
         }
         pairs << qMakePair(arg.left(eq), value);
     }
@@ -341,7 +390,7 @@ CommandResult set(CliSession& s, const Options& o) {
     const Reading read = readPrinter(s, f, ops);
     if (read.failed) return *read.failed;
     CommandResult r = writeValues(s, f, read, toWrite, o.dryRun, o.showSecrets);
-    r.warnings << unreadWarnings(read.outcome);
+    r.warnings << skippedWarnings(read) << unreadWarnings(read.outcome);
     return r;
 }
 
@@ -351,6 +400,12 @@ CommandResult save(CliSession& s, const Options& o) {
     std::unique_ptr<KeyOps> ops;
     const Reading read = readPrinter(s, f, ops);
     if (read.failed) return *read.failed;
+    // A profile never lacks a value in silence: without --partial nothing is written.
+    if (!read.outcome.unread.isEmpty() && !o.partial) {
+        CommandResult refused = unlessPartial(CommandResult{}, read.outcome, false);
+        refused.error += QStringLiteral("; %1 was not written").arg(o.file);
+        return refused;
+    }
     QByteArray text = "[Profile]\nForm=" + f.table->formClass.toUtf8() + "\nModel=" + f.ctx.model.toUtf8() +
                       "\nVersion=1\n\n[Parameters]\n";
     const auto shown = shownValues(f, read.outcome.values);
@@ -358,15 +413,16 @@ CommandResult save(CliSession& s, const Options& o) {
         const auto it = shown.find(row.name);
         if (it != shown.end()) text += (row.name + "=" + quotedIfText(row, it->second) + "\n").toUtf8();
     }
+    for (const QString& name : read.outcome.unread)
+        text += ("; " + name + ": not read\n").toUtf8();
     // The profile may hold the PIN: only its owner reads it.
-    QSaveFile file(o.file);
-    if (!file.open(QIODevice::WriteOnly) ||
-        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-        file.write(text) != text.size() || !file.commit())
-        return CommandResult::failure(QStringLiteral("%1: %2").arg(o.file, file.errorString()));
+    QString error;
+    const auto written = AtomicFile::write(o.file, text, 0600, &error);
+    if (written == AtomicFile::Outcome::Refused) return usage(error);
+    if (written != AtomicFile::Outcome::Written) return CommandResult::failure(error);
     CommandResult r;
     r.fields = header(f);
-    r.warnings = unreadWarnings(read.outcome);
+    r.warnings = skippedWarnings(read) + unreadWarnings(read.outcome);
     r.fields.insert(QStringLiteral("file"), o.file);
     return r;
 }
@@ -378,17 +434,18 @@ CommandResult load(CliSession& s, const Options& o) {
     if (auto bad = readProfile(o.file, &p)) return *bad;
     if (p.form != f.table->formClass)
         return usage(QStringLiteral("%1 is a profile of %2, this printer has %3")
-                         .arg(o.file, p.form, f.table->formClass));
+                         .arg(o.file, echoed(p.form), f.table->formClass));
     if (p.model != f.ctx.model && !o.anyModel)
         return usage(QStringLiteral("%1 is a profile of %2, this printer is %3 (codes differ by model; "
                                     "--any-model loads it anyway)")
-                         .arg(o.file, p.model, f.ctx.model));
+                         .arg(o.file, echoed(p.model), f.ctx.model));
     CommandResult r;
     QList<QPair<QString, QString>> wanted;
     for (const auto& pair : p.pairs) {
         const ParamRow* row = f.table->row(pair.first);
         if (!row)
-            return usage(QStringLiteral("%1 is no parameter of %2").arg(pair.first, f.table->formClass));
+            return usage(
+                QStringLiteral("%1 is no parameter of %2").arg(echoed(pair.first), f.table->formClass));
         if ((row->identity && !o.withIdentity) || (row->readOnly && !row->readOnly(f.ctx).isEmpty())) {
             r.warnings << QStringLiteral("%1: skipped").arg(row->name);
             continue;
@@ -438,11 +495,17 @@ CommandResult diff(CliSession& s, const Options& o) {
     CommandResult r;
     r.fields = header(f);
     QJsonObject differences;
+    ParamRunner::ReadOutcome compared; // the profile's names the printer did not give
     for (const auto& [name, fileValue] : p.pairs) {
         const ParamRow* row = f.table->row(name);
-        if (!row) return usage(QStringLiteral("%1 is no parameter of %2").arg(name, f.table->formClass));
+        if (!row)
+            return usage(QStringLiteral("%1 is no parameter of %2").arg(echoed(name), f.table->formClass));
         if (row->identity && !o.withIdentity) continue; // as load: one printer's name is no difference
         const auto it = shown.find(name);
+        if (it == shown.end() && read.outcome.unread.contains(name)) {
+            compared.unread << name; // the printer did not answer: unknown, not different
+            continue;
+        }
         const QString printer = it == shown.end() ? QString() : it->second;
         if (printer == fileValue) continue;
         r.lines << QStringLiteral("%1: printer=%2 file=%3")
@@ -452,6 +515,8 @@ CommandResult diff(CliSession& s, const Options& o) {
     }
     r.fields.insert(QStringLiteral("parameters"), differences);
     if (!r.lines.isEmpty()) r.exit = kDiffers;
+    if (!compared.unread.isEmpty() && !o.partial) return unlessPartial(r, compared, false);
+    r.warnings << unreadWarnings(compared);
     return r;
 }
 

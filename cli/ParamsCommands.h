@@ -17,6 +17,7 @@ struct Options {
     bool withIdentity = false;
     bool anyModel = false;
     bool showSecrets = false;
+    bool partial = false; // show/get/save/diff: succeed with what was read when some values were not
 };
 CommandResult list(CliSession& s, const Options& o);
 CommandResult show(CliSession& s, const Options& o);

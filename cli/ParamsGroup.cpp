@@ -9,7 +9,7 @@ namespace {
 struct Args {
     std::string form, file;
     std::vector<std::string> names;
-    bool dryRun = false, withIdentity = false, anyModel = false, showSecrets = false;
+    bool dryRun = false, withIdentity = false, anyModel = false, showSecrets = false, partial = false;
 
     ParamsCommands::Options options() const {
         ParamsCommands::Options o;
@@ -18,6 +18,7 @@ struct Args {
             o.names << ArgText(n);
         o.file = ArgText(file);
         o.dryRun = dryRun, o.withIdentity = withIdentity, o.anyModel = anyModel, o.showSecrets = showSecrets;
+        o.partial = partial;
         return o;
     }
 };
@@ -30,6 +31,8 @@ void AddParamsCommands(CLI::App& cli, CommandRegistry& r) {
                                      "them (NAME=VALUE)");
     params->require_subcommand(1);
     params->add_flag("--show-secrets", a->showSecrets, "print the Bluetooth PIN instead of ********");
+    params->add_flag("--partial", a->partial,
+                     "show, get, save and diff succeed with the values read when some were not (each named)");
 
     auto* list = params->add_subcommand("list", "the form's parameters: NAME, unit, values, why read-only");
     list->add_option("--form", a->form, "the form CLASS instead of the selected printer's");
@@ -42,12 +45,12 @@ void AddParamsCommands(CLI::App& cli, CommandRegistry& r) {
     auto* save = params->add_subcommand("save", "read and write a profile (INI, mode 0600)");
     save->add_option("FILE", a->file, "profile")->required();
     auto* load = params->add_subcommand("load", "read, check, write the values of a profile that differ");
-    load->add_option("FILE", a->file, "profile")->required()->check(CLI::ExistingFile);
+    load->add_option("FILE", a->file, "profile")->required();
     load->add_flag("--dry-run", a->dryRun, "print NAME: OLD -> NEW and write nothing");
     load->add_flag("--with-identity", a->withIdentity, "also write bt.name");
     load->add_flag("--any-model", a->anyModel, "load a profile saved from another model");
     auto* diff = params->add_subcommand("diff", "NAME: printer=V file=V per difference (exit 3 when any)");
-    diff->add_option("FILE", a->file, "profile")->required()->check(CLI::ExistingFile);
+    diff->add_option("FILE", a->file, "profile")->required();
     diff->add_flag("--with-identity", a->withIdentity, "also compare bt.name");
     auto* btReset =
         params->add_subcommand("bt-factory-reset", "restore the Bluetooth factory settings (RK25)");

@@ -6,6 +6,7 @@
 #include "device/PortDescriptor.h"
 #include "device/PortEnumeration.h"
 #include "diag/AddressParse.h"
+#include "diag/Echoed.h"
 #include "main/PrinterList.h"
 
 #include <QJsonArray>
@@ -30,10 +31,10 @@ std::optional<CommandResult> buildRecord(const RecordArgs& args, PrinterRecord* 
     if (!app().g.modelNames.contains(args.name))
         return usage(QStringLiteral("\"%1\" is not a model name of the catalogue (see the model list of the "
                                     "files folder)")
-                         .arg(args.name));
+                         .arg(echoed(args.name)));
     const QString kind = args.kind.toUpper();
     if (kind != "USB" && kind != "COM" && kind != "LPT" && kind != "NET")
-        return usage(QStringLiteral("port kind \"%1\": use USB, COM, LPT or NET").arg(args.kind));
+        return usage(QStringLiteral("port kind \"%1\": use USB, COM, LPT or NET").arg(echoed(args.kind)));
     for (const QString& field : {args.descriptor, args.notes})
         if (!PrinterList::isFieldSafe(field))
             return usage(QStringLiteral("a field may hold no \"|\" and no line break"));
@@ -56,7 +57,7 @@ std::optional<CommandResult> buildRecord(const RecordArgs& args, PrinterRecord* 
         if (!parsePortDescriptor(descriptor, &parsed, &why)) return usage("descriptor: " + why);
         const auto wanted = kind == "COM" ? PortDescriptor::Kind::Serial : PortDescriptor::Kind::Parallel;
         if (parsed.kind != wanted)
-            return usage(QStringLiteral("descriptor \"%1\" is not a %2 port").arg(descriptor, kind));
+            return usage(QStringLiteral("descriptor \"%1\" is not a %2 port").arg(echoed(descriptor), kind));
     }
     *record = PrinterRecord{args.name, kind, descriptor, args.notes};
     return std::nullopt;

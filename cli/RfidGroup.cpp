@@ -65,6 +65,13 @@ CommandResult write(const Options& o) {
     const Outcome out = o.verify ? RfidExchange::writeAndReadTag(variant(), o.length, *data)
                                  : RfidExchange::writeTag(variant(), *data);
     CommandResult r = result(out, {{"verdict", verdictName(out.verdict)}, {"data", out.data}});
+    // A verified write succeeds only when the tag gave back what was written.
+    if (r.exit == CommandResult::Success && o.verify && out.verdict != Rfid::Verdict::Success) {
+        CommandResult differs = CommandResult::failure(message(out.message));
+        differs.lines = r.lines;
+        differs.fields = r.fields;
+        return differs;
+    }
     if (r.exit != CommandResult::Success) r.fields = {{"verdict", verdictName(out.verdict)}};
     return r;
 }
@@ -79,13 +86,30 @@ CommandResult setting(RfidExchange::Setting s, const Options& o) {
     return result(out, {{"accepted", out.verdict == Rfid::Verdict::Success}});
 }
 
+// Only values that came are printed; one that did not is named, and the command fails.
 CommandResult settings() {
-    const RfidExchange::Settings s = RfidExchange::readSettings(variant());
+    const RfidVariant v = variant();
+    const RfidExchange::Settings s = RfidExchange::readSettings(v);
     if (!s.open) return CommandResult::failure(s.open);
     CommandResult r;
-    r.lines << "power=" + s.power << "rssi=" + s.rssi << "version=" + s.version;
-    r.fields = {{"power", s.power}, {"rssi", s.rssi}, {"version", s.version}};
-    return r;
+    QStringList notRead;
+    const auto add = [&](const QString& name, const QString& value) {
+        if (value.isEmpty()) {
+            notRead << name;
+            return;
+        }
+        r.lines << name + '=' + value;
+        r.fields.insert(name, value);
+    };
+    add(QStringLiteral("power"), s.power);
+    add(QStringLiteral("rssi"), s.rssi);
+    if (v.version) add(QStringLiteral("version"), s.version);
+    if (notRead.isEmpty()) return r;
+    CommandResult failed = CommandResult::failure(LangText(QStringLiteral("_Err_ReadData")) +
+                                                  QStringLiteral(": ") + notRead.join(QStringLiteral(", ")));
+    failed.lines = r.lines;
+    failed.fields = r.fields;
+    return failed;
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "WifiCommands.h"
 
 #include "CliSession.h"
+#include "SecretInput.h"
 
 #include "app/PrinterActions.h"
 #include "app/TOrvaVar.h"
@@ -8,6 +9,7 @@
 #include "catalogue/FormChoice.h"
 #include "catalogue/ModelNames.h"
 #include "device/TDevNewPrt.h"
+#include "lang/PrintableText.h"
 #include "main/FunctionDispatch.h"
 #include "wireless/WifiChecks.h"
 #include "wireless/WifiKeyExchange.h"
@@ -217,23 +219,22 @@ CommandResult scan(CliSession& session) {
             QStringLiteral("the Wi-Fi dialog of %1 (%2) has no scan").arg(app().g.current.model, d.formClass),
             false);
     std::optional<std::vector<TObj_Ult_WifiA>> found;
-    if (const Status st = WifiScan::run(session.link(), &found); !st) return CommandResult::failure(st);
+    bool replied = false;
+    if (const Status st = WifiScan::run(session.link(), &found, &replied); !st)
+        return CommandResult::failure(st);
+    if (!replied) return CommandResult::failure(LangText(QStringLiteral("_Err_ReadData")));
     CommandResult r;
     QJsonArray networks;
     for (const TObj_Ult_WifiA& n : found.value_or(std::vector<TObj_Ult_WifiA>{})) {
-        r.lines << n.name + QLatin1Char('\t') + n.auth;
+        r.lines << PrintableText::escaped(n.name) + QLatin1Char('\t') + PrintableText::escaped(n.auth);
         networks.append(QJsonObject{{QStringLiteral("ssid"), n.name}, {QStringLiteral("auth"), n.auth}});
     }
     r.fields.insert(QStringLiteral("networks"), networks);
     return r;
 }
 
-QString passwordLine(std::FILE* in) {
-    QByteArray line;
-    for (int c; (c = std::fgetc(in)) != EOF && c != '\n';)
-        line.append(char(c));
-    if (line.endsWith('\r')) line.chop(1);
-    return QString::fromLocal8Bit(line);
+std::optional<QString> passwordLine(std::FILE* in, QString* error) {
+    return SecretInput::readLine(in, QStringLiteral("Wi-Fi password: "), error);
 }
 
 } // namespace WifiCommands

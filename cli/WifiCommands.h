@@ -31,7 +31,7 @@ CommandResult restore(CliSession& session, bool confirmed);
 // The full dialog's scan (KV-RK10): one "SSID<TAB>AUTH" line per network reported.
 CommandResult scan(CliSession& session);
 
-// The first line of the stream without its line break (CR LF or LF).
-QString passwordLine(std::FILE* in);
+// The password: the first line of the stream without its line break (SecretInput::readLine).
+std::optional<QString> passwordLine(std::FILE* in, QString* error);
 
 } // namespace WifiCommands

@@ -1,5 +1,6 @@
 // wifi read / write / restore / scan / port: the Wi-Fi dialog of the selected printer (key or text commands).
 #include "CommandGroups.h"
+#include "SecretInput.h"
 #include "WifiCommands.h"
 #include "WifiTextCommands.h"
 
@@ -76,7 +77,9 @@ void AddWifiCommands(CLI::App& cli, CommandRegistry& r) {
                 {"--auth", &o->auth}};
             for (const auto& [name, value] : keyOnly)
                 if (!value->empty()) a.lacking << QLatin1String(name);
-            if (o->passwordStdin) a.password = WifiCommands::passwordLine(stdin);
+            QString refused;
+            if (o->passwordStdin && !(a.password = WifiCommands::passwordLine(stdin, &refused)))
+                return SecretInput::refusal(refused);
             return WifiTextCommands::write(s, a);
         }
         if (!o->channel.empty())
@@ -97,7 +100,9 @@ void AddWifiCommands(CLI::App& cli, CommandRegistry& r) {
                                               CommandResult::UsageError);
             a.auth = code;
         }
-        if (o->passwordStdin) a.password = WifiCommands::passwordLine(stdin);
+        QString refused;
+        if (o->passwordStdin && !(a.password = WifiCommands::passwordLine(stdin, &refused)))
+            return SecretInput::refusal(refused);
         return WifiCommands::write(s, a);
     });
 }

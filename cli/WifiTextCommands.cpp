@@ -75,7 +75,11 @@ CommandResult read(CliSession& session) {
                                                                 : QString();
     out.add(QStringLiteral("dhcp"), dhcp);
     out.add(QStringLiteral("ip"), v.staIp);
-    out.add(QStringLiteral("channel"), WifiTextItem::channels().value(v.channel));
+    out.add(QStringLiteral("channel"), v.channelRead ? WifiTextItem::channels().value(v.channel) : QString());
+    // Success means the printer answered: a read that brought no value at all is a failure.
+    if (v.mac.isEmpty() && v.version.isEmpty() && !v.mode && v.staName.isEmpty() && v.staPassword.isEmpty() &&
+        !v.dhcp && v.staIp.isEmpty() && !v.channelRead)
+        return CommandResult::failure(LangText(QStringLiteral("_Err_ReadData")));
     // The printer did not confirm that it loaded its parameters; the dialog says so and still reads.
     if (r.unconfirmed) out.result.warnings << LangText(QStringLiteral("_Err_ReadData"));
     return out.result;

@@ -82,6 +82,8 @@ KeyZone keyZoneFor(const ModelProfile& profile) {
         {"wifi_ap_channel", "6"},
         {"wifi_port", "enable"},
         {"rfid_version", "R1.0"},
+        {"rfid_power_level", "100"},
+        {"rfid_rssi_level", "0"},
         {"code_page", "0"},
         {"arabic_mode", "0"},
     };

@@ -16,6 +16,7 @@
 #include "lang/CommonTexts.h"
 #include "lang/IniFile.h"
 #include "lang/LanguageId.h"
+#include "lang/QtTranslations.h"
 #include "lang/TConstLangV.h"
 
 #include <QFileInfo>
@@ -131,6 +132,7 @@ void AppRuntime::loadConfiguration() {
         ShowError(problem);
     g.modelNames.clear();
     g.uiLanguageId = LanguageId::resolve(g.uiLanguageId, systemLanguageId(), g.filesDir + g.languageFile);
+    QtTranslations::install(g.uiLanguageId);
     CommonTexts::load();
     step("initConfigPaths");
     // The feature lists from the catalogue.
@@ -164,6 +166,12 @@ void AppRuntime::initCompanionLibrary() {
     companion_.cmdsTrySetAppToReady();
     ctx_.g.appIsReady = companion_.cmdsGetAppIsReady();
     step("initCompanionLibrary");
+}
+
+QString AppRuntime::companionWarning() const {
+    if (companion_.hasNameTransforms()) return {};
+    return LangText(QStringLiteral("FormMain_Mobile_MSGNoCompanion"))
+        .replace(QStringLiteral("{0}"), CompanionLibraries::commandLibraryPath(ctx_.g.exeDir));
 }
 
 void AppRuntime::registerIoCallbacks() {

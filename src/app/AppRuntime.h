@@ -44,6 +44,9 @@ public:
     void loadConfiguration();
     // The companion command library's settings and ready flag (after the main window's texts).
     void initCompanionLibrary();
+    // After formCreate: the warning the front ends show once at start when the command library or its
+    // name transforms are missing (models are then matched by their listed names); empty otherwise.
+    QString companionWarning() const;
     // The five I/O callbacks of the shared connection (the last step of the configuration load).
     void registerIoCallbacks();
     // Debug mode only, after the configuration load: the hex parser and companion self-test, traced.

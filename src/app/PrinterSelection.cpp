@@ -18,9 +18,10 @@ constexpr int kProtocolTypePauseMs = 100;
 SelectionResult SelectPrinter(const PrinterRecord& record, TDevNewPrt& link, SharedConnection& shared) {
     AppContext& a = app();
     CurrentPrinter& cur = a.g.current;
-    // The names: shown as listed, the model through the companion library's name transform.
+    // The names: shown as listed, the model through the companion library's name transform (the listed
+    // name when the library cannot transform it).
     cur.displayName = record.name;
-    cur.model = a.companion ? a.companion->transformPrtName(record.name) : QString();
+    cur.model = a.companion ? a.companion->modelNameFor(record.name) : record.name;
     // The companion library learns both names.
     if (a.companion) {
         a.companion->cmdsSetPrinterDefName(cur.displayName);

@@ -17,8 +17,8 @@ struct SelectionResult {
 };
 
 // Sets the current-printer globals from `record` and binds the printer: display name; model name through
-// the companion library's name transform (empty without it) and the library told both names; SDK model
-// through the printer map (default "GB5-II"); capability, permission and option-table refresh; command
+// the companion library's name transform (the listed name without it) and the library told both names; SDK
+// model through the printer map (default "GB5-II"); capability, permission and option-table refresh; command
 // language (kept when the model is in no list); port descriptor; parameter block length; then the
 // printer object, the link's driver and port kind (BindSelectedPrinter). Opens no port. A failed printer
 // creation is returned, not shown.

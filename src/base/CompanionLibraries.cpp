@@ -141,6 +141,20 @@ QString CompanionLibraries::transformPrtMapModel(const QString& name) {
     return fromBuffer(out);
 }
 
+QString CompanionLibraries::modelNameFor(const QString& name) {
+    const QString out = transformPrtName(name);
+    return out.isEmpty() ? name : out;
+}
+
+QString CompanionLibraries::mapModelFor(const QString& name) {
+    const QString out = transformPrtMapModel(name);
+    return out.isEmpty() ? name : out;
+}
+
+bool CompanionLibraries::hasNameTransforms() const {
+    return symbol(cmds_, "Cmds_TransformPrtName") && symbol(cmds_, "Cmds_TransformPrtMapModel");
+}
+
 int CompanionLibraries::getPermissionByNo(const QString& number, int flag) {
     using Fn = int (*)(const char16_t*, int, char16_t*);
     auto f = reinterpret_cast<Fn>(symbol(cmds_, "Cmds_GetPermissionByNo"));

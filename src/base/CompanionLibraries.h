@@ -72,8 +72,15 @@ public:
     bool cmdsGetAppIsReady();
     void cmdsSetPrinterDefName(const QString& name);
     void cmdsSetPrinterBasName(const QString& name);
-    QString transformPrtName(const QString& name);              // empty when absent
-    QString transformPrtMapModel(const QString& name);          // empty when absent
+    QString transformPrtName(const QString& name);     // empty when absent
+    QString transformPrtMapModel(const QString& name); // empty when absent
+    // The names the catalogue is matched with: the transform's output, or `name` unchanged when the
+    // library or its entry point is absent or gives nothing back for a non-empty name. An empty name
+    // would match every model list, so it never stands for a name the library failed to transform.
+    QString modelNameFor(const QString& name);
+    QString mapModelFor(const QString& name);
+    // True when the command library is loaded and offers both name transforms.
+    bool hasNameTransforms() const;
     int getPermissionByNo(const QString& number, int flag = 0); // 0 when absent
     void doAfterInitParaSetPermission();
     QString getCommandHexStrByKey(int type, const QString& keyName);

@@ -29,7 +29,10 @@ FixedLists::FixedLists() {
     apPasswordMin8 = commaList({px60, rk10});
     wifiResetByText = commaList({rk25});
     keyProtocolTypeList = commaList({rk25});
-    blockChecksumNotTested = commaList({MN::GB55()}); // the model must be one the GB55 form serves
+    // One further model of the GB5 range, which this catalogue does not ship: every shipped model that
+    // the GB55 form serves tests its block's checksum, so a block corrupted on the way is never written
+    // back with a fresh checksum.
+    blockChecksumNotTested = commaList({QStringLiteral("GB57")});
     testPrintQueryA = testPrintQueryB = testPrintQueryC = commaList({rk25, px60, rk10});
     threeWayRk25 = commaList({rk25});
     threeWayPx60 = commaList({px60});

@@ -39,7 +39,7 @@ QString MapPrinterModel(const QString& model, const QString& defaultModel, const
         }
     }
     CompanionLibraries* companion = app().companion;
-    result = companion ? companion->transformPrtMapModel(result) : QString();
+    if (companion) result = companion->mapModelFor(result);
     if (result.isEmpty()) {
         const QString toolType = ToolTypeWithBuildDefault();
         if (toolType == QLatin1String("Mobile") || toolType == QLatin1String("Label")) result = defaultModel;

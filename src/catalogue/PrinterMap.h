@@ -7,7 +7,7 @@ class TOemClass;
 //  1. map mode 0 or 2: "PrinterMap.ini" [Map]; a non-empty value is the result;
 //  2. map mode 1 or 2, nothing found yet: the edition's pairs (exact name), else the model name itself;
 //     then, when no pair matched, the built-in aliases (three names to one SDK model), else unchanged;
-//  3. the result through the companion library's "Cmds_TransformPrtMapModel" (empty without it);
+//  3. the result through the companion library's "Cmds_TransformPrtMapModel" (unchanged without it);
 //  4. an empty result becomes `defaultModel` when the tool type from Option.ini (empty: the build's
 //     default) is "Mobile" or "Label".
 // GUI thread (uses app()).

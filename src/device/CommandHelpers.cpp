@@ -103,8 +103,10 @@ QString CmdGetVal(const QString& quotedName) {
     return CmdGetValPause(quotedName, kGetValPauseMs);
 }
 
-// The reply is read up to its end byte 0 and what came behind it (WireExchange::getVal, no retries).
-QString CmdGetValPause(const QString& quotedName, int pauseMs) {
+namespace {
+// The reply's bytes, read up to its end byte 0 and what came behind it (WireExchange::getVal, no
+// retries); empty when the name cannot be sent or nothing came.
+QByteArray getValBytes(const QString& quotedName, int pauseMs) {
     QByteArray name;
     if (!quotedName.isEmpty()) {
         const auto encoded = ansi(quotedName);
@@ -114,8 +116,17 @@ QString CmdGetValPause(const QString& quotedName, int pauseMs) {
         }
         name = *encoded;
     }
-    const QByteArray reply =
-        shared().wire().getVal(name, pauseMs, kGetValCapacity, 0, 0, &shared().LastResult);
+    return shared().wire().getVal(name, pauseMs, kGetValCapacity, 0, 0, &shared().LastResult);
+}
+} // namespace
+
+QString CmdGetValPause(const QString& quotedName, int pauseMs) {
+    return KeyProtocol::nonZeroText(getValBytes(quotedName, pauseMs));
+}
+
+std::optional<QString> CmdGetValReply(const QString& quotedName) {
+    const QByteArray reply = getValBytes(quotedName, kGetValPauseMs);
+    if (reply.isEmpty()) return std::nullopt;
     return KeyProtocol::nonZeroText(reply);
 }
 

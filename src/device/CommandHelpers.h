@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 // One-shot text commands (do, getval, setval) over the shared connection (sharedConnection(), its
 // current library and port), the printed-length query and the text builders of the forms. Names are
@@ -36,6 +37,9 @@ int CmdSetValAsIsRead(const QString& quotedName, const QString& value);
 // (as the commands are written); empty when the write or the read failed.
 QString CmdGetVal(const QString& quotedName);
 QString CmdGetValPause(const QString& quotedName, int pauseMs);
+// As CmdGetVal, but a reply that brought nothing (the write failed, or not even the end byte came) is
+// nullopt, told apart from the empty text of a printer that answered with its end byte alone.
+std::optional<QString> CmdGetValReply(const QString& quotedName);
 // Open; getval; 50 ms; one read of `count` bytes into buffer (room for count); release. The number of
 // bytes read (0 when none, or when the open failed: no exchange), -1 when the write or read failed.
 int CmdGetValBytes(const QString& quotedName, unsigned char* buffer, int count);

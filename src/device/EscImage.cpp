@@ -1,11 +1,20 @@
 #include "device/EscImage.h"
 
+#include "diag/RegularFile.h"
+
+#include <QBuffer>
 #include <QImage>
 #include <QImageReader>
 #include <QtEndian>
 
 bool loadMonoRaster(const QString& file, MonoRaster* out, QString* error) {
-    QImageReader reader(file);
+    // Read through the input-file check: a FIFO or device under a picture's name is refused, not waited on.
+    const auto bytes = RegularFile::readAll(file, kMaxImageFileBytes, error);
+    if (!bytes) return false;
+    QBuffer buffer;
+    buffer.setData(*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setAutoTransform(true); // a photo's EXIF orientation: what the preview shows is what prints
     QImage image = reader.read();
     if (image.isNull()) {

@@ -11,9 +11,12 @@ struct MonoRaster {
     std::vector<std::uint8_t> dots;
 };
 
+// The largest picture file read: an uncompressed BMP of the largest stored picture fits.
+constexpr qint64 kMaxImageFileBytes = 64LL * 1024 * 1024;
+
 // Reads a BMP, PNG or JPEG file as a 1-bit raster: a pixel prints when its luminance, composited on
 // white, is below 128; a picture's EXIF orientation is applied. False with an English reason when the file
-// cannot be read.
+// cannot be read, or is no regular file, empty or larger than kMaxImageFileBytes ("PATH: is a directory").
 bool loadMonoRaster(const QString& file, MonoRaster* out, QString* error);
 
 // ESC/POS byte sequences built from rasters. Each returns an empty array when the picture or argument

@@ -10,7 +10,10 @@
 HexInputResult parseConsoleHex(const QString& text) {
     QString t = text;
     t.remove(QStringLiteral("0x"));
+    // Line breaks separate pieces whatever their form: the editor gives bare LF, pasted text CR LF or CR.
     t.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    t.replace(QLatin1Char('\r'), QLatin1Char(' '));
     t.replace(QLatin1Char(','), QLatin1Char(' '));
     t = t.trimmed();
     HexInputResult result;

@@ -5,9 +5,9 @@
 // The command console's hexadecimal and text forms of bytes. Pure; thread-safe (the text conversions use
 // the ANSI code page of AnsiCodec).
 
-// Hexadecimal text as the console reads it: every "0x" (lower-case x) removed, CR LF and "," taken as
-// blanks, trimmed, split at blanks (runs of blanks give no piece), each piece a hexadecimal number of which
-// the low byte is kept ("1b 4" gives 1B 04, "123" gives 23).
+// Hexadecimal text as the console reads it: every "0x" (lower-case x) removed, line breaks (CR LF, LF or
+// CR) and "," taken as blanks, trimmed, split at blanks (runs of blanks give no piece), each piece a
+// hexadecimal number of which the low byte is kept ("1b 4" gives 1B 04, "123" gives 23).
 struct HexInputResult {
     QByteArray bytes;
     bool ok = true;

@@ -2,11 +2,14 @@
 
 #include "base/AppContext.h"
 #include "base/DebugMode.h"
-#include "lang/AnsiCodec.h"
-
 #include <QDir>
 #include <QFile>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 DebugLog::DebugLog(Now now) : now_(now ? std::move(now) : Now([] { return QDateTime::currentDateTime(); })) {}
 
@@ -23,18 +26,32 @@ bool DebugLog::append(const QString& baseFolder, const QString& text) {
     std::lock_guard<std::mutex> lock(mutex_);
     const QDateTime t = now_();
     const QByteArray line =
-        AnsiCodec::toAnsi(t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")) + QLatin1Char(':') + text) +
-        "\r\n";
+        (t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")) + QLatin1Char(':') + text).toUtf8() + "\r\n";
     const QString path = logFile(baseFolder, t.date());
     QString reason;
     if (!QDir().mkpath(logFolder(baseFolder))) {
         reason = QStringLiteral("cannot create the folder");
     } else {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-            reason = f.errorString();
-        else if (f.write(line) != line.size() || !f.flush())
-            reason = f.errorString();
+        // The log may hold what the printer and the person said: only its owner reads it.
+        const int fd = ::open(QFile::encodeName(path).constData(),
+                              O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+        if (fd < 0) {
+            reason = QString::fromLocal8Bit(std::strerror(errno));
+        } else {
+            struct stat st {};
+            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0) ::fchmod(fd, 0600);
+            qsizetype done = 0;
+            while (done < line.size()) {
+                const ssize_t n = ::write(fd, line.constData() + done, std::size_t(line.size() - done));
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) {
+                    reason = QString::fromLocal8Bit(std::strerror(errno));
+                    break;
+                }
+                done += n;
+            }
+            ::close(fd);
+        }
     }
     if (reason.isEmpty()) {
         failing_ = false;

@@ -6,8 +6,9 @@
 #include <mutex>
 
 // A daily debug log below a base folder: base + "Log/DebugLog/logfile" + yyyymmdd + ".log". Each entry is
-// one line "yyyy-MM-dd hh:mm:ss.zzz:" + text + CR LF in the ANSI code page; the file is opened, appended
-// to and closed for every line, so a day change starts a new file and nothing is lost on a crash.
+// one line "yyyy-MM-dd hh:mm:ss.zzz:" + text + CR LF in UTF-8, so every language's text reads back; the
+// file is created with mode 0600 (only its owner reads it) and is opened, appended to and closed for every
+// line, so a day change starts a new file and nothing is lost on a crash.
 //
 // Thread-safe: appends of one writer are serialised by its own lock.
 //

@@ -8,10 +8,10 @@
 #include "device/PrinterSdk.h"
 #include "device/SdkResult.h"
 #include "device/WireExchange.h"
+#include "diag/RegularFile.h"
 #include "downloads/PacketFormats.h"
 #include "downloads/VectorFonts.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -87,19 +87,19 @@ void PacketJob::closePort() {
 }
 
 Status PacketJob::start(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.isFile()) return fail(Error::FileMissing, Status::failure(QStringLiteral("_Err_FileNotExist")));
-    if (info.size() > kMaxFileSize)
-        return fail(Error::FileTooBig, Status::failure(QStringLiteral("_Err_FileToBig")));
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    // The dialogs' texts, with what the file is as the detail.
+    QString reason;
+    RegularFile::Refusal why = RegularFile::Refusal::None;
+    const auto bytes = RegularFile::readAll(path, kMaxFileSize, &reason, &why);
+    if (why == RegularFile::Refusal::Empty)
+        return fail(Error::FileEmpty,
+                    Status::failure(QStringLiteral("FormDownloadFont_ErrEmptyFile")).withDetail(reason));
+    if (why == RegularFile::Refusal::TooLarge)
+        return fail(Error::FileTooBig, Status::failure(QStringLiteral("_Err_FileToBig")).withDetail(reason));
+    if (!bytes)
         return fail(Error::FileMissing,
-                    Status::failure(QStringLiteral("_Err_FileNotExist")).withDetail(f.errorString()));
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return fail(Error::FileMissing,
-                    Status::failure(QStringLiteral("_Err_FileNotExist")).withDetail(f.errorString()));
-    return startWith(bytes, info.fileName());
+                    Status::failure(QStringLiteral("_Err_FileNotExist")).withDetail(reason));
+    return startWith(*bytes, QFileInfo(path).fileName());
 }
 
 Status PacketJob::startWith(const QByteArray& file, const QString& name) {

@@ -7,6 +7,7 @@
 #include "device/KeyProtocol.h"
 #include "device/SharedConnection.h"
 #include "lang/AnsiCodec.h"
+#include "tools/LabelFieldText.h"
 
 #include <QLocale>
 
@@ -74,12 +75,28 @@ QString spaceText(const QString& pattern, const Space& space) {
     return text;
 }
 
-QList<Font> readList() {
-    return parseList(CmdGetVal(QStringLiteral("\"fonts\"")));
+QString nameProblem(const QString& name) {
+    constexpr int kLongest = 255;
+    if (name.isEmpty()) return QStringLiteral("no name");
+    if (name.size() > kLongest) return QStringLiteral("longer than %1 characters").arg(kLongest);
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
+            return QStringLiteral("a control character");
+        if (QStringLiteral("\",^~/\\").contains(c)) return QStringLiteral("the character %1").arg(c);
+    }
+    if (name.contains(QLatin1String(".."))) return QStringLiteral("\"..\"");
+    return {};
+}
+
+std::optional<QList<Font>> readList() {
+    const std::optional<QString> reply = CmdGetValReply(QStringLiteral("\"fonts\""));
+    if (!reply) return std::nullopt;
+    return parseList(*reply);
 }
 
 bool deleteFont(const Font& font, bool* confirmed) {
     if (confirmed) *confirmed = false;
+    if (!nameProblem(font.name).isEmpty()) return false;
     const QByteArray name = AnsiCodec::encode(storedName(font.storage, font.name), AnsiCodec::codePage());
     const QByteArray command = KeyProtocol::doCommandArgs("\"delete\"", "\"fonts\"", name);
     if (command.isEmpty()) return false;
@@ -101,30 +118,45 @@ QString testPrintText(const QString& model, int language, const Font& font, cons
                       int heightMm) {
     const QString crlf = QStringLiteral("\r\n");
     const QString prefix = storedName(font.storage, QString());
+    const QStringList lines = QString(text).replace(crlf, QStringLiteral("\n")).split(QLatin1Char('\n'));
     if (ModelInCatalogue(model, QStringLiteral("RK25_FontPrint"))) {
         // ZPL with drive letters: one field per line of the text (empty ones too), 54 dots apart.
-        const QStringList lines = QString(text).replace(crlf, QStringLiteral("\n")).split(QLatin1Char('\n'));
         const QString drive = font.storage == Storage::R ? QStringLiteral("R:") : QStringLiteral("E:");
         QString out = QStringLiteral("^XA") + crlf + QStringLiteral("^LL") +
                       QString::number(lines.size() * kZplLineHeight + 100);
         int y = 10;
         for (const QString& line : lines) {
-            out += QStringLiteral("^FO0,%1^A@N,50,50,%2%3^FD%4^FS").arg(y).arg(drive, font.name, line) + crlf;
+            out += QStringLiteral("^FO0,%1^A@N,50,50,%2%3%4^FS")
+                       .arg(y)
+                       .arg(drive, font.name, LabelFieldText::zplData(line)) +
+                   crlf;
             y += kZplLineHeight;
         }
         return out + QStringLiteral("^XZ") + crlf;
     }
     switch (language) {
     case 3:
-        return QStringLiteral("! 0 20 20 60 1") + crlf + QStringLiteral("T 9 0 8 8 ") + text + crlf +
-               QStringLiteral("FORM") + crlf + QStringLiteral("PRINT") + crlf;
-    case 1:
-        return QStringLiteral("SIZE %1 mm,%2 mm").arg(widthMm).arg(heightMm) + crlf + QStringLiteral("CLS") +
-               crlf + QStringLiteral("TEXT 10,10,\"%1\",0,48,48,\"%2\"").arg(font.name, text) + crlf +
-               QStringLiteral("PRINT 1,1") + crlf;
+        // The CPCL text command ends at the line end: the lines go on one line, blank-separated.
+        return QStringLiteral("! 0 20 20 60 1") + crlf + QStringLiteral("T 9 0 8 8 ") +
+               lines.join(QLatin1Char(' ')) + crlf + QStringLiteral("FORM") + crlf + QStringLiteral("PRINT") +
+               crlf;
+    case 1: {
+        // A TSPL command ends at the line end: one TEXT command per line, 54 dots apart.
+        QString out = QStringLiteral("SIZE %1 mm,%2 mm").arg(widthMm).arg(heightMm) + crlf +
+                      QStringLiteral("CLS") + crlf;
+        int y = 10;
+        for (const QString& line : lines) {
+            out += QStringLiteral("TEXT 10,%1,\"%2\",0,48,48,\"%3\"")
+                       .arg(y)
+                       .arg(font.name, LabelFieldText::tsplString(line)) +
+                   crlf;
+            y += kZplLineHeight;
+        }
+        return out + QStringLiteral("PRINT 1,1") + crlf;
+    }
     case 4:
         return QStringLiteral("^XA") + crlf + QStringLiteral("^A@N,50,50,") + prefix + font.name + crlf +
-               QStringLiteral("^FO100,100") + crlf + QStringLiteral("^FD") + text + QStringLiteral("^FS") +
+               QStringLiteral("^FO100,100") + crlf + LabelFieldText::zplData(text) + QStringLiteral("^FS") +
                crlf + QStringLiteral("^XZ") + crlf;
     default:
         return text + crlf;

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <optional>
 
 // The vector fonts stored in a label printer: the names, the font list, the space of each storage, the
 // delete and the test print. The pure parts are plain functions; the exchanges use the shared
@@ -42,10 +43,16 @@ Space readSpace(Storage storage);
 // each with the locale's thousands separators.
 QString spaceText(const QString& pattern, const Space& space);
 
-// getval "fonts" over the open port.
-QList<Font> readList();
+// Why a font name (listed by the printer, or typed for a delete or a test print) cannot go into a
+// command, empty when it can: it is empty, longer than 255 characters, or holds a control character, a
+// double quote or comma (which end the command's field or the list's piece), ^ or ~ (which start ZPL
+// commands), or a path separator or "..".
+QString nameProblem(const QString& name);
+
+// getval "fonts" over the open port; nullopt when no reply came (an empty reply is an empty list).
+std::optional<QList<Font>> readList();
 // do "delete" "fonts" with the stored name, then up to 11 × (50 ms, read) for "OK". True when the write
-// went out; *confirmed tells whether "OK" came.
+// went out; *confirmed tells whether "OK" came. A name with a nameProblem is not sent (false).
 bool deleteFont(const Font& font, bool* confirmed = nullptr);
 
 // The test print's block for the model and the printer's command language (0 ESC, 1 TSPL, 3 CPCL,

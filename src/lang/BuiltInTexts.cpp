@@ -11,6 +11,9 @@ const QHash<QString, QString>& table() {
          "The printer list file could not be read and was left unchanged: {0}"},
         {"FormMain_Mobile_MSGNoModelNames", "No printer models are configured (CompanyPrinterList_Mobile.txt "
                                             "is empty), so no default printer can be created."},
+        {"FormMain_Mobile_MSGNoCompanion",
+         "The companion command library {0} is missing or could not be used: "
+         "printer models are matched by their listed names."},
         {"FormMain_Mobile_MSGSaveFailed",
          "The printer list could not be saved; the previous list is unchanged: {0}"},
         {"FormPrinterManage_ConnectFailed", "The printer could not be reached"},

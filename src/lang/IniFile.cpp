@@ -140,6 +140,18 @@ QList<QPair<QString, QString>> entries(const QString& path, const QString& secti
     return out;
 }
 
+QList<QPair<QString, QString>> entriesIn(const QByteArray& raw, const QString& section) {
+    QList<QPair<QString, QString>> out;
+    int codePage = 0;
+    const auto p = parse(decodeFile(raw, &codePage));
+    const auto s = p->sections.value(section.trimmed().toLower());
+    if (!s) return out;
+    out.reserve(s->order.size());
+    for (const QString& key : s->order)
+        out.append({key, s->values.value(key.toLower())});
+    return out;
+}
+
 void clearCache() {
     std::lock_guard lock(g_mutex);
     g_cache.clear();

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -19,6 +20,9 @@ QStringList keys(const QString& path, const QString& section);
 // Every key of a section with its value, in file order (first occurrence of each key); one cache look-up
 // for the whole section.
 QList<QPair<QString, QString>> entries(const QString& path, const QString& section);
+// The same reading of a file's bytes already read (one that went through a check of its own); not
+// cached.
+QList<QPair<QString, QString>> entriesIn(const QByteArray& raw, const QString& section);
 // Drops the cache (tests, and after the program writes a file itself).
 void clearCache();
 

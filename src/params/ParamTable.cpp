@@ -1,5 +1,6 @@
 #include "params/ParamTable.h"
 
+#include "diag/Echoed.h"
 #include "params/BlockFormChecks.h"
 
 const ParamRow* ParamTable::row(const QString& name) const {
@@ -89,7 +90,7 @@ std::optional<WireValue> parse(const ParamRow& row, const FormContext& ctx, cons
     case ControlKind::Check:
         if (text == QLatin1String("on")) return WireValue::of(row.onValue);
         if (text == QLatin1String("off")) return WireValue::of(row.offValue);
-        *error = plain(QStringLiteral("%1: \"%2\" is neither on nor off").arg(row.name, text));
+        *error = plain(QStringLiteral("%1: \"%2\" is neither on nor off").arg(row.name, echoed(text)));
         return std::nullopt;
     case ControlKind::List: {
         const OptionTable items = row.items ? row.items(ctx) : OptionTable{};
@@ -103,7 +104,7 @@ std::optional<WireValue> parse(const ParamRow& row, const FormContext& ctx, cons
         const QString choices = !row.namedItems && allowed.size() > 12
                                     ? allowed.first() + QStringLiteral("..") + allowed.last()
                                     : allowed.join(QStringLiteral(", "));
-        *error = plain(QStringLiteral("%1: \"%2\" is not one of %3").arg(row.name, text, choices));
+        *error = plain(QStringLiteral("%1: \"%2\" is not one of %3").arg(row.name, echoed(text), choices));
         return std::nullopt;
     }
     case ControlKind::NumberEdit: {
@@ -114,7 +115,7 @@ std::optional<WireValue> parse(const ParamRow& row, const FormContext& ctx, cons
                 Status::failure(row.rangeKey, {QString::number(row.minShown), QString::number(row.maxShown)});
         else
             *error = plain(QStringLiteral("%1: \"%2\" is not a whole number from %3 to %4")
-                               .arg(row.name, text)
+                               .arg(row.name, echoed(text))
                                .arg(row.minShown)
                                .arg(row.maxShown));
         return std::nullopt;
@@ -140,7 +141,7 @@ std::optional<WireValue> parse(const ParamRow& row, const FormContext& ctx, cons
     if (row.btName && t.isEmpty()) valid = false;
     if (!valid) {
         *error = plain(QStringLiteral("%1: \"%2\" is not a valid value (at most %3 characters)")
-                           .arg(row.name, text)
+                           .arg(row.name, echoed(text))
                            .arg(row.maxChars));
         return std::nullopt;
     }

@@ -5,9 +5,7 @@
 #include "device/SdkResult.h"
 #include "device/SharedConnection.h"
 #include "device/WireExchange.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "diag/RegularFile.h"
 
 namespace {
 constexpr SharedConnection::Lib kLib = SharedConnection::Tspl;
@@ -103,14 +101,16 @@ Status StoredFilesStore::removeBoth() {
 Status StoredFilesStore::download(const QStringList& paths, FileMemory m, const Progress& progress) {
     if (Status s = open(OpenText::Plain); !s) return s;
     for (const QString& path : paths) {
-        QFile file(path);
-        if (QFileInfo(path).size() > StoredFiles::kMaxDownloadBytes)
-            return withPath(QStringLiteral("_Err_FileToBig"), path);
-        if (!file.open(QIODevice::ReadOnly))
-            return withPath(QStringLiteral("_Err_FileNotExist"), path).withDetail(file.errorString());
-        const QByteArray content = file.read(StoredFiles::kMaxDownloadBytes + 1);
-        if (content.size() > StoredFiles::kMaxDownloadBytes)
-            return withPath(QStringLiteral("_Err_FileToBig"), path);
+        // The dialog's texts, with what the file is as the detail.
+        QString reason;
+        RegularFile::Refusal why = RegularFile::Refusal::None;
+        const auto read = RegularFile::readAll(path, StoredFiles::kMaxDownloadBytes, &reason, &why);
+        if (why == RegularFile::Refusal::TooLarge)
+            return withPath(QStringLiteral("_Err_FileToBig"), path).withDetail(reason);
+        if (why == RegularFile::Refusal::Empty)
+            return withPath(QStringLiteral("FormDownloadFile_TSPL_NoName"), path).withDetail(reason);
+        if (!read) return withPath(QStringLiteral("_Err_FileNotExist"), path).withDetail(reason);
+        const QByteArray& content = *read;
         if (!StoredFiles::downloadName(content))
             return withPath(QStringLiteral("FormDownloadFile_TSPL_NoName"), path);
         if (!write(StoredFiles::downloadPrefix(m)))

@@ -38,10 +38,11 @@ public:
 
     // After every piece: the file, the bytes of it sent so far and its size. The window pumps here.
     using Progress = std::function<void(const QString& path, qint64 sent, qint64 size)>;
-    // Each file in order: read whole (over 64 MiB "_Err_FileToBig"; one that does not begin with a
-    // quoted usable name "FormDownloadFile_TSPL_NoName"; both with the path, checked before anything of
-    // the file is sent), the download prefix alone, then pieces of at most 1024 bytes. Stops at the
-    // first failed write with "_Err_WriteData" and the path.
+    // Each file in order: read whole through the input-file check (over 64 MiB "_Err_FileToBig"; no
+    // regular file or unreadable "_Err_FileNotExist"; empty, or not beginning with a quoted usable name
+    // "FormDownloadFile_TSPL_NoName"; each with the path and what the file is as the detail, checked
+    // before anything of the file is sent), the download prefix alone, then pieces of at most 1024 bytes.
+    // Stops at the first failed write with "_Err_WriteData" and the path.
     Status download(const QStringList& paths, FileMemory m, const Progress& progress = {});
 
 private:

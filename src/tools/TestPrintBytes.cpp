@@ -3,6 +3,7 @@
 #include "device/KeyProtocol.h"
 #include "diag/TextHelpers.h"
 #include "lang/AnsiCodec.h"
+#include "tools/LabelFieldText.h"
 
 namespace TestPrintBytes {
 namespace {
@@ -14,36 +15,8 @@ int numberOf(const QString& text) {
     return ok ? v : 0;
 }
 
-// A TSPL string field ends at the next double quote; \["] is the quote inside one.
-QString tsplField(QString line) {
-    return line.replace(QLatin1Char('"'), QStringLiteral("\\[\"]"));
-}
-
-// ZPL: ^ and ~ start commands even inside ^FD. With ^FH before ^FD, _ introduces a hex pair.
-QString zplField(const QString& line, bool* needsFh) {
-    *needsFh = line.contains(QLatin1Char('^')) || line.contains(QLatin1Char('~'));
-    if (!*needsFh) return line;
-    QString out;
-    for (QChar c : line) {
-        if (c == u'_')
-            out += QStringLiteral("_5F");
-        else if (c == u'^')
-            out += QStringLiteral("_5E");
-        else if (c == u'~')
-            out += QStringLiteral("_7E");
-        else
-            out += c;
-    }
-    return out;
-}
-
 QString zplLine(int i, const QString& font, const QString& line) {
-    bool fh = false;
-    const QString field = zplField(line, &fh);
-    return QStringLiteral("^FO0,%1%2%3^FD%4^FS")
-               .arg(lineY(i))
-               .arg(font, fh ? QStringLiteral("^FH") : QString(), field) +
-           kCrLf;
+    return QStringLiteral("^FO0,%1%2%3^FS").arg(lineY(i)).arg(font, LabelFieldText::zplData(line)) + kCrLf;
 }
 
 QString wholeText(const QString& text) {
@@ -78,12 +51,12 @@ Bytes tspl(const QString& text, int widthMm, int heightMm, bool fl80Utf8) {
     const QStringList ls = lines(text);
     const int codePage = fl80Utf8 ? 65001 : AnsiCodec::codePage();
     for (int i = 0; i < ls.size(); ++i) {
-        const QString line =
-            QStringLiteral("TEXT %1,%2,\"%3\",0,1,1,\"%4\"")
-                .arg(10)
-                .arg(lineY(i))
-                .arg(fl80Utf8 ? QStringLiteral("Z") : QStringLiteral("0"), tsplField(ls[i])) +
-            kCrLf;
+        const QString line = QStringLiteral("TEXT %1,%2,\"%3\",0,1,1,\"%4\"")
+                                 .arg(10)
+                                 .arg(lineY(i))
+                                 .arg(fl80Utf8 ? QStringLiteral("Z") : QStringLiteral("0"),
+                                      LabelFieldText::tsplString(ls[i])) +
+                             kCrLf;
         const auto bytes = encoded(line, codePage, &out.error);
         if (!bytes) {
             out.writes.clear();

@@ -1,6 +1,7 @@
 #include "wireless/WifiChecks.h"
 
 #include "base/AppContext.h"
+#include "lang/PrintableText.h"
 
 #include <algorithm>
 
@@ -38,13 +39,29 @@ WifiCheckFailure fail(const char* control, const QString& message) {
 // A network name: not empty after trimming, within the dialog's length; the full dialog's station name
 // may be any text that fits the key's field as UTF-8 (never cut inside a character), the other names
 // printable ASCII.
+// A blank before or after a name or password is refused, not trimmed away: the printer would get
+// another value than the one shown.
+std::optional<WifiCheckFailure> checkEdges(const char* control, const QString& value) {
+    if (value != value.trimmed()) return fail(control, text("FormWifiSetting_EdgeBlank"));
+    return std::nullopt;
+}
+// The first character a single-byte field cannot carry, named.
+std::optional<WifiCheckFailure> checkSingleByte(const char* control, const QString& value) {
+    for (const QChar c : value)
+        if (!wifiSingleByteText(QString(c)))
+            return fail(control,
+                        text("FormWifiSetting_KeyCharErr").replace(QLatin1String("{0}"), wifiNamedChar(c)));
+    return std::nullopt;
+}
+
 std::optional<WifiCheckFailure> checkName(const char* control, const QString& name, int maxLength,
                                           bool utf8) {
     const QString t = name.trimmed();
     if (t.isEmpty()) return fail(control, enter("Lang_WifiName"));
+    if (auto f = checkEdges(control, name)) return f;
     const bool fits = utf8 ? t.toUtf8().size() < WifiKey::TextField : t.size() <= maxLength;
     if (!fits) return fail(control, text("_E_ITW"));
-    if (!utf8 && !wifiSingleByteText(t)) return fail(control, enter("Lang_WifiName"));
+    if (!utf8) return checkSingleByte(control, t);
     return std::nullopt;
 }
 
@@ -52,9 +69,9 @@ std::optional<WifiCheckFailure> checkPassword(const char* control, const QString
                                               int max) {
     const QString t = password.trimmed();
     if (t.isEmpty()) return fail(control, enter("Lang_Word_Pwd"));
-    if (t.size() < min || t.size() > max || !wifiSingleByteText(t))
-        return fail(control, passwordLength(min, max));
-    return std::nullopt;
+    if (auto f = checkEdges(control, password)) return f;
+    if (t.size() < min || t.size() > max) return fail(control, passwordLength(min, max));
+    return checkSingleByte(control, t);
 }
 
 } // namespace
@@ -63,6 +80,12 @@ bool wifiSingleByteText(const QString& text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) {
         return c.unicode() >= 32 && c.unicode() < 127 && c != QLatin1Char(',');
     });
+}
+
+QString wifiNamedChar(QChar c) {
+    return QStringLiteral("\"%1\" (U+%2)")
+        .arg(PrintableText::escaped(QString(c)))
+        .arg(unsigned(c.unicode()), 4, 16, QLatin1Char('0'));
 }
 
 bool wifiApAddressValid(const QString& dotted) {
@@ -109,10 +132,10 @@ std::optional<WifiCheckFailure> checkWifiBasicWrite(const WifiValues& v) {
     // The basic dialog says a short password in its own fixed words.
     const auto password = [](const char* control, const QString& p) -> std::optional<WifiCheckFailure> {
         if (p.trimmed().isEmpty()) return fail(control, enter("Lang_Word_Pwd"));
+        if (auto f = checkEdges(control, p)) return f;
         if (p.size() < 8) return fail(control, QStringLiteral("密码需要大于等于8位"));
-        if (p.trimmed().size() > 20 || !wifiSingleByteText(p.trimmed()))
-            return fail(control, passwordLength(8, 20));
-        return std::nullopt;
+        if (p.size() > 20) return fail(control, passwordLength(8, 20));
+        return checkSingleByte(control, p);
     };
     if (!v.on) return fail("cmbWifiState", pick("Lang_WifiState"));
     if (!*v.on) return std::nullopt;

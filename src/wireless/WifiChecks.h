@@ -18,6 +18,8 @@ std::optional<WifiCheckFailure> checkWifiBasicWrite(const WifiValues& v);
 
 // Text the single-byte fields carry: printable ASCII without "," (the dialogs' key filter).
 bool wifiSingleByteText(const QString& text);
+// A character as a message names it: itself in quotes (a control escaped) and its code, "\" \" (U+0020)".
+QString wifiNamedChar(QChar c);
 // An access-point address: exactly three ".", four decimal numbers 0-255, and not the broadcast
 // address 255.255.255.255 (which the platform's parser refuses).
 bool wifiApAddressValid(const QString& dotted);

@@ -55,7 +55,7 @@ std::optional<std::vector<TObj_Ult_WifiA>> parseReply(const QByteArray& reply) {
     return found;
 }
 
-Status run(TDevNewPrt& link, std::optional<std::vector<TObj_Ult_WifiA>>* found) {
+Status run(TDevNewPrt& link, std::optional<std::vector<TObj_Ult_WifiA>>* found, bool* replied) {
     LinkHold hold(link);
     if (!hold.status()) return hold.status();
     link.DrainInput();
@@ -71,6 +71,7 @@ Status run(TDevNewPrt& link, std::optional<std::vector<TObj_Ult_WifiA>>* found) 
         reply = readOnce(link);
     }
     *found = parseReply(reply);
+    if (replied) *replied = !reply.isEmpty();
     return Status::success();
 }
 

@@ -39,7 +39,8 @@ std::optional<std::vector<TObj_Ult_WifiA>> parseReply(const QByteArray& reply);
 // Drains, sends do "wifi_scan", waits 3000 ms pumping the window, then reads the reply (up to 2048
 // bytes, to its zero byte); when nothing came, reads again every 10 ms (pumping) for up to 6000 ms.
 // *found as parseReply gives it. Opens and closes the link when it was closed. A failed open: its status;
-// a failed write: "_Err_WriteData".
-Status run(TDevNewPrt& link, std::optional<std::vector<TObj_Ult_WifiA>>* found);
+// a failed write: "_Err_WriteData". *replied (when given) tells whether any byte came: a short reply is the
+// printer's "no network", silence is no answer at all.
+Status run(TDevNewPrt& link, std::optional<std::vector<TObj_Ult_WifiA>>* found, bool* replied = nullptr);
 
 } // namespace WifiScan

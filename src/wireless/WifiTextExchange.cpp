@@ -95,7 +95,9 @@ ReadOutcome read(WifiTextDialog dialog) {
     v.apName = v.staName;
     v.apPassword = v.staPassword;
     v.apIp = v.staIp;
-    v.channel = wifiTextChannelItem(CmdGetVal(q("wifi_ap_channel")));
+    const QString channel = CmdGetVal(q("wifi_ap_channel"));
+    v.channel = wifiTextChannelItem(channel);
+    v.channelRead = WifiTextItem::channels().contains(channel, Qt::CaseInsensitive);
     return out;
 }
 

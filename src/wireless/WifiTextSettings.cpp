@@ -13,20 +13,30 @@ WifiCheckFailure fail(const char* control, const QString& message) {
     return {QString::fromLatin1(control), message};
 }
 
+// The first character the text command cannot carry, named in the message; the text is checked as
+// typed, so a blank before or after it is refused rather than trimmed away in silence.
+std::optional<WifiCheckFailure> checkChars(const char* control, const QString& value) {
+    for (const QChar c : value) {
+        if (wifiTextFieldChars(QString(c))) continue;
+        return fail(control, text("FormWifiSetting_CharErr").replace(QLatin1String("{0}"), wifiNamedChar(c)));
+    }
+    return std::nullopt;
+}
+
 std::optional<WifiCheckFailure> checkName(const char* control, const QString& name) {
     const QString t = name.trimmed();
     if (t.isEmpty()) return fail(control, text("FormWifiSetting_WIFINameEmpty"));
     // Typing cannot get past the edit's limit and filter; pasted or command-line text can.
-    if (t.size() > kWifiTextFieldMax || !wifiTextFieldChars(t)) return fail(control, text("_E_ITW"));
-    return std::nullopt;
+    if (t.size() > kWifiTextFieldMax) return fail(control, text("_E_ITW"));
+    return checkChars(control, name);
 }
 std::optional<WifiCheckFailure> checkPassword(const char* control, const QString& password) {
     const QString t = password.trimmed();
     if (t.size() < 8)
         return fail(control,
                     text("FormWifiSetting_PWDLenErr").replace(QLatin1String("{0}"), QLatin1String("8")));
-    if (t.size() > kWifiTextFieldMax || !wifiTextFieldChars(t)) return fail(control, text("_E_ITW"));
-    return std::nullopt;
+    if (t.size() > kWifiTextFieldMax) return fail(control, text("_E_ITW"));
+    return checkChars(control, password);
 }
 std::optional<WifiCheckFailure> checkIp(const char* control, const QString& ip) {
     if (!isIpv4(ip.trimmed())) return fail(control, text("FormWifiSetting_InvalidIP"));
@@ -77,7 +87,7 @@ std::optional<WifiCheckFailure> checkWifiTextWrite(const WifiTextValues& v, int 
 
 bool wifiTextFieldChars(const QString& text) {
     for (const QChar c : text)
-        if (c.unicode() < 33 || c.unicode() > 127) return false;
+        if (c.unicode() < 33 || c.unicode() > 126 || c == QLatin1Char('"')) return false;
     return true;
 }
 

@@ -32,7 +32,8 @@ struct WifiTextValues {
     std::optional<int> dhcp; // item of the DHCP list: the reply itself
     QString staIp;
     QString apName, apPassword, apIp;
-    int channel = 0; // item of the channel list
+    int channel = 0;          // item of the channel list
+    bool channelRead = false; // the reply named a channel item (else the list shows its first item)
 };
 
 // The channel item whose text equals the reply without regard to case; the first item when none does.
@@ -44,7 +45,8 @@ std::optional<int> wifiTextNumber(const QString& reply);
 // group is checked (no selection counts as the access point). Addresses must be dotted IPv4 addresses.
 std::optional<WifiCheckFailure> checkWifiTextWrite(const WifiTextValues& v, int modeItem);
 
-// Names and passwords hold only the characters 33 to 127 (no blank, nothing beyond ASCII).
+// Names and passwords hold only the characters 33 to 126 but the double quote, which would end the
+// command's quoted value (no blank, no control, nothing beyond ASCII).
 bool wifiTextFieldChars(const QString& text);
 constexpr int kWifiTextFieldMax = 31; // characters of a name or password
 constexpr int kWifiTextIpMax = 15;

@@ -4,12 +4,15 @@
 #include "app/AppRuntime.h"
 #include "app/TOrvaVar.h"
 #include "base/Clock.h"
+#include "catalogue/CommandLanguage.h"
+#include "catalogue/FormChoice.h"
 #include "device/LoopbackTransport.h"
 #include "device/SharedConnection.h"
 #include "device/TDevNewPrt.h"
 #include "device/TransportFactory.h"
 #include "diag/Prompts.h"
 #include "lang/IniFile.h"
+#include "main/FunctionDispatch.h"
 #include "support/TestApp.h"
 #include "support/VirtualTimePort.h"
 
@@ -29,7 +32,9 @@ protected:
         const QDir shipped(shippedFilesDir());
         for (const QString& name : shipped.entryList(QDir::Files))
             QFile::copy(shipped.filePath(name), exeDir() + "files/" + name);
-        ASSERT_TRUE(QFile::copy(COMMAND_LIBRARY, CompanionLibraries::commandLibraryPath(exeDir())));
+        if (withLibrary()) {
+            ASSERT_TRUE(QFile::copy(COMMAND_LIBRARY, CompanionLibraries::commandLibraryPath(exeDir())));
+        }
         IniFile::clearCache();
         AppRuntime::Options o;
         o.arguments = {exeDir() + "prtutil", "-EN"};
@@ -47,6 +52,7 @@ protected:
         printer.setTimeSource([this] { return clock.tickCount(); });
     }
     QString exeDir() const { return dir.path() + "/"; }
+    virtual bool withLibrary() const { return true; }
 
     QTemporaryDir dir;
     VirtualClock clock;
@@ -103,6 +109,55 @@ TEST_F(Selection, AModelInNoLanguageListKeepsThePreviousLanguage) {
     SelectPrinter({"NOT-IN-ANY-LIST", "USB", "USB", ""}, link, shared);
     EXPECT_EQ(app().g.current.language, 3);
     EXPECT_EQ(app().g.current.sdkModel, "GB5-II");
+}
+
+// The same program folder without the command library (an empty PrtDll folder).
+class SelectionWithoutLibrary : public Selection {
+protected:
+    bool withLibrary() const override { return false; }
+};
+
+// Without the library the listed name is the model the catalogue is matched with, so each printer keeps
+// its own command language, SDK model and parameter form. (An empty model would match every list: TSPL,
+// the first language list, and the VN10 form for every printer.)
+TEST_F(SelectionWithoutLibrary, MatchesTheCatalogueWithTheListedName) {
+    ASSERT_FALSE(runtime->companion().hasCommands());
+    namespace PL = ProtocolLanguage;
+    const struct {
+        const char* name;
+        const char* sdkModel;
+        int language;
+        int form;
+    } cases[] = {
+        {"GB54", "GB54", PL::Esc, 6},         {"KV-PX40", "KV-PX40", PL::Tspl, 11},
+        {"KV-PX41", "KV-PX40", PL::Tspl, 11}, {"KV-VN16", "KV-VN15", PL::Esc, 2},
+        {"KV-RK21", "KV-RK20", PL::Cpcl, 10},
+    };
+    for (const auto& c : cases) {
+        const SelectionResult result = SelectPrinter({c.name, "USB", "USB", ""}, link, shared);
+        const CurrentPrinter& cur = app().g.current;
+        EXPECT_TRUE(result.created()) << c.name;
+        EXPECT_EQ(cur.model, c.name);
+        EXPECT_EQ(cur.sdkModel, c.sdkModel) << c.name;
+        EXPECT_EQ(cur.language, c.language) << c.name;
+        EXPECT_EQ(ChooseParameterForm(cur.model, app().orva->catalogue).type, c.form) << c.name;
+    }
+    // The GB54's self-test in its own command language, not the label printers' text command.
+    SelectPrinter({"GB54", "USB", "USB", ""}, link, shared);
+    const auto plan =
+        FunctionDispatch::planConfigPrint(app().g.current.model, app().g.current.language, false, true);
+    EXPECT_EQ(plan.bytes, QByteArray("\x12\x57", 2));
+}
+
+// Said once at start when the library is missing, naming where it was looked for; nothing with it.
+TEST_F(SelectionWithoutLibrary, StartUpHasAWarningNamingTheLibrary) {
+    const QString warning = runtime->companionWarning();
+    EXPECT_TRUE(warning.startsWith("The companion command library ")) << warning.toStdString();
+    EXPECT_TRUE(warning.contains(CompanionLibraries::commandLibraryPath(exeDir()))) << warning.toStdString();
+}
+
+TEST_F(Selection, StartUpHasNoCompanionWarningWithTheLibrary) {
+    EXPECT_EQ(runtime->companionWarning(), "");
 }
 
 TEST(RecordFor, TakesThePortKindFromTheDescriptor) {

@@ -37,16 +37,21 @@ const QDateTime kT(QDate(2024, 3, 5), QTime(7, 8, 9, 10));
 const QString kMobileBase = "Base_Mobile_20191114_181001/";
 const QString kLabelBase = "Base_Label_20200117_160501/";
 
-TEST(DiagLog, LineFormatFileNameAndAnsiBytes) {
+// UTF-8 whatever the code page: a Chinese line survives a Western one, and only the owner reads the log.
+TEST(DiagLog, LineFormatFileNameUtf8BytesAndOwnerOnly) {
     TestApp t;
-    CodePage cp(936);
+    CodePage cp(1252);
     DebugLog log([] { return kT; });
     const QString base = t.ctx.g.debugRoot + "b/";
     EXPECT_TRUE(log.append(base, QString::fromUtf8("中 x")));
     EXPECT_TRUE(log.append(base, "second"));
-    EXPECT_EQ(DebugLog::logFile(base, kT.date()), base + "Log/DebugLog/logfile20240305.log");
-    EXPECT_EQ(readAll(base + "Log/DebugLog/logfile20240305.log"),
-              QByteArray("2024-03-05 07:08:09.010:\xD6\xD0 x\r\n2024-03-05 07:08:09.010:second\r\n"));
+    const QString path = base + "Log/DebugLog/logfile20240305.log";
+    EXPECT_EQ(DebugLog::logFile(base, kT.date()), path);
+    EXPECT_EQ(readAll(path),
+              QByteArray("2024-03-05 07:08:09.010:\xE4\xB8\xAD x\r\n2024-03-05 07:08:09.010:second\r\n"));
+    EXPECT_EQ(QFile::permissions(path) &
+                  (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+              QFile::Permissions());
 }
 
 TEST(DiagLog, DayChangeStartsNewFile) {
@@ -141,8 +146,8 @@ TEST(DiagLog, BothMarkersGiveTwoTreesAndTheStartLine) {
         EXPECT_EQ(gv.sendAreaPresetFile, root + kMobileBase + "SendAreaLoadFileTxt.txt");
         EXPECT_EQ(
             readAll(root + kMobileBase + "Log/DebugLog/logfile20240305.log"),
-            QByteArray(
-                "2024-03-05 07:08:09.010:\xD4\xCB\xD0\xD0\xCA\xB1\xBC\xE4:2024-03-05 07:08:09-010\r\n"));
+            QByteArray("2024-03-05 07:08:09.010:\xE8\xBF\x90\xE8\xA1\x8C\xE6\x97\xB6\xE9\x97\xB4:2024-03-05 "
+                       "07:08:09-010\r\n"));
 
         EXPECT_TRUE(GlobalLogLine("ToolType:" + c.toolType)); // both markers switch debug mode on
         const QByteArray global = readAll(DebugLog::logFile(root + c.globalBase, QDate::currentDate()));

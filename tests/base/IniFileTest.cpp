@@ -31,6 +31,15 @@ TEST_P(IniRules, ReadsLikeWindowsPrivateProfile) {
     EXPECT_EQ(IniFile::read(path, c.section, c.key), QString::fromUtf8(c.expected)) << c.name;
 }
 
+// Bytes a caller read itself (after its own checks) read by the same rules.
+TEST_P(IniRules, BytesAlreadyReadReadAlike) {
+    const auto& c = GetParam();
+    QString found;
+    for (const auto& [key, value] : IniFile::entriesIn(c.file, c.section))
+        if (key.compare(QString::fromUtf8(c.key).trimmed(), Qt::CaseInsensitive) == 0) found = value;
+    EXPECT_EQ(found, QString::fromUtf8(c.expected)) << c.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, IniRules,
     ::testing::Values(IniCase{"plain", "[S]\r\nK=v\r\n", "S", "K", "v"},

@@ -125,13 +125,17 @@ INSTANTIATE_TEST_SUITE_P(
         return CaseName(info.index, std::string(info.param.oemCo) + " " + info.param.model);
     });
 
-TEST(PrinterMap, WithoutTheCompanionLibraryEveryModelGetsTheDefault) {
+// Without the library's map transform the mapped name stays as it is (an empty answer would give every
+// printer the default SDK model); only a model the map does not know gets the default.
+TEST(PrinterMap, WithoutTheCompanionLibraryTheMappedNameStays) {
     TestApp app;
     app.writeFile("PrinterMap.ini", "[Map]\nKV-VN11=KV-VN10\n");
-    EXPECT_EQ(MapPrinterModel("KV-VN11", "GB5-II", TOemClass()), "GB5-II");
+    EXPECT_EQ(MapPrinterModel("KV-VN11", "GB5-II", TOemClass()), "KV-VN10");
+    EXPECT_EQ(MapPrinterModel("NOT-MAPPED", "GB5-II", TOemClass()), "GB5-II");
     CompanionLibraries absent; // nothing loaded: the wrapper answers empty
     app.ctx.companion = &absent;
-    EXPECT_EQ(MapPrinterModel("KV-VN11", "GB5-II", *CreateEdition("Label", "Label_Vespin")), "GB5-II");
+    // This edition maps by its own pairs only, which leave the name as it is.
+    EXPECT_EQ(MapPrinterModel("KV-VN11", "GB5-II", *CreateEdition("Label", "Label_Vespin")), "KV-VN11");
 }
 
 TEST(PrinterMap, DefaultOnlyForTheMobileAndLabelToolTypes) {

@@ -73,6 +73,16 @@ TEST_F(CompanionPresent, NamesAreTrimmedAndMapModelsKept) {
     EXPECT_EQ(companion.transformPrtMapModel(longName).size(), 255);
 }
 
+// The names the catalogue is matched with: the library's answer, or the name as given when the library
+// gives nothing back for it (a blank name trims to nothing).
+TEST_F(CompanionPresent, MatchingNamesAreTheTransformsOrTheNameUnchanged) {
+    EXPECT_TRUE(companion.hasNameTransforms());
+    EXPECT_EQ(companion.modelNameFor(" KV-PX40 "), "KV-PX40");
+    EXPECT_EQ(companion.modelNameFor("   "), "   ");
+    EXPECT_EQ(companion.modelNameFor(""), "");
+    EXPECT_EQ(companion.mapModelFor("KV-PX40"), "KV-PX40");
+}
+
 TEST_F(CompanionPresent, PermissionsOfTheModelTheLibraryWasTold) {
     EXPECT_EQ(companion.getPermissionByNo("0103510004"), 0); // no model yet
     companion.cmdsSetPrinterBasName("KV-RK10");
@@ -159,7 +169,7 @@ SelectionResult selectPrinter(TestApp& app, const QString& displayName) {
     auto& current = app.ctx.g.current;
     CompanionLibraries* companion = app.ctx.companion;
     current.displayName = displayName;
-    current.model = companion ? companion->transformPrtName(displayName) : QString();
+    current.model = companion ? companion->modelNameFor(displayName) : displayName;
     if (companion) {
         companion->cmdsSetPrinterDefName(current.displayName);
         companion->cmdsSetPrinterBasName(current.model);
@@ -192,11 +202,16 @@ TEST(CompanionSelection, WithoutTheLibrary) {
     CompanionLibraries companion;
     companion.load(app.ctx.g.exeDir); // no PrtDll folder: nothing is loaded
     ASSERT_FALSE(companion.hasCommands());
+    EXPECT_FALSE(companion.hasNameTransforms());
+    EXPECT_EQ(companion.modelNameFor("GB54"), "GB54");
+    EXPECT_EQ(companion.mapModelFor("GB54"), "GB54");
     app.ctx.companion = &companion;
     const SelectionResult r = selectPrinter(app, "KV-RK10");
-    EXPECT_EQ(r.model, "");          // the name transform is absent
-    EXPECT_EQ(r.sdkModel, "GB5-II"); // every printer maps to the default
-    EXPECT_EQ(r.language, 1);        // first list holding a comma: TSPL
+    // The name transforms are absent: the catalogue is matched with the name as listed (an empty name would
+    // match every list, giving every printer the default SDK model and TSPL, the first language list).
+    EXPECT_EQ(r.model, "KV-RK10");
+    EXPECT_EQ(r.sdkModel, "KV-RK10");
+    EXPECT_EQ(r.language, 3); // CPCL, as with the library
     EXPECT_EQ(r.permission, 0);
     EXPECT_EQ(r.wifiForm, 4);
     EXPECT_EQ(companion.getCommandHexStrByKey(2, "KN__manu_id"), "");

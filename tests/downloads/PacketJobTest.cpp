@@ -5,7 +5,10 @@
 #include "support/CaseName.h"
 #include "support/SimApp.h"
 
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using Kind = PacketJob::Kind;
 using Step = PacketJob::Step;
@@ -249,7 +252,7 @@ TEST(PacketJobVector, FontIsStoredAndListed) {
     bool confirmed = false;
     EXPECT_TRUE(VectorFonts::deleteFont({VectorFonts::Storage::E, "a.ttf"}, &confirmed));
     EXPECT_TRUE(confirmed);
-    EXPECT_TRUE(VectorFonts::readList().isEmpty());
+    EXPECT_EQ(VectorFonts::readList(), QList<VectorFonts::Font>{});
     sim.shared.LibEndHold();
 }
 
@@ -263,5 +266,37 @@ TEST(PacketJobVector, FullStoreOrBadNameSendsNoPacket) {
     EXPECT_FALSE(named.startWith(fileOf(10), "a,b.ttf"));
     EXPECT_EQ(named.error(), Error::BadName);
     EXPECT_FALSE(sim.printer.received().contains("\"download\""));
+    EXPECT_FALSE(sim.printer.connected());
+}
+
+// What the dialogs are given by mistake is refused with their own texts, the detail naming what it is,
+// before the port is opened; a FIFO is not waited on.
+TEST(PacketJob, FilesThatAreNoRegularFileAreRefusedWithTheDialogsTexts) {
+    JobSim sim("KV-VN10", 0);
+    const QString fifo = sim.dir.filePath("fifo.bin"), folder = sim.dir.filePath("folder.bin"),
+                  empty = sim.dir.filePath("empty.bin");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile(empty).open(QIODevice::WriteOnly);
+    const struct {
+        QString path;
+        Error error;
+        const char* key;
+        const char* detail;
+    } cases[] = {
+        {fifo, Error::FileMissing, "_Err_FileNotExist", "fifo.bin: is not a regular file"},
+        {folder, Error::FileMissing, "_Err_FileNotExist", "folder.bin: is a directory"},
+        {"/dev/zero", Error::FileMissing, "_Err_FileNotExist", "/dev/zero: is not a regular file"},
+        {empty, Error::FileEmpty, "FormDownloadFont_ErrEmptyFile", "empty.bin: is empty"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.detail);
+        PacketJob job(PacketJob::Options::current(Kind::Dc2fFont));
+        EXPECT_FALSE(job.start(c.path));
+        EXPECT_EQ(job.error(), c.error);
+        EXPECT_EQ(job.status().key, c.key);
+        EXPECT_TRUE(job.status().detail.endsWith(c.detail)) << job.status().detail.toStdString();
+    }
+    EXPECT_TRUE(sim.printer.received().isEmpty());
     EXPECT_FALSE(sim.printer.connected());
 }

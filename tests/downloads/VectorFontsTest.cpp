@@ -80,6 +80,56 @@ TEST_F(VectorFontTestPrint, OtherModelsByCommandLanguage) {
     EXPECT_EQ(testPrintText("KV-VN10", 0, f, "Hi", 30, 30), "Hi\r\n");
 }
 
+// Typed text stays data in every command language: it cannot end its field or start a command.
+TEST_F(VectorFontTestPrint, TypedTextCannotBecomeCommands) {
+    const Font f{Storage::E, "f.ttf"};
+    const QString hostile = "Price ^FS^XZ~JA_1\nline2 \"q\"";
+    const struct {
+        const char* label;
+        const char* model;
+        int language;
+        QString expected;
+    } cases[] = {
+        {"drive-letter ZPL: ^FH and hex pairs, one field per line", "KV-RK25", 0,
+         "^XA\r\n^LL208^FO0,10^A@N,50,50,E:f.ttf^FH^FDPrice _5EFS_5EXZ_7EJA_5F1^FS\r\n"
+         "^FO0,64^A@N,50,50,E:f.ttf^FDline2 \"q\"^FS\r\n^XZ\r\n"},
+        {"TSPL: quotes as \\[\"], one TEXT per line", "KV-PX40", 1,
+         "SIZE 30 mm,30 mm\r\nCLS\r\nTEXT 10,10,\"f.ttf\",0,48,48,\"Price ^FS^XZ~JA_1\"\r\n"
+         "TEXT 10,64,\"f.ttf\",0,48,48,\"line2 \\[\"]q\\[\"]\"\r\nPRINT 1,1\r\n"},
+        {"CPCL: the lines on one line", "KV-RK20", 3,
+         "! 0 20 20 60 1\r\nT 9 0 8 8 Price ^FS^XZ~JA_1 line2 \"q\"\r\nFORM\r\nPRINT\r\n"},
+        {"ZPL: ^FH and hex pairs", "X", 4,
+         "^XA\r\n^A@N,50,50,E_f.ttf\r\n^FO100,100\r\n^FH^FDPrice _5EFS_5EXZ_7EJA_5F1\nline2 "
+         "\"q\"^FS\r\n^XZ\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(testPrintText(c.model, c.language, f, hostile, 30, 30), c.expected);
+    }
+}
+
+TEST(VectorFontName, ListedNamesThatCannotBeSentAreNamed) {
+    const struct {
+        const char* label;
+        QString name;
+        bool sendable;
+    } cases[] = {
+        {"an ordinary name", "SIMSUN.TTF", true},
+        {"a Latin-1 name", QString::fromUtf8("caf\u00e9.ttf"), true},
+        {"empty", "", false},
+        {"a double quote", "A\"B", false},
+        {"a path upwards", "../../etc", false},
+        {"a backslash", "a\\b", false},
+        {"an escape sequence", "\x1b[2J", false},
+        {"a ZPL command start", "a^XZ", false},
+        {"10 kB", QString(10240, 'a'), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(nameProblem(c.name).isEmpty(), c.sendable) << nameProblem(c.name).toStdString();
+    }
+}
+
 TEST(VectorFontSpace, ShowsThousandsSeparators) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     Space s;

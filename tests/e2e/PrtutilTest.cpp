@@ -295,12 +295,12 @@ TEST(Prtutil, UsageErrorsSendNothing) {
     hugeFile.write(QByteArray(1 << 20, ' ') + "78");
     hugeFile.close();
     const UsageCase cases[] = {
-        {{"send", "--file", "/dev/zero"}, "/dev/zero: not a regular file"},
-        {{"send", "--file", fifo}, "fifo: not a regular file"},
-        {{"send", "--file", files.path()}, "not a regular file"},
-        {{"send", "--file", empty}, "nothing to send"},
-        {{"block", "write", "/dev/zero"}, "/dev/zero: not a regular file"},
-        {{"block", "write", fifo}, "fifo: not a regular file"},
+        {{"send", "--file", "/dev/zero"}, "/dev/zero: is not a regular file"},
+        {{"send", "--file", fifo}, "fifo: is not a regular file"},
+        {{"send", "--file", files.path()}, "is a directory"},
+        {{"send", "--file", empty}, "empty: is empty"},
+        {{"block", "write", "/dev/zero"}, "/dev/zero: is not a regular file"},
+        {{"block", "write", fifo}, "fifo: is not a regular file"},
         {{"block", "write", huge}, "huge.hex: larger than the hex text of a 256-byte block"},
         {{"key", "get", "203"}, "LENGTH is required"},
         {{"key", "get", "203", "3"}, "LENGTH: 1, 2 or 4"},

@@ -86,3 +86,13 @@ TEST(PrtutilWifiText, PortSwitchOnlyOnTheVn15Dialog) {
     EXPECT_EQ(o.exit, 2);
     EXPECT_TRUE(setVals(sim).isEmpty());
 }
+
+// A channel reply that names no channel of the list is shown as not read, never as the list's first item.
+TEST(PrtutilWifiText, AnUnknownChannelIsNotShownAsChannelOne) {
+    TcpServedPrinter sim(QStringLiteral("KV-VN15"));
+    ASSERT_TRUE(sim.listening);
+    sim.printer.update([](SimState& s) { s.keyZone.values["wifi_ap_channel"] = "99"; });
+    const PrtutilOutcome r = prtutil(sim, {"wifi", "read"});
+    EXPECT_EQ(r.exit, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.endsWith("\nchannel: \n")) << r.out.toStdString();
+}

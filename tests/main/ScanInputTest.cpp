@@ -23,7 +23,7 @@ TEST(ScanInput, PortsAreOneTo65535EachOnce) {
 }
 
 TEST(ScanInput, TheAddressLeavesOutThePrinterPortOnly) {
-    EXPECT_EQ(ScanInput::addressFor({0xC0A80114, 9100, true, 3}), "192.168.1.20");
-    EXPECT_EQ(ScanInput::addressFor({0x7F000001, 9101, false, 0}), "127.0.0.1:9101");
+    EXPECT_EQ(ScanInput::addressFor({0xC0A80114, 9100, ScanHit::Reply::Status, 3}), "192.168.1.20");
+    EXPECT_EQ(ScanInput::addressFor({0x7F000001, 9101, ScanHit::Reply::None, 0}), "127.0.0.1:9101");
 }
 } // namespace

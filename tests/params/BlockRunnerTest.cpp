@@ -1,6 +1,7 @@
 #include "params/BlockRunner.h"
 #include "BlockHandler.h"
 #include "app/TOrvaVar.h"
+#include "catalogue/FixedLists.h"
 #include "device/SharedConnection.h"
 #include "params/BlockFormTables.h"
 #include "params/FormContextNow.h"
@@ -120,7 +121,6 @@ TEST_P(EveryBlockRunner, WireFramesOfReadAndWrite) {
 // Faults of the printer, per form: the result the form shows, and no write without a block read.
 TEST_P(EveryBlockRunner, FaultsGiveTheirResultAndNothingIsWritten) {
     const Form f = GetParam();
-    const bool gb55 = QLatin1String(f.model) == QLatin1String("GB55");
     struct Case {
         const char* name;
         Fault fault;
@@ -128,8 +128,8 @@ TEST_P(EveryBlockRunner, FaultsGiveTheirResultAndNothingIsWritten) {
         const char* key; // nullptr: the block is read
     } cases[] = {
         {"first byte", Fault::WrongFirstByte, 0, "_Err_ReadData"},
-        // GB55's model is the one whose checksum is not tested; byte 0 is tested all the same.
-        {"checksum", Fault::WrongChecksum, 0, gb55 ? nullptr : "_Err_CheckSum"},
+        // Every shipped model tests the checksum, the GB55 too: its switch names a model not shipped.
+        {"checksum", Fault::WrongChecksum, 0, "_Err_CheckSum"},
         {"short", Fault::ShortBlock, 100, "_Err_ReadData"},
         {"two pieces", Fault::TwoPieces, 200, nullptr},
     };
@@ -171,3 +171,15 @@ TEST_P(EveryBlockRunner, BusyPort) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, EveryBlockRunner, ::testing::ValuesIn(kForms), testName);
+
+// The checksum switch of the GB55 form skips the test only for the one GB5 model of its list, which the
+// catalogue does not ship: a shipped GB55 tests its checksum like every other model.
+TEST(BlockChecksumSwitch, OnlyTheListedUnshippedModelSkipsTheTest) {
+    ModelCapabilities caps;
+    for (const char* model : {"GB55", "GB54", "GB53"}) {
+        caps.refresh(QString::fromLatin1(model));
+        EXPECT_EQ(caps.blockChecksumNotTested, 0) << model;
+    }
+    caps.refresh(QStringLiteral("GB57"));
+    EXPECT_EQ(caps.blockChecksumNotTested, 1);
+}

@@ -21,6 +21,8 @@ TEST(ConsoleHex, ReadsHexTextAsTheConsoleDoes) {
         {"1B 40", QByteArray("\x1B\x40", 2), nullptr},
         {"0x1B,0x40", QByteArray("\x1B\x40", 2), nullptr},
         {"1B\r\n40  0A", QByteArray("\x1B\x40\x0A", 3), nullptr},
+        {"10 04 01\n1B 40", QByteArray("\x10\x04\x01\x1B\x40", 5), nullptr}, // the editor's bare LF
+        {"1B\r40\n\n0A", QByteArray("\x1B\x40\x0A", 3), nullptr},
         {"1b 4", QByteArray("\x1B\x04", 2), nullptr},
         {"123", QByteArray("\x23", 1), nullptr},
         {"0X1B", {}, "Command Error!0|0X1B"},

@@ -2,8 +2,10 @@
 #include "support/CaseName.h"
 #include "tools/StoredFilesStore.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 using L = QList<QByteArray>;
@@ -221,4 +223,32 @@ TEST(StoredFilesStore, DownloadFailuresNameTheFile) {
     EXPECT_EQ(s.text(), "Sending data failed: " + first);
     EXPECT_FALSE(rig.printer.received().contains("B.DAT"));
     EXPECT_TRUE(rig.state().files.flash.empty());
+}
+
+// A FIFO, a folder or a device under a file's name is refused with the manager's text and what it is,
+// before anything is sent; a FIFO is not waited on.
+TEST(StoredFilesStore, FilesThatAreNoRegularFileAreRefusedBeforeAnythingIsSent) {
+    FilesRig rig;
+    StoredFilesStore store;
+    const QString fifo = rig.dir.filePath("fifo.dat"), folder = rig.dir.filePath("folder.dat");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const struct {
+        QString path;
+        const char* detail;
+    } cases[] = {
+        {fifo, "fifo.dat: is not a regular file"},
+        {folder, "folder.dat: is a directory"},
+        {"/dev/zero", "/dev/zero: is not a regular file"},
+        {rig.file("empty.dat", {}), "empty.dat: is empty"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.detail);
+        const Status s = store.download({c.path}, FileMemory::Flash);
+        EXPECT_FALSE(s.ok);
+        EXPECT_TRUE(s.text().endsWith(c.path)) << s.text().toStdString();
+        EXPECT_TRUE(s.detail.endsWith(c.detail)) << s.detail.toStdString();
+    }
+    EXPECT_TRUE(rig.printer.received().isEmpty());
+    store.close();
 }

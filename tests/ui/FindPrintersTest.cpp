@@ -14,7 +14,14 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 // "Find printers" against virtual printers served on loopback: the list fills from a scan started with
 // Scan, and the chosen address goes back to the printer manager's NET field.
@@ -74,6 +81,92 @@ TEST(FindPrinters, ListsThePrintersThatAnswerAndHandsBackTheChosenAddress) {
     child<QPushButton>(&d, "btnUse")->click();
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(d.chosenAddress(), "127.0.0.1:" + portOf(second));
+}
+
+// A host on loopback that accepts one connection and answers the status query with `reply`.
+class AnsweringHost {
+public:
+    explicit AnsweringHost(QByteArray reply) : reply_(std::move(reply)) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), len);
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+        ::listen(fd_, 4);
+        port_ = ntohs(a.sin_port);
+        serving_ = std::thread([this] {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 10000) != 1) return;
+            const int c = ::accept(fd_, nullptr, nullptr);
+            if (c < 0) return;
+            char query[3];
+            if (::recv(c, query, sizeof query, MSG_WAITALL) == 3)
+                ::send(c, reply_.constData(), size_t(reply_.size()), MSG_NOSIGNAL);
+            pollfd end{c, POLLIN, 0};
+            char rest[64];
+            while (::poll(&end, 1, 5000) == 1 && ::recv(c, rest, sizeof rest, 0) > 0) {
+            }
+            ::close(c);
+        });
+    }
+    ~AnsweringHost() {
+        serving_.join();
+        ::close(fd_);
+    }
+    QString port() const { return QString::number(port_); }
+
+private:
+    QByteArray reply_;
+    int fd_ = -1;
+    std::uint16_t port_ = 0;
+    std::thread serving_;
+};
+
+// A host that answers with what no printer sends is listed as such and not counted as a printer found.
+TEST(FindPrinters, ListsAHostWithAnInvalidAnswerAsNoPrinter) {
+    Find f;
+    TcpServedPrinter printer;
+    AnsweringHost garbage("HTTP/1.0 400 Bad Request\r\n\r\n");
+    FindPrintersDialog d({*Ipv4Ranges::parseCidr("127.0.0.1/32")});
+    child<QLineEdit>(&d, "txtPorts")->setText(portOf(printer) + ", " + garbage.port());
+    ASSERT_TRUE(scanToEnd(d));
+    auto* list = child<QListWidget>(&d, "lstFound");
+    ASSERT_EQ(list->count(), 2);
+    QStringList rows{list->item(0)->text(), list->item(1)->text()};
+    rows.sort();
+    const QString all = rows.join('\n');
+    EXPECT_TRUE(all.contains("127.0.0.1:" + garbage.port() + "    invalid status reply (not a printer)"))
+        << all.toStdString();
+    EXPECT_TRUE(all.contains("127.0.0.1:" + portOf(printer) + "    answered the status query"))
+        << all.toStdString();
+    EXPECT_TRUE(child<QLabel>(&d, "lblProgress")->text().startsWith("Scanned 2/2, found 1"))
+        << child<QLabel>(&d, "lblProgress")->text().toStdString();
+    EXPECT_TRUE(f.t.prompts.boxes.empty());
+}
+
+// A scan that had no file handle for a host says so in an error box when it ends.
+TEST(FindPrinters, SaysWhenHostsCouldNotBeTried) {
+    Find f;
+    FindPrintersDialog d({*Ipv4Ranges::parseCidr("127.0.0.1/32")});
+    child<QLineEdit>(&d, "txtPorts")->setText("9");
+    rlimit saved{};
+    ::getrlimit(RLIMIT_NOFILE, &saved);
+    child<QPushButton>(&d, "btnScan")->click(); // the scan's first connection waits for the timer
+    const int next = ::dup(0);
+    ::close(next);
+    rlimit none = saved;
+    none.rlim_cur = rlim_t(next); // no descriptor more
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+    const bool ended = QTest::qWaitFor([&] { return child<QPushButton>(&d, "btnScan")->isEnabled(); }, 20000);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    ASSERT_TRUE(ended);
+    ASSERT_EQ(f.t.prompts.boxes.size(), 1u);
+    EXPECT_TRUE(f.t.prompts.boxes[0].text.startsWith("1 of 1 connections could not be tried (socket: "))
+        << f.t.prompts.boxes[0].text.toStdString();
+    EXPECT_TRUE(f.t.prompts.boxes[0].text.endsWith("the list is incomplete."));
+    EXPECT_EQ(child<QListWidget>(&d, "lstFound")->count(), 0);
 }
 
 // A silent host keeps its probe waiting for the status reply; Stop ends the scan there and then.

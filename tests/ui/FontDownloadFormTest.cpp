@@ -347,6 +347,14 @@ TEST(VectorFontForm, ListDownloadTestAndDelete) {
                                           "^FO0,64^A@N,50,50,E:new.ttf^FDB^FS\r\n^XZ\r\n");
         child<QPushButton>(&form, "btnDeleteCurFont")->click();
         EXPECT_EQ(DlfSim::rows(form), (QStringList{e + "|b.ttf", r + "|a.ttf"}));
+        // Delete all asks first, naming the count: Cancel deletes nothing, OK every font.
+        sim.printer.clearRecord();
+        child<QPushButton>(&form, "btnDeleteAllFont")->click();
+        EXPECT_EQ(sim.prompts.boxes.back().kind, "ask");
+        EXPECT_EQ(sim.prompts.boxes.back().text, LangText("FormDLF_DelAllAsk").replace("{0}", "2"));
+        EXPECT_FALSE(sim.printer.received().contains("delete"));
+        EXPECT_EQ(DlfSim::rows(form).size(), 2);
+        sim.prompts.answers.push_back(true);
         child<QPushButton>(&form, "btnDeleteAllFont")->click();
         EXPECT_TRUE(DlfSim::rows(form).isEmpty());
         EXPECT_TRUE(sim.store().vectorFonts.empty());

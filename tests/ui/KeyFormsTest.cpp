@@ -229,6 +229,22 @@ TEST(KeyForms, AFormThatReadNothingWritesNothing) {
     EXPECT_TRUE(sim.printer.received().isEmpty());
 }
 
+// One value left unanswered: the form says the read failed instead of showing its status of success, and
+// Set writes nothing to the row that was not read.
+TEST(KeyForms, AValueNotReadIsSaidAndNotWritten) {
+    KeySim sim("KV-PX46");
+    sim.printer.setKeys({{400, hex("2D000000")}});
+    sim.printer.update([](SimState& s) { s.keyZone.silentKeys = {400}; });
+    auto form = formOf(KeyForms::px45());
+    showAndRead(*form);
+    EXPECT_EQ(child<QStatusBar>(form.get(), "StatusBarA")->currentMessage(), LangText("_Err_ReadData"));
+    choose(form.get(), "cmbDensity", LangText("_DensityB"));
+    sim.printer.clearRecord();
+    child<QPushButton>(form.get(), "btnSet")->click();
+    EXPECT_EQ(sim.key(400), hex("2D000000"));
+    EXPECT_EQ(sim.key(203), hex("01"));
+}
+
 // A refused setkey ends the write with "_ParaSet_Fail" naming the parameter; the form stays open.
 TEST(KeyForms, ARefusedKeyIsReportedAndTheFormStaysOpen) {
     KeySim sim("KV-PX60");

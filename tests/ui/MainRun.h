@@ -33,16 +33,18 @@ struct MainRun {
     std::unique_ptr<AppRuntime> runtime;
     std::unique_ptr<T_frmMain_Mobile> window;
 
-    // debugMarkers: both debug marker files exist; answers: the start-up questions' answers.
+    // debugMarkers: both debug marker files exist; answers: the start-up questions' answers; companion:
+    // our command library in PrtDll/ (else the folder is empty).
     MainRun(const QByteArray& printerList, const char* simModel = "KV-PX40", const char* language = "-EN",
-            bool debugMarkers = false, std::deque<bool> answers = {}) {
+            bool debugMarkers = false, std::deque<bool> answers = {}, bool companion = true) {
         const QString exe = dir.path() + "/";
         QDir().mkpath(exe + "files");
         QDir().mkpath(exe + "PrtDll");
         QDir shipped(shippedFilesDir());
         for (const QString& f : shipped.entryList(QDir::Files))
             QFile::copy(shipped.filePath(f), exe + "files/" + f);
-        QFile::copy(QStringLiteral(PRT_COMMANDS_LIBRARY), CompanionLibraries::commandLibraryPath(exe));
+        if (companion)
+            QFile::copy(QStringLiteral(PRT_COMMANDS_LIBRARY), CompanionLibraries::commandLibraryPath(exe));
         if (!printerList.isNull()) {
             QFile f(exe + "files/PrinterList.txt");
             f.open(QIODevice::WriteOnly);

@@ -25,6 +25,26 @@ TEST(MainWindowStartup, CaptionCarriesTheVersionInBothLanguages) {
     }
 }
 
+// Without the command library one warning box at start; the printers keep their own command language
+// (models are matched by their listed names).
+TEST(MainWindowStartup, WithoutTheCompanionLibraryWarnsOnceAndMatchesListedNames) {
+    MainRun run("GB54|USB|USB|\r\n", "KV-PX40", "-EN", false, {}, false);
+    ASSERT_EQ(run.prompts.boxes.size(), 1u) << run.boxTexts().join('\n').toStdString();
+    EXPECT_EQ(run.prompts.boxes[0].title, "Warning");
+    EXPECT_TRUE(run.prompts.boxes[0].text.startsWith("The companion command library "))
+        << run.prompts.boxes[0].text.toStdString();
+    const CurrentPrinter& cur = run.runtime->context().g.current;
+    EXPECT_EQ(cur.model, "GB54");
+    EXPECT_EQ(cur.language, 0); // ESC
+    run.clickRow(0);
+    EXPECT_EQ(run.prompts.boxes.size(), 1u); // said once, not per selection
+}
+
+TEST(MainWindowStartup, NoCompanionWarningWithTheLibrary) {
+    MainRun run("GB54|USB|USB|\r\n");
+    EXPECT_TRUE(run.prompts.boxes.empty()) << run.boxTexts().join('\n').toStdString();
+}
+
 TEST(MainWindowStartup, DebugModeAddsTheAreaToTheCaption) {
     // Debug prompt cancelled (both markers count all the same), factory prompt cancelled.
     MainRun run("KV-PX40|USB|USB|\r\n", "KV-PX40", "-EN", true, {false, false});

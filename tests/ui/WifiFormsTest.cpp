@@ -105,6 +105,7 @@ TEST(WifiKeyForms, EachDialogWritesAStationAndShowsItAgain) {
             ASSERT_NE(FunctionForms::find(cls), nullptr);
             showAndRead(*form);
             EXPECT_TRUE(sim.prompts.boxes.empty()) << sim.prompts.texts().join("|").toStdString();
+            EXPECT_EQ(form->windowTitle(), LangText("_ParaSet"));
             typeStation(form.get(), "secret12");
             child<QPushButton>(form.get(), "btnWrite")->click();
             // Silent on success, except the basic dialog, which reports its outcome.
@@ -201,6 +202,11 @@ TEST(WifiKeyForms, ScanFillsTheStationListAndPicksTheAuthentication) {
     sim.orva->permissions.setValue(QStringLiteral("0103160002"), 1); // station authentication on
     TfrmWifiSetting_Mobile_4_Alike2_NumKey__KV_RK10 form;
     showAndRead(form);
+    auto* dhcp = child<QComboBox>(&form, "cmbWifiSTA_DHCP");
+    dhcp->setCurrentIndex(dhcp->findData(1)); // DHCP on: the address is the module's to choose
+    auto* address = child<QLineEdit>(&form, "edtWifiSTA_Ip");
+    ASSERT_TRUE(address->isReadOnly());
+    const QPalette readOnlyLook = address->palette();
     bool disabledWhileWaiting = false;
     int pumpsBefore = sim.clock.pumpCount();
     sim.clock.onSleep = [&](std::uint32_t) { disabledWhileWaiting |= !form.isEnabled(); };
@@ -208,6 +214,9 @@ TEST(WifiKeyForms, ScanFillsTheStationListAndPicksTheAuthentication) {
     sim.clock.onSleep = nullptr;
     EXPECT_TRUE(disabledWhileWaiting);
     EXPECT_TRUE(form.isEnabled());
+    // The scan leaves the address as DHCP has it: read-only, looking so.
+    EXPECT_TRUE(address->isReadOnly());
+    EXPECT_EQ(address->palette(), readOnlyLook);
     EXPECT_GE(sim.clock.pumpCount() - pumpsBefore, 30); // the 3000 ms wait kept the window alive
     auto* names = child<QComboBox>(&form, "cmbWifiSTA_WifiName");
     ASSERT_EQ(names->count(), 3);

@@ -7,7 +7,6 @@
 #include "device/TDevNewPrt.h"
 #include "diag/TGlobalVar.h"
 #include "diag/ui/TfrmTestMain.h"
-#include "lang/AnsiCodec.h"
 #include "support/SimApp.h"
 #include "wireless/WifiTestMenu.h"
 #include "wireless/ui/T_frmWifiSetting_Mobile.h"
@@ -248,9 +247,9 @@ TEST(TestMenu, DebugOnlyMemoSetAndGetOverTheLink) {
     trigger("mitemPara_Wifi_Name_Get01");
     EXPECT_EQ(sim.prompts.boxes.size(), boxes);
     const QByteArray logs = sim.allFiles(WifiTestValues::fileName());
-    // The log is written in the ANSI code page.
-    EXPECT_TRUE(logs.contains(AnsiCodec::toAnsi(QStringLiteral("wifi名称:[LabNet]"))));
-    EXPECT_TRUE(logs.contains(AnsiCodec::toAnsi(QStringLiteral("wifi密码:[********]"))));
+    // The log is written in UTF-8.
+    EXPECT_TRUE(logs.contains(QStringLiteral("wifi名称:[LabNet]").toUtf8()));
+    EXPECT_TRUE(logs.contains(QStringLiteral("wifi密码:[********]").toUtf8()));
     EXPECT_FALSE(logs.contains(kPassword.toLatin1()));
 }
 

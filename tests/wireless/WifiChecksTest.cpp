@@ -18,7 +18,8 @@ struct ChecksApp : TestApp {
                   "Lang_All_00010014_11=Select {0}\nLang_All_00210187_11=auth\n"
                   "Lang_All_00010021_11={0} {1}-{2}\nLang_All_00010018_11=Password\n"
                   "Lang_All_00010001_11=Bad {0}\nLang_All_00010003_11=!\n"
-                  "Lang_Pos_00010081_12=gateway\n_E_ITW=too long\n");
+                  "Lang_Pos_00010081_12=gateway\n_E_ITW=too long\n"
+                  "FormWifiSetting_EdgeBlank=edge blank\nFormWifiSetting_KeyCharErr=cannot take {0}\n");
     }
 };
 
@@ -77,7 +78,22 @@ TEST(WifiChecks, FirstFailureNamesItsControlAndMessage) {
         {"station name of 27 on KV-RK25", "KV-RK25", WifiMode::Station,
          [](WifiValues& v) { v.staName = QString(27, 'a'); }, "txtWifiSTA_WifiName", "too long"},
         {"comma in a name", "KV-PX60", WifiMode::AccessPoint, [](WifiValues& v) { v.apName = "a,b"; },
-         "txtWifiAP_WifiName", "Enter_name"},
+         "txtWifiAP_WifiName", "cannot take \",\" (U+002c)"},
+        {"non-ASCII letter in a name", "KV-PX60", WifiMode::AccessPoint,
+         [](WifiValues& v) { v.apName = QString::fromUtf8("caf\u00e9"); }, "txtWifiAP_WifiName",
+         "cannot take \"\u00e9\" (U+00e9)"},
+        {"blank inside a name", "KV-PX60", WifiMode::Station, [](WifiValues& v) { v.staName = "My Net"; }, "",
+         ""},
+        {"blank after a name", "KV-PX60", WifiMode::Station, [](WifiValues& v) { v.staName = "Office "; },
+         "txtWifiSTA_WifiName", "edge blank"},
+        {"blank after a password", "KV-PX60", WifiMode::Station,
+         [](WifiValues& v) { v.staPassword = "abcdefgh "; }, "edtWifiSTA_Pwd", "edge blank"},
+        {"control in a password", "KV-PX60", WifiMode::Station,
+         [](WifiValues& v) {
+             v.staPassword = "abcd\x1b"
+                             "efgh";
+         },
+         "edtWifiSTA_Pwd", "cannot take \"\\x1b\" (U+001b)"},
         {"station address 300.1.1.1", "KV-PX60", WifiMode::Station,
          [](WifiValues& v) { v.staIp = "300.1.1.1"; }, "edtWifiSTA_Ip", "bad ip!"},
         {"station address ignored with DHCP", "KV-PX60", WifiMode::Station,

@@ -13,6 +13,7 @@
 #include "downloads/PacketJob.h"
 #include "downloads/ui/TDLThread.h"
 #include "lang/AnsiCodec.h"
+#include "lang/PrintableText.h"
 #include "lang/ui/ApplyLanguageFont.h"
 #include "tools/TestPrintBytes.h"
 
@@ -240,7 +241,8 @@ void TfrmDLF::fillList(const QList<Font>& fonts) {
     fonts_ = fonts;
     lvFonts->clear();
     for (const Font& f : fonts_)
-        new QTreeWidgetItem(lvFonts, {cmbFontID->itemText(f.storage == Storage::R ? 0 : 1), f.name});
+        new QTreeWidgetItem(
+            lvFonts, {cmbFontID->itemText(f.storage == Storage::R ? 0 : 1), PrintableText::escaped(f.name)});
     lvFonts->resizeColumnToContents(0);
 }
 
@@ -252,7 +254,8 @@ void TfrmDLF::readSpace() {
 }
 
 void TfrmDLF::readListAndSpace() {
-    fillList(VectorFonts::readList());
+    // No reply leaves the list empty, as an empty reply does.
+    fillList(VectorFonts::readList().value_or(QList<Font>{}));
     readSpace();
 }
 
@@ -384,6 +387,11 @@ void TfrmDLF::btnDeleteCurFontClick() {
 
 void TfrmDLF::btnDeleteAllFontClick() {
     const QList<Font> targets = fonts_;
+    // Every stored font goes in one click: the user confirms first (Cancel is the default).
+    if (targets.isEmpty() ||
+        !AskOkCancel(
+            LangText("FormDLF_DelAllAsk").replace(QLatin1String("{0}"), QString::number(targets.size()))))
+        return;
     held([&] {
         for (const Font& f : targets)
             VectorFonts::deleteFont(f);

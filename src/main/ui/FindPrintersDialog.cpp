@@ -120,12 +120,26 @@ void FindPrintersDialog::step() {
     for (const ScanHit& hit : scan_->poll(0))
         addHit(hit);
     showProgress();
-    if (scan_->finished()) finishScan();
+    if (!scan_->finished()) return;
+    const std::uint64_t skipped = scan_->skipped(), total = scan_->total();
+    const QString problem = scan_->problem();
+    finishScan();
+    // Hosts that could not be tried leave the list incomplete: said once, when the scan ends.
+    if (skipped > 0)
+        ShowError(text("FormFindPrinters_Skipped")
+                      .replace(QStringLiteral("{0}"), QString::number(skipped))
+                      .replace(QStringLiteral("{1}"), QString::number(total))
+                      .replace(QStringLiteral("{2}"), problem));
 }
 
+// Every host that accepted is listed with what it answered; only those with a valid status byte count
+// as found printers.
 void FindPrintersDialog::addHit(const ScanHit& hit) {
-    ++found_;
-    const QString status = text(hit.answered ? "FormFindPrinters_Answered" : "FormFindPrinters_NoAnswer");
+    if (hit.answered()) ++found_;
+    const char* key = hit.reply == ScanHit::Reply::Status    ? "FormFindPrinters_Answered"
+                      : hit.reply == ScanHit::Reply::Invalid ? "FormFindPrinters_Invalid"
+                                                             : "FormFindPrinters_NoAnswer";
+    const QString status = text(key);
     auto* item =
         new QListWidgetItem(QStringLiteral("%1    %2    %3 ms").arg(hit.endpoint(), status).arg(hit.rttMs));
     item->setData(Qt::UserRole, ScanInput::addressFor(hit));

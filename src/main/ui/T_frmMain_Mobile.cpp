@@ -222,6 +222,10 @@ void T_frmMain_Mobile::FormShow() {
     setFixedWidth(kWidth);
     InitLanguage();
     runtime_.initCompanionLibrary();
+    // One box at start when the command library cannot transform model names (they are matched as listed).
+    const QString companion = runtime_.companionWarning();
+    if (!companion.isEmpty())
+        app().prompts->message(LangText("_MSG_Title_Warn"), companion, Prompts::Icon::Warning);
     // Debug mode: a sizeable border. The window grows freely but never below its normal size (the fixed
     // width and the layout's height), so the function buttons are never cut.
     if (runtime_.context().g.debugMode) setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);

@@ -406,7 +406,7 @@ void T_frmPrinterManage::btnConnectTestClick() {
     const QString descriptor = buildDescriptor(false);
     AppContext& a = app();
     const QString name = cmbPrinterName->currentText().trimmed();
-    const QString model = a.companion ? a.companion->transformPrtName(name) : QString();
+    const QString model = a.companion ? a.companion->modelNameFor(name) : name;
     const QString sdkModel = MapPrinterModel(model, QStringLiteral("WZ356"), a.orva->edition());
     // A printer object of its own, so the printer selected in the main window stays bound as it was.
     SharedConnection probe;

@@ -262,8 +262,8 @@ void KeyParamForm::readAll() {
     if (out.openFailed) {
         // The open failure has been reported; the forms with a status bar add that nothing was read.
         if (status_) message(LangText("_Err_ReadData"), true);
-    } else if (!out.status.ok || (out.values.empty() && !out.unread.isEmpty())) {
-        // A series that ended, or a printer that answered nothing at all.
+    } else if (!out.status.ok || !out.unread.isEmpty()) {
+        // A series that ended, or a printer that left values unanswered: those rows show no value read.
         const QString failed = LangText("_Err_ReadData");
         if (table_.sequence.readErrorShown)
             message(failed, true);

@@ -7,6 +7,7 @@
 #include "diag/MessageOps.h"
 #include "diag/Reporter.h"
 #include "diag/ui/ControlLooks.h"
+#include "lang/PrintableText.h"
 #include "lang/ui/ApplyLanguageFont.h"
 
 #include <QComboBox>
@@ -122,9 +123,11 @@ void T_frmTempletManage::RefreshTemplet() {
             return;
         }
         lstImagesList->clear();
-        // Each byte of a name is one character; the bytes themselves go back to the printer.
+        // Each byte of a name is one character, controls shown escaped; the bytes themselves go back to
+        // the printer.
         for (const QByteArray& name : listing.names) {
-            auto* item = new QListWidgetItem(QString::fromLatin1(name), lstImagesList);
+            auto* item =
+                new QListWidgetItem(PrintableText::escaped(QString::fromLatin1(name)), lstImagesList);
             item->setData(kNameRole, name);
         }
         const bool any = lstImagesList->count() > 0;

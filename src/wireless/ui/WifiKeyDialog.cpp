@@ -327,7 +327,7 @@ void WifiKeyDialog::fillAuthList(QComboBox* list, bool apList) {
 void WifiKeyDialog::InitLanguage() {
     const QString icon = app().g.iconsDir + "icon.ico";
     if (QFile::exists(icon)) setWindowIcon(QIcon(icon));
-    setWindowTitle(text("FormMain_Mobile_btnWifiConfig"));
+    setWindowTitle(text("_ParaSet"));
     if (lblWifiMac) {
         lblWifiMac->setText(caption("Lang_Word_MacAddr"));
         lblWifiProgramVer->setText(caption("FormWifiSetting_lblWifiProgramVer"));

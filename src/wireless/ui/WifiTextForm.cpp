@@ -25,11 +25,12 @@
 #include <QVBoxLayout>
 
 namespace {
-// Names and passwords: the characters 33 to 127 only, also when pasted.
+// Names and passwords: the characters 33 to 126 but the double quote only, also when pasted.
 QLineEdit* textEdit(QWidget* parent, const char* name, bool password) {
     auto* e = named<QLineEdit>(parent, name);
     e->setMaxLength(kWifiTextFieldMax);
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[\\x21-\\x7F]*")), e));
+    e->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[\\x21\\x23-\\x7E]*")), e));
     if (password) e->setEchoMode(QLineEdit::Password);
     return e;
 }
