@@ -274,7 +274,7 @@ CommandResult vfontTest(CliSession&, const TestArgs& a) {
     const auto s = storageOf(a.storage);
     if (!s) return usage("--storage: R or E");
     if (const QString problem = VectorFonts::nameProblem(a.name); !problem.isEmpty())
-        return usage(QStringLiteral("--name: %1").arg(problem));
+        return usage(QStringLiteral("NAME: %1").arg(problem));
     const int width = TestPrintBytes::correctedWidth(a.width.isEmpty() ? QStringLiteral("30") : a.width,
                                                      PaperWidthFor(model, app().g.debugMode));
     const int height = TestPrintBytes::correctedHeight(a.height.isEmpty() ? QStringLiteral("30") : a.height);

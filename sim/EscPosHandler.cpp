@@ -122,6 +122,13 @@ Result graphics(QByteArrayView in, SimState& state, bool longForm) {
 
 ProtocolHandler::Result EscPosHandler::handle(QByteArrayView in, qint64, SimState& state) {
     const unsigned first = at(in, 0);
+    if (first == 0x12) { // DC2 W: the self-test page of the GB5 family
+        if (in.size() < 2) return need();
+        if (at(in, 1) != 0x57) return {};
+        state.paper.push_back({QStringLiteral("self-test"), {}});
+        appendPaperText(state.paperDir, state.paper.back());
+        return done(2, QStringLiteral("DC2 W self-test"));
+    }
     if (first == 0x10) { // DLE EOT n: real-time status, one byte (fixed bits 1 and 4; n=1 also bit 2)
         if (in.size() < 2) return need();
         if (at(in, 1) != 0x04) return {};

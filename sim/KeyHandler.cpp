@@ -1,5 +1,6 @@
 #include "KeyHandler.h"
 
+#include "PaperRecord.h"
 #include "RfidReader.h"
 
 #include <QtEndian>
@@ -26,6 +27,11 @@ Result need() {
 }
 Result done(qsizetype n, const QString& kind) {
     return {Match::Done, n, kind};
+}
+// A page the printer prints by itself (its self-test, its configuration) goes on the paper.
+void printOwnPage(SimState& state, const QString& kind) {
+    state.paper.push_back({kind, {}});
+    appendPaperText(state.paperDir, state.paper.back());
 }
 
 // How `in` (from offset) relates to the fixed text `word`: No when it differs, NeedMore when it is a
@@ -137,6 +143,8 @@ void doCommand(const QByteArray& name, QByteArrayView args, SimState& state) {
         resetBluetooth(state);
     else if (name == "wifi_enter_ota")
         state.downloads.otaToWifiNext = true;
+    else if (name == "configguration_page") // the printer's own spelling
+        printOwnPage(state, QStringLiteral("configuration page"));
 }
 
 // do / getval / setval: the line up to CR LF after the word.
@@ -204,6 +212,7 @@ Result gsCommand(QByteArrayView in, SimState& state) {
         const qsizetype size = 5 + qsizetype(u16At(in, 3));
         if (in.size() < size) return need();
         ++state.keyZone.selfTests;
+        printOwnPage(state, QStringLiteral("self-test"));
         return done(size, QStringLiteral("GS ( A self-test"));
     }
     return {};
@@ -227,7 +236,10 @@ Result utility(QByteArrayView in, SimState& state) {
     if (print != Match::Done) return {print, 0, {}};
     const QString name = QString::fromLatin1(in.sliced(kUtilities.size(), nameEnd - kUtilities.size()));
     state.keyZone.utilities << name;
-    if (name == QLatin1String("R-SELFPRINT")) ++state.keyZone.selfTests;
+    if (name == QLatin1String("R-SELFPRINT")) {
+        ++state.keyZone.selfTests;
+        printOwnPage(state, QStringLiteral("self-test"));
+    }
     if (name == QLatin1String("R-REST_WIFI")) resetWifi(state);
     if (name == QLatin1String("R-REST_BT")) resetBluetooth(state);
     return done(nameEnd + 2 + kPrint.size(), QStringLiteral("UTILITIES ") + name);

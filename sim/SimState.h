@@ -44,7 +44,7 @@ struct SimState {
     QByteArray replies;
     std::vector<std::pair<int, QByteArray>> laterReplies; // (delay ms, bytes): readable that much later
     EscPosState esc;
-    std::vector<PaperEntry> paper;  // LabelHandler's record and printed NV images, oldest first
+    std::vector<PaperEntry> paper;  // prints, self-tests and printed NV images, oldest first
     QString paperDir;               // --paper: where printed NV images go as PNG files (empty: nowhere)
     std::map<int, QByteArray> keys; // parameter keys, kept by --state
     KeyZone keyZone;                // the key protocol's model data, test settings and record

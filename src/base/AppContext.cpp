@@ -19,6 +19,11 @@ QString AppContext::text(const QString& key) const {
     return t.isEmpty() ? BuiltInTexts::text(key) : t;
 }
 
+QString AppContext::englishText(const QString& key) const {
+    const QString t = readFilesIni(g.languageFile, QStringLiteral("1033"), key);
+    return t.isEmpty() ? BuiltInTexts::text(key) : t;
+}
+
 AppContext& app() {
     if (!g_app) {
         std::fputs("internal error: no application context installed\n", stderr);
@@ -40,4 +45,8 @@ QString ReadFilesIni(const QString& fileName, const QString& section, const QStr
 
 QString LangText(const QString& key) {
     return app().text(key);
+}
+
+QString EnglishLangText(const QString& key) {
+    return app().englishText(key);
 }

@@ -33,6 +33,8 @@ public:
     // A text of the language file in the current language (the INI file, never the companion library);
     // the built-in English text (BuiltInTexts) when the file gives none.
     QString text(const QString& key) const;
+    // The key's English text (section [1033] of the language file), else the built-in English text.
+    QString englishText(const QString& key) const;
 };
 
 // The context in force. Aborts with a clear message when none was installed.
@@ -45,3 +47,6 @@ QString ReadFilesIni(const QString& fileName, const QString& section, const QStr
 // Language text of the current language: ReadFilesIni(LanguageFile, UiLanguageId, key), else the
 // built-in English text of the key.
 QString LangText(const QString& key);
+// The English text of a key, whatever the interface language (for output that cannot carry the
+// interface language's text).
+QString EnglishLangText(const QString& key);

@@ -44,6 +44,14 @@ QString printCaption(int number) {
     return replaceFirst(LangText("FormDownloadImages_PrintImageInfo"), "{1}", QString::number(number)) + "\n";
 }
 
+QString printableCaption(int number, int codePage) {
+    const QString caption = printCaption(number);
+    if (AnsiCodec::unencodable(caption, codePage).isEmpty()) return caption;
+    return replaceFirst(EnglishLangText("FormDownloadImages_PrintImageInfo"), "{1}",
+                        QString::number(number)) +
+           "\n";
+}
+
 PrintAfterDownload printAfterDownloadAfterDelete(int remaining) {
     const bool few = remaining < 2;
     return {few, few};
@@ -152,7 +160,7 @@ Status Job::printCheck(int alignment, const std::function<void(int)>& pause,
     if (sdk->SetAlign(h, alignment) != SdkResult::Ok) return writeFailure();
     for (std::size_t i = 0; i < images_.size(); ++i) {
         const int number = int(i) + 1;
-        const QString caption = printCaption(number);
+        const QString caption = printableCaption(number, AnsiCodec::codePage());
         const AnsiCodec::Encoded encoded = AnsiCodec::encodeChecked(caption, AnsiCodec::codePage());
         if (!encoded.ok())
             return Status::failure("_Err_WriteData")

@@ -36,6 +36,9 @@ QString replaceFirst(QString text, const QString& placeholder, const QString& va
 QString progressText(int done, int count);
 // "FormDownloadImages_PrintImageInfo" with {1} = number, followed by "\n": sent before each check print.
 QString printCaption(int number);
+// The caption as it can be printed in `codePage`: printCaption when the code page carries it, else the
+// English caption (a Chinese interface on a Western system).
+QString printableCaption(int number, int codePage);
 
 // chkPrintAfterDL after btnDel with `remaining` paths left: ticked and enabled below two, unticked and
 // disabled otherwise.

@@ -57,7 +57,8 @@ OptionTable keyCodepages(const FormContext& ctx) {
     return t;
 }
 QString codepageLocked(const FormContext& ctx) {
-    return ctx.permissionOf(kCodepagePermission) == 1 ? QString() : QStringLiteral("Lang_Pos_00010003_11");
+    return ctx.permissionOf(kCodepagePermission) == 1 ? QString()
+                                                      : QStringLiteral("FormParaSet_CodepageLocked");
 }
 QString factoryOnly(const FormContext& ctx) {
     return ctx.factoryMode() ? QString() : QStringLiteral("Lang_All_00010026_32");

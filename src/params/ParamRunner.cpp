@@ -23,7 +23,8 @@ int ParamRunner::readRow(const ParamRow& row, ReadOutcome* out) {
     if (row.readWidth == KeyWidth::Text) {
         QString text;
         int rc = ops_.getText(readArea(), row.key, row.readLength, row.readMax, &text);
-        if (rc > 0 && text.isEmpty() && row.pin && table_.sequence.pinRetry) {
+        // An empty PIN reply, zero bytes or none at all, is read once more.
+        if (rc >= 0 && text.isEmpty() && row.pin && table_.sequence.pinRetry) {
             if (onReading) onReading(row, true);
             ++out->reads;
             rc = ops_.getText(readArea(), row.key, row.readLength, row.readMax, &text);

@@ -39,20 +39,25 @@ std::uint32_t elapsedSince(std::uint32_t start) {
     return app().clock->tickCount() - start;
 }
 
-// Waits ms on the tick count in 50-ms sleeps.
-void wait(int ms) {
+bool isStopped(const RfidExchange::StopCheck& stopped) {
+    return stopped && stopped();
+}
+
+// Waits ms on the tick count in 50-ms sleeps, less when stopped.
+void wait(int ms, const RfidExchange::StopCheck& stopped) {
     const std::uint32_t start = app().clock->tickCount();
-    while (elapsedSince(start) < std::uint32_t(ms)) {
+    while (elapsedSince(start) < std::uint32_t(ms) && !isStopped(stopped)) {
         app().clock->sleep(RfidExchange::kPollMs);
         app().clock->pump();
     }
 }
 
 // Reads up to the end byte 0 until a read brings something or limitMs have passed since the first
-// read (the reads' own blocking time included).
-QByteArray pollReply(int limitMs) {
+// read (the reads' own blocking time included); nothing when stopped.
+QByteArray pollReply(int limitMs, const RfidExchange::StopCheck& stopped) {
     const std::uint32_t start = app().clock->tickCount();
     for (;;) {
+        if (isStopped(stopped)) return {};
         unsigned char buffer[kBufferBytes] = {};
         int count = 0;
         sharedConnection().LibReadUntilIdle(buffer, kBufferBytes, &count, 0);
@@ -81,6 +86,13 @@ void fail(Outcome& out, int message, bool errorBox = true) {
     out.errorBox = errorBox;
 }
 
+// Ends a stopped operation: a late reply is discarded, no verdict.
+void stop(Outcome& out) {
+    out.stopped = true;
+    out.message = 0;
+    drain();
+}
+
 // rfid_print and the preamble.
 bool start(const RfidVariant& v) {
     return CmdDoOptional(kRfidPrint, false) == 0 && write(Rfid::preamble(v));
@@ -93,12 +105,13 @@ QString messageKey(int n) {
     return QStringLiteral("Lang_All_00210%1_11").arg(n);
 }
 
-Outcome readTag(const RfidVariant& v, int n) {
+Outcome readTag(const RfidVariant& v, int n, const StopCheck& stopped) {
     return framed([&](Outcome& out) {
         if (!start(v) || CmdSetValAsIs(kRfidWr, Rfid::readText(n)) != 0) return fail(out, 141);
         if (!writeTrailer(v)) return fail(out, 141);
-        wait(kReadSettleMs);
-        const QByteArray reply = pollReply(kReadReplyMs);
+        wait(kReadSettleMs, stopped);
+        const QByteArray reply = pollReply(kReadReplyMs, stopped);
+        if (isStopped(stopped)) return stop(out);
         if (reply.isEmpty() || Rfid::ReplyVerdict::readFailed(reply)) return fail(out, 141);
         out.data = Rfid::ReplyVerdict::shownData(reply);
         out.verdict = Verdict::Success;
@@ -107,11 +120,12 @@ Outcome readTag(const RfidVariant& v, int n) {
     });
 }
 
-Outcome writeTag(const RfidVariant& v, const QString& data) {
+Outcome writeTag(const RfidVariant& v, const QString& data, const StopCheck& stopped) {
     return framed([&](Outcome& out) {
         if (!start(v) || CmdSetValAsIs(kRfidWr, Rfid::writeText(data)) != 0 || !writeTrailer(v))
             return fail(out, 143);
-        wait(kWriteSettleMs);
+        wait(kWriteSettleMs, stopped);
+        if (isStopped(stopped)) return stop(out);
         // One read without an end byte: the verdict holds zero bytes.
         unsigned char buffer[kWriteVerdictBytes] = {};
         int count = 0;
@@ -123,16 +137,17 @@ Outcome writeTag(const RfidVariant& v, const QString& data) {
     });
 }
 
-Outcome writeAndReadTag(const RfidVariant& v, int n, const QString& data) {
+Outcome writeAndReadTag(const RfidVariant& v, int n, const QString& data, const StopCheck& stopped) {
     return framed([&](Outcome& out) {
         if (!start(v)) return fail(out, 143);
         const bool sent = v.splitWrite ? CmdSetValAsIs(kRfidWr, Rfid::writeText(data)) == 0 &&
                                              CmdSetValAsIs(kRfidWr, Rfid::readText(n)) == 0
                                        : CmdSetValAsIs(kRfidWr, Rfid::writeReadText(n, data)) == 0;
         if (!sent) return fail(out, 143);
-        wait(kWriteSettleMs);
+        wait(kWriteSettleMs, stopped);
         if (!writeTrailer(v)) return fail(out, 143);
-        const QByteArray reply = pollReply(kWriteReadReplyMs);
+        const QByteArray reply = pollReply(kWriteReadReplyMs, stopped);
+        if (isStopped(stopped)) return stop(out);
         out.verdict = Rfid::ReplyVerdict::writeRead(reply, data);
         if (out.verdict != Verdict::Failure) out.data = Rfid::ReplyVerdict::shownData(reply);
         drain();

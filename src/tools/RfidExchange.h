@@ -3,6 +3,7 @@
 #include "tools/RfidCommands.h"
 
 #include <QString>
+#include <functional>
 
 // The RFID form's operations over the shared connection of the selected printer, each one complete
 // exchange: open (LibTryOpen), drain pending input (bounded in time and size), the commands, and
@@ -20,7 +21,12 @@ struct Outcome {
     bool errorBox = false; // else an information box
     QString data;          // the tag data read (read, write and read)
     Rfid::Verdict verdict = Rfid::Verdict::None;
+    bool stopped = false; // ended early by `stopped` (message 0): what the tag holds is not known
 };
+
+// Asked at every 50-ms step of a tag operation's waits; true ends the operation there (the port is
+// released as on every path). Empty: never.
+using StopCheck = std::function<bool()>;
 
 // Waits of the tag operations (milliseconds).
 constexpr int kReadSettleMs = 1000;
@@ -30,9 +36,9 @@ constexpr int kWriteReadReplyMs = 6000;
 constexpr int kPollMs = 50;
 
 // n must come from Rfid::readLength and data from Rfid::tagData; the caller checks them.
-Outcome readTag(const RfidVariant& v, int n);
-Outcome writeTag(const RfidVariant& v, const QString& data);
-Outcome writeAndReadTag(const RfidVariant& v, int n, const QString& data);
+Outcome readTag(const RfidVariant& v, int n, const StopCheck& stopped = {});
+Outcome writeTag(const RfidVariant& v, const QString& data, const StopCheck& stopped = {});
+Outcome writeAndReadTag(const RfidVariant& v, int n, const QString& data, const StopCheck& stopped = {});
 // setval "rfid_power_level" / "rfid_rssi_level" with a value from Rfid::decimalSetting: 144 when the
 // reader answers "ok", else 148; 147 when it could not be sent.
 enum class Setting { Power, Rssi };

@@ -43,13 +43,16 @@ QByteArray vietModeLine() {
     return KeyProtocol::prefix() + "setval \"viet_mode\" \"2\"\r\n";
 }
 
-Bytes tspl(const QString& text, int widthMm, int heightMm, bool fl80Utf8) {
+Bytes tspl(const QString& text, int widthMm, int heightMm, bool fl80Utf8, int codePage) {
     Bytes out;
     if (fl80Utf8) out.writes << vietModeLine();
     out.writes << QByteArray("CLS\r\n");
     out.writes << QStringLiteral("SIZE %1 mm,%2 mm\r\n").arg(widthMm).arg(heightMm).toLatin1();
     const QStringList ls = lines(text);
-    const int codePage = fl80Utf8 ? 65001 : AnsiCodec::codePage();
+    if (fl80Utf8)
+        codePage = 65001;
+    else if (codePage <= 0)
+        codePage = AnsiCodec::codePage();
     for (int i = 0; i < ls.size(); ++i) {
         const QString line = QStringLiteral("TEXT %1,%2,\"%3\",0,1,1,\"%4\"")
                                  .arg(10)

@@ -31,9 +31,10 @@ struct Bytes {
 };
 
 // The TSPL dialog: CLS, SIZE width mm,height mm, one TEXT line per line and PRINT 1, each ending in CR LF;
-// with fl80Utf8 first the viet_mode line and the TEXT lines in font "Z" in UTF-8, else in font "0" in the
-// ANSI code page. Width and height as given (see correctedWidth / correctedHeight).
-Bytes tspl(const QString& text, int widthMm, int heightMm, bool fl80Utf8);
+// with fl80Utf8 first the viet_mode line and the TEXT lines in font "Z" in UTF-8, else in font "0" in
+// codePage (the dialog's choice; 0: none, the ANSI code page). Width and height as given (see
+// correctedWidth / correctedHeight).
+Bytes tspl(const QString& text, int widthMm, int heightMm, bool fl80Utf8, int codePage = 0);
 
 // The size edits' corrections (on leaving them and again at Print): empty or below 10 becomes 10; a width
 // above the paper width becomes the paper width, a height above 210 becomes 210.

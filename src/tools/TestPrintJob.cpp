@@ -83,17 +83,18 @@ Outcome printTspl(SharedConnection& shared, const Target& target, const QString&
                   const QString& height, int paperWidthMm, int codePage) {
     Outcome out;
     out.variant = 0;
-    // Only the FL80's UTF-8 choice converts the TSPL text; every other choice sends the ANSI code page.
+    // A chosen code page converts the TEXT lines (the FL80's UTF-8 choice with its own font); without a
+    // choice they go in the ANSI code page.
     const bool utf8 = fl80Utf8(target, codePage);
     const TestPrintBytes::Bytes bytes =
         TestPrintBytes::tspl(text, TestPrintBytes::correctedWidth(width, paperWidthMm),
-                             TestPrintBytes::correctedHeight(height), utf8);
+                             TestPrintBytes::correctedHeight(height), utf8, codePage);
     if (text.trimmed().isEmpty()) {
         out.error = LangText(QStringLiteral("_Err_ImportNull"));
         return out;
     }
     // The typed text is named in the refusal, not the command line it would have become.
-    if (const QString bad = refused(text, utf8 ? 65001 : 0); !bad.isEmpty()) {
+    if (const QString bad = refused(text, utf8 ? 65001 : codePage); !bad.isEmpty()) {
         out.error = bad;
         out.textRefused = true;
         return out;

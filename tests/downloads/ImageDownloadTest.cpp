@@ -224,6 +224,35 @@ TEST(ImageDownloadJob, PrintCheckSendsCaptionPrintAndPause) {
     EXPECT_EQ(paper[1].kind, "NV image 1");
 }
 
+// The caption goes out in the interface language when the code page carries it, else in English.
+TEST(ImageDownloadJob, PrintCheckCaptionFitsTheCodePage) {
+    struct Case {
+        const char* name;
+        const char* language;
+        int codePage;
+        QByteArray caption;
+    } cases[] = {
+        {"English on Western", "1033", 1252, "Image 1\n"},
+        {"Chinese on Chinese", "2052", 936, "\xCD\xBC\xC6\xAC 1\n"},
+        {"Chinese on Western", "2052", 1252, "Image 1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageSim sim;
+        sim.ctx.g.uiLanguageId = c.language;
+        AnsiCodec::setCodePage(c.codePage);
+        Job job(sim.shared, "USB", "KV-VN10");
+        ASSERT_TRUE(job.open().ok);
+        ASSERT_TRUE(job.define({sim.logo("a.png")}).ok);
+        sim.printer.clearRecord();
+        const Status checked = job.printCheck(0, [](int) {});
+        EXPECT_TRUE(checked.ok) << checked.detail.toStdString();
+        EXPECT_EQ(sim.printer.received(), bytes({0x1B, 0x61, 0}) + c.caption + bytes({0x1C, 0x70, 1, 0}));
+        EXPECT_EQ(sim.printer.state().esc.printed, QStringList{"FS p 1 0"});
+    }
+    AnsiCodec::setCodePage(1252);
+}
+
 // Stop during the check ends it after the current image; a lost line ends it with the write error.
 TEST(ImageDownloadJob, PrintCheckStopsAndFails) {
     ImageSim sim;

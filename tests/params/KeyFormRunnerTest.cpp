@@ -205,6 +205,19 @@ TEST(KeyFormRead, Px45ReadsEveryKeyInOrderAndAnEmptyPinOnceMore) {
     EXPECT_FALSE(rig.env.printer.connected());
 }
 
+// No reply at all to the PIN is an empty reply too: it is read a second time, then the form reads on.
+TEST(KeyFormRead, Px45ReadsAnUnansweredPinOnceMore) {
+    FormRig rig(KeyForms::px45(), "KV-PX46");
+    rig.env.printer.update([](SimState& s) { s.keyZone.silentKeys = {105}; });
+    QStringList status;
+    ParamRunner runner = rig.runner();
+    runner.onReading = [&](const ParamRow& row, bool retry) { status << row.name + (retry ? " (2)" : ""); };
+    const auto out = runner.read();
+    EXPECT_EQ(status.mid(0, 3), QStringList({"bt.pin", "bt.pin (2)", "bt.simple_pairing"}));
+    EXPECT_EQ(out.unread, QStringList{"bt.pin"});
+    EXPECT_TRUE(out.values.count("print.density"));
+}
+
 TEST(KeyFormRead, Rk25ReadsBluetoothKeysOnlyWhenOnAndThePinOnlyWhenNeeded) {
     const struct {
         const char* label;

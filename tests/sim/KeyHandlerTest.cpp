@@ -2,6 +2,7 @@
 #include "StateFile.h"
 #include "VirtualPrinter.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -116,6 +117,37 @@ TEST_F(KeyHandlerTest, SelfTestsUtilitiesAndTheMaintenanceCounter) {
     printer.update([](SimState& s) { s.keyZone.maintenanceCounter = 32000; });
     send(hex("1D6732001400"));
     EXPECT_EQ(reply(), hex("007D0000"));
+}
+
+// Self-tests and configuration prints come out of the printer: each is recorded on the paper and in
+// paper.txt, whichever command language asked for it.
+TEST(SimPaper, SelfTestsAndConfigurationPrintsReachThePaper) {
+    const struct {
+        const char* name;
+        const char* model;
+        QByteArray bytes;
+        const char* kind;
+    } cases[] = {
+        {"ESC GS ( A", "KV-PX60", hex("1D2841020000 02"), "self-test"},
+        {"CPCL utility block", "KV-RK25", "! UTILITIES\r\nR-SELFPRINT\r\nPRINT\r\n", "self-test"},
+        {"text command", "KV-RK25", kPrefix + "do \"configguration_page\"\r\n", "configuration page"},
+        {"DC2 W", "GB53", hex("1257"), "self-test"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        VirtualPrinter printer(*findProfile(c.model));
+        printer.update([&](SimState& s) { s.paperDir = dir.path(); });
+        ASSERT_TRUE(printer.acceptConnection());
+        printer.deliver(reinterpret_cast<const unsigned char*>(c.bytes.constData()),
+                        std::size_t(c.bytes.size()));
+        const SimState s = printer.state();
+        ASSERT_EQ(s.paper.size(), 1u);
+        EXPECT_EQ(s.paper[0].kind, c.kind);
+        QFile paper(dir.filePath("paper.txt"));
+        ASSERT_TRUE(paper.open(QIODevice::ReadOnly));
+        EXPECT_EQ(paper.readAll(), QByteArray("--- ") + c.kind + "\n");
+    }
 }
 
 TEST_F(KeyHandlerTest, ForeignOrBrokenInputIsNotTakenAndDoesNotStall) {

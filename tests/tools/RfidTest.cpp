@@ -193,6 +193,28 @@ INSTANTIATE_TEST_SUITE_P(
                     8900, 9000}),
     [](const auto& info) { return CaseName(info.index, info.param.name); });
 
+// A stop asked during a tag operation's wait ends it at the next step: no verdict, no message, the port
+// released; the reader's late answer is not taken for a result.
+TEST(RfidStop, EndsATagOperationAtItsNextWaitStep) {
+    for (const Op op : {Op::Read, Op::Write, Op::WriteRead}) {
+        SCOPED_TRACE(int(op));
+        RfidRig rig("JS21R", kTspl);
+        const RfidVariant v = RfidVariant::of("JS21R");
+        const std::uint32_t start = rig.clock.tickCount();
+        const RfidExchange::StopCheck stopped = [&] { return rig.clock.tickCount() - start >= 500; };
+        const RfidExchange::Outcome out = op == Op::Read ? RfidExchange::readTag(v, 4, stopped)
+                                          : op == Op::Write
+                                              ? RfidExchange::writeTag(v, "0A1B2C3D", stopped)
+                                              : RfidExchange::writeAndReadTag(v, 4, "0A1B2C3D", stopped);
+        EXPECT_TRUE(out.open.ok);
+        EXPECT_TRUE(out.stopped);
+        EXPECT_EQ(out.message, 0);
+        EXPECT_TRUE(out.data.isEmpty());
+        EXPECT_LT(rig.clock.tickCount() - start, std::uint32_t(RfidExchange::kReadSettleMs));
+        EXPECT_EQ(rig.shared.LibHandle(), nullptr);
+    }
+}
+
 // Power and RSSI: the value as typed, the reader's "ok" (any case) or not; read back with the version
 // only where the model has one.
 TEST(RfidSettings, WriteReadBackAndCalibrate) {

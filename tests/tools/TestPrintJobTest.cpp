@@ -51,6 +51,34 @@ TEST(TestPrintJob, TsplLabelReachesThePaper) {
     EXPECT_FALSE(sim.printer.connected());
 }
 
+// A chosen code page converts the TSPL text, whatever the system's code page: Chinese on a Western
+// system goes out in code page 936 and Western text in 1252; without a choice the system's refuses it.
+TEST(TestPrintJob, TsplTextInTheChosenCodePage) {
+    struct Case {
+        const char* name;
+        const char* text;
+        int codePage;
+        QByteArray line; // the TEXT line sent; empty: refused
+    } cases[] = {
+        {"Chinese in 936", "测试", 936, "TEXT 10,10,\"0\",0,1,1,\"\xB2\xE2\xCA\xD4\"\r\n"},
+        {"Western in 1252", "Café", 1252, "TEXT 10,10,\"0\",0,1,1,\"Caf\xE9\"\r\n"},
+        {"Chinese without a choice", "测试", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintSim sim("KV-PX40");
+        sim.shared.LibCreate(SharedConnection::Tspl, "KV-PX40");
+        const Outcome out =
+            printTspl(sim.shared, sim.target(1), QString::fromUtf8(c.text), "40", "30", 56, c.codePage);
+        EXPECT_EQ(out.ok, !c.line.isEmpty()) << out.error.toStdString();
+        EXPECT_EQ(out.textRefused, c.line.isEmpty());
+        if (c.line.isEmpty())
+            EXPECT_TRUE(sim.printer.received().isEmpty());
+        else
+            EXPECT_EQ(out.sent, "CLS\r\nSIZE 40 mm,30 mm\r\n" + c.line + "PRINT 1\r\n");
+    }
+}
+
 // A lost line ends the print: no PRINT after it, the write error reported.
 TEST(TestPrintJob, FailedWriteEndsTheTsplPrint) {
     PrintSim sim("KV-PX40");

@@ -119,6 +119,27 @@ INSTANTIATE_TEST_SUITE_P(Forms, EveryBlockFormDialog, ::testing::ValuesIn(kForms
                              return QString::fromLatin1(info.param.model).remove('-').toStdString();
                          });
 
+// The Bluetooth PIN is masked as in the Bluetooth dialog; "Show password" beside it shows it and hides it
+// again.
+TEST_P(EveryBlockFormDialog, MasksThePinUntilShown) {
+    const Form f = GetParam();
+    BlockSim sim(f.model);
+    auto form = makeForm(f.formClass);
+    showAndRead(*form);
+    ASSERT_TRUE(form->hasBlock());
+    auto* pin = child<QLineEdit>(form.get(), "txtBTPWD");
+    auto* show = child<QCheckBox>(form.get(), "chkShowPwd");
+    ASSERT_NE(pin, nullptr);
+    ASSERT_NE(show, nullptr);
+    EXPECT_EQ(pin->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(show->text(), LangText("Lang_ShowPwd"));
+    EXPECT_FALSE(show->isChecked());
+    show->setChecked(true);
+    EXPECT_EQ(pin->echoMode(), QLineEdit::Normal);
+    show->setChecked(false);
+    EXPECT_EQ(pin->echoMode(), QLineEdit::Password);
+}
+
 // The demo's case: serial speed 4800, the infrared protocol, auto connect with a device class name.
 TEST(BlockFormDialog, Gb53SetStoresExactlyTheChosenBytes) {
     BlockSim sim("GB53");

@@ -198,12 +198,17 @@ struct RefusedCase {
 const RefusedCase kRefused[] = {
     {"RangeNotCidr",  "192.168.1/24",            "9100",      "Not an address range: 192.168.1/24"},
     {"RangeTooWide",  "10.0.0.0/8",              "9100",      "Not an address range: 10.0.0.0/8"},
+    {"RangeEmpty",    "",                        "9100",      "Enter an address range"},
+    {"RangeBlank",    " , ",                     "9100",      "Enter an address range"},
     {"SecondRangeBad","127.0.0.1, x",            "9100",      "Not an address range: x"},
     {"PortZero",      "127.0.0.1",               "0",         "Not a port: 0"},
     {"PortTooHigh",   "127.0.0.1",               "9100 70000","Not a port: 70000"},
     {"PortEmpty",     "127.0.0.1",               "",          "Not a port: "},
 };
 // clang-format on
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FindPrintersRefuses : public testing::TestWithParam<RefusedCase> {};
 

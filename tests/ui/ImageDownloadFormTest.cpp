@@ -291,3 +291,43 @@ TEST(DownloadImagesForm, AddDeleteAndClose) {
     EXPECT_FALSE(sim.printer.connected());
     EXPECT_FALSE(form.running());
 }
+
+// A Chinese interface on a Western system: the check captions go out in English, the pictures are
+// printed and the download ends with the success box alone.
+TEST(DownloadImagesForm, ChineseInterfaceOnAWesternCodePagePrintsEnglishCaptions) {
+    ImageFormSim sim("KV-VN10", 0, "2052");
+    AnsiCodec::setCodePage(1252);
+    T_frmDownloadImages form;
+    form.show();
+    sim.add(form, {sim.logo("a.png"), sim.logo("b.png")});
+    child<QPushButton>(&form, "btnDownload")->click();
+    form.timSendTimer();
+    sim.printer.clearRecord();
+    for (int tick = 0; tick < 7; ++tick)
+        form.timProgressTimer();
+    EXPECT_EQ(sim.printer.state().esc.printed, (QStringList{"FS p 1 0", "FS p 2 0"}));
+    EXPECT_TRUE(sim.printer.received().contains("Image 1\n"));
+    EXPECT_TRUE(sim.printer.received().contains("Image 2\n"));
+    EXPECT_EQ(messages(sim.prompts), QStringList{LangText("_DownloadSuccess")});
+    EXPECT_FALSE(form.running());
+}
+
+// The line drops after the pictures were stored: the failed check is the only box.
+TEST(DownloadImagesForm, FailedPrintCheckIsNotFollowedBySuccess) {
+    ImageFormSim sim;
+    T_frmDownloadImages form;
+    form.show();
+    sim.add(form, {sim.logo("a.png")});
+    child<QPushButton>(&form, "btnDownload")->click();
+    form.timSendTimer();
+    ASSERT_EQ(sim.printer.state().esc.nvBitImages.size(), 1u);
+    sim.printer.setFault(VirtualPrinter::Fault::DropConnection, 0);
+    for (int tick = 0; tick < 4; ++tick)
+        form.timProgressTimer();
+    const auto boxes = messageBoxes(sim.prompts);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, LangText("_Err_WriteData"));
+    EXPECT_EQ(boxes[0].title, LangText("_MSG_Title_Error"));
+    EXPECT_FALSE(form.running());
+    EXPECT_FALSE(sim.printer.connected());
+}

@@ -10,8 +10,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -144,6 +146,36 @@ TEST(KeyForms, KvPx45FormRefusesEveryOtherModelNameAndReadsNothing) {
     EXPECT_TRUE(sim.printer.received().isEmpty());
 }
 
+// The note beside the code page says whether the code page can be changed on this printer; it does not
+// borrow the simple-pairing texts.
+TEST(KeyForms, CodePageNoteSaysWhetherTheCodePageCanBeChanged) {
+    const struct {
+        const char* model;
+        const ParamTable& (*table)();
+        int permission;
+        const char* language;
+        const char* note;
+    } cases[] = {
+        {"KV-RK25", KeyForms::rk25, 1, "1033", "The code page can be changed"},
+        {"KV-PX45", KeyForms::kvPx45, 1, "1033", "The code page can be changed"},
+        {"KV-PX45", KeyForms::kvPx45, 1, "2052", "可以修改代码页"},
+        {"KV-RK25", KeyForms::rk25, 0, "1033", "The code page cannot be changed"},
+        {"KV-PX45", KeyForms::kvPx45, 0, "2052", "不可修改代码页"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + c.language + " " + std::to_string(c.permission));
+        KeySim sim(c.model);
+        sim.ctx.g.uiLanguageId = c.language;
+        sim.orva->permissions.setValue("0142020002", c.permission);
+        auto form = formOf(c.table());
+        showAndRead(*form);
+        auto* note = child<QLabel>(form.get(), "note_cmbCodepage");
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->text(), QString::fromUtf8(c.note));
+        EXPECT_EQ(child<QComboBox>(form.get(), "cmbCodepage")->isEnabled(), c.permission == 1);
+    }
+}
+
 // LW70: leaving the power-off field clamps it into 5–360; density "3" goes out in four bytes; the box
 // asks for a restart and the form closes.
 TEST(KeyForms, Lw70ClampsThePowerOffTimeAndWritesDensityInFourBytes) {
@@ -245,18 +277,89 @@ TEST(KeyForms, AValueNotReadIsSaidAndNotWritten) {
     EXPECT_EQ(sim.key(203), hex("01"));
 }
 
-// A refused setkey ends the write with "_ParaSet_Fail" naming the parameter; the form stays open.
+// A refused setkey ends the write with "_ParaSet_Fail" naming the parameter; the form stays open. The
+// RK25 form says it in its information box, the others in an error box.
 TEST(KeyForms, ARefusedKeyIsReportedAndTheFormStaysOpen) {
+    const struct {
+        const char* model;
+        const ParamTable& (*table)();
+        Prompts::Icon icon;
+    } cases[] = {
+        {"KV-PX60", KeyForms::px60, Prompts::Icon::Error},
+        {"KV-RK25", KeyForms::rk25, Prompts::Icon::Information},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        KeySim sim(c.model);
+        auto form = formOf(c.table());
+        showAndRead(*form);
+        sim.printer.update([](SimState& s) { s.keyZone.ackStatus = 1; });
+        sim.prompts.boxes.clear();
+        child<QPushButton>(form.get(), "btnWrite")->click();
+        ASSERT_EQ(sim.prompts.texts().size(), 1);
+        EXPECT_TRUE(sim.prompts.texts().front().startsWith(LangText("_ParaSet_Fail") + "\r\n"));
+        EXPECT_EQ(sim.prompts.boxes.front().icon, c.icon);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_FALSE(sim.printer.state().keyZone.doCommands.contains("save_param_zone"));
+    }
+}
+
+// PX60_2 without an answer to the command-set key shows the driver's command set, writes it only when
+// picked, and refuses a write with no command set chosen.
+TEST(KeyForms, Px60ShowsTheDriversCommandSetWhenItsKeyIsNotRead) {
     KeySim sim("KV-PX60");
+    sim.printer.update([](SimState& s) { s.keyZone.silentKeys = {312}; });
+    ASSERT_TRUE(sim.orva->printer->Driver);
+    sim.orva->printer->Driver->ProtocolType = 1;
     auto form = formOf(KeyForms::px60());
     showAndRead(*form);
-    sim.printer.update([](SimState& s) { s.keyZone.ackStatus = 1; });
+    auto* list = child<QComboBox>(form.get(), "cmbProtocolType");
+    EXPECT_EQ(list->currentData().toInt(), 1);
+    sim.printer.clearRecord();
+    sim.prompts.boxes.clear();
+    child<QPushButton>(form.get(), "btnWrite")->click();
+    const auto writes = sim.printer.state().keyZone.writes;
+    EXPECT_FALSE(writes.empty());
+    EXPECT_TRUE(std::none_of(writes.begin(), writes.end(), [](const auto& w) { return w.key == 312; }))
+        << "the command set was not chosen";
+
+    list->setCurrentIndex(-1);
+    sim.printer.clearRecord();
+    sim.prompts.boxes.clear();
     child<QPushButton>(form.get(), "btnWrite")->click();
     ASSERT_EQ(sim.prompts.texts().size(), 1);
-    EXPECT_EQ(sim.prompts.texts().front(),
-              LangText("_ParaSet_Fail") + "\r\n" + LangText("Lang_All_00210093_11"));
-    EXPECT_TRUE(form->isVisible());
-    EXPECT_FALSE(sim.printer.state().keyZone.doCommands.contains("save_param_zone"));
+    EXPECT_TRUE(sim.prompts.texts().front().startsWith(LangText("Lang_PSelect")));
+    EXPECT_TRUE(sim.prompts.texts().front().endsWith(LangText("Lang_Word_ProtocolType")));
+    EXPECT_TRUE(sim.printer.received().isEmpty());
+}
+
+// The LW70 name field is wide enough for every character it takes.
+TEST(KeyForms, Lw70NameFieldShowsItsWholeLength) {
+    KeySim sim("LW70");
+    auto form = formOf(KeyForms::lw70());
+    showAndRead(*form);
+    auto* name = child<QLineEdit>(form.get(), "txtBTName");
+    ASSERT_GE(name->maxLength(), 15);
+    EXPECT_GE(name->width(), name->fontMetrics().averageCharWidth() * name->maxLength());
+}
+
+// The RK25 form brings itself to the front 50 ms after its first read (2000 ms in debug mode).
+TEST(KeyForms, Rk25ComesToTheFrontAfterItsFirstRead) {
+    for (const bool debug : {false, true}) {
+        SCOPED_TRACE(debug ? "debug" : "normal");
+        KeySim sim("KV-RK25");
+        sim.ctx.g.debugMode = debug;
+        auto form = formOf(KeyForms::rk25());
+        showAndRead(*form);
+        auto* tmA = form->findChild<QTimer*>("tmA");
+        ASSERT_NE(tmA, nullptr);
+        EXPECT_TRUE(tmA->isSingleShot());
+        EXPECT_EQ(tmA->interval(), debug ? 2000 : 50);
+    }
+    KeySim other("KV-PX60");
+    auto px60 = formOf(KeyForms::px60());
+    showAndRead(*px60);
+    EXPECT_EQ(px60->findChild<QTimer*>("tmA"), nullptr);
 }
 
 // Pictures of the five forms after a read, in both languages (saved when PRT_SCREENSHOT_DIR is set).
@@ -279,7 +382,15 @@ TEST(KeyForms, Screenshots) {
             sim.ctx.g.debugMode = f.debug;
             auto form = formOf(f.table());
             showAndRead(*form);
-            EXPECT_TRUE(sim.prompts.texts().isEmpty()) << sim.prompts.texts().join("|").toStdString();
+            // In debug mode the read ends with its time and read count; otherwise it is silent.
+            if (f.debug) {
+                ASSERT_EQ(sim.prompts.texts().size(), 1);
+                EXPECT_TRUE(sim.prompts.texts().front().contains(
+                    QRegularExpression("^Test - Dt____x:\\d+\\.\\d\\ds,ReadAllCount1____x:\\d+$")))
+                    << sim.prompts.texts().front().toStdString();
+            } else {
+                EXPECT_TRUE(sim.prompts.texts().isEmpty()) << sim.prompts.texts().join("|").toStdString();
+            }
             const QString suffix = QString(lang) == "2052" ? "-zh" : "-en";
             auto* pages = form->findChild<QTabWidget*>("pagecA");
             for (int i = 0; pages && i < pages->count(); ++i) {

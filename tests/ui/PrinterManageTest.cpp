@@ -68,9 +68,57 @@ TEST(PrinterManageModify, SerialRecordSelectsEverySetting) {
     EXPECT_EQ(m.combo("cmbFlowControl")->currentText(), "RTS/CTS");
     EXPECT_EQ(m.c<QLineEdit>("txtNotes")->text(), "x");
     EXPECT_EQ(m.dialog.buildDescriptor(true), "COM3,9600,e,7,2,p");
-    // Unknown parts fall back: port and baud to item 0, parity and flow to their last choice.
+    // Unknown parts fall back: baud to item 0, parity and flow to their last choice; a port that is not
+    // found now stays as stored.
     m.modify("com", "COM9,B_19200,z,5,3,q");
-    EXPECT_EQ(m.dialog.buildDescriptor(true), "COM1,19200,e,8,1,x");
+    EXPECT_EQ(m.dialog.buildDescriptor(true), "COM9,19200,e,8,1,x");
+}
+
+// A stored port the machine does not have now (a USB-serial adapter unplugged) is listed as an extra item
+// marked "(not found)" and kept when OK saves other changes; picking a port that is found replaces it.
+TEST(PrinterManageModify, AStoredPortThatIsNotFoundNowIsKept) {
+    const struct {
+        const char* name;
+        const char* type;
+        const char* descriptor;
+        const char* combo;
+        bool noPortsAtAll;
+        const char* language;
+        const char* shown;
+        const char* picked; // the descriptor after choosing the first port found
+    } cases[] = {
+        {"serial", "COM", "/dev/ttyUSB0,9600,e,7,2,p", "cmbSerial", false, "1033", "/dev/ttyUSB0 (not found)",
+         "COM1,9600,e,7,2,p"},
+        {"serial, none found", "COM", "/dev/ttyUSB0,9600,e,7,2,p", "cmbSerial", true, "1033",
+         "/dev/ttyUSB0 (not found)", nullptr},
+        {"parallel", "LPT", "/dev/usb/lp3", "cmbParallel", false, "2052", "/dev/usb/lp3 (未找到)", "LPT1"},
+        {"parallel, none found", "LPT", "/dev/usb/lp3", "cmbParallel", true, "1033",
+         "/dev/usb/lp3 (not found)", nullptr},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Manage m(k.language);
+        if (k.noPortsAtAll) m.dialog.enumeratePorts = [](const QString&) { return QStringList{}; };
+        const QByteArray line = QByteArray("KV-PX40|") + k.type + "|" + k.descriptor;
+        const QString path =
+            m.t.writeFile("PrinterList.txt", "GB5-II|USB|USB|\r\n" + line + "|bench unit\r\n");
+        m.modify(k.type, k.descriptor, "bench unit");
+        m.dialog.recordIndex = 1;
+        m.dialog.original = {"KV-PX40", k.type, k.descriptor, "bench unit"};
+        QComboBox* ports = m.combo(k.combo);
+        EXPECT_EQ(ports->currentText(), QString::fromUtf8(k.shown));
+        EXPECT_EQ(ports->count(), k.noPortsAtAll ? 1 : 3) << "the ports found are offered as well";
+        EXPECT_EQ(m.dialog.buildDescriptor(true), k.descriptor);
+
+        m.c<QLineEdit>("txtNotes")->setText("bench unit, spare");
+        m.c<QPushButton>("btnOK")->click();
+        EXPECT_EQ(m.dialog.result, -1);
+        EXPECT_EQ(readFile(path), "GB5-II|USB|USB|\r\n" + line + "|bench unit, spare\r\n");
+
+        if (!k.picked) continue;
+        ports->setCurrentIndex(0);
+        EXPECT_EQ(m.dialog.buildDescriptor(true), k.picked);
+    }
 }
 
 TEST(PrinterManageModify, ParallelNetworkAndUsbRecordsShowTheirPanel) {

@@ -150,6 +150,66 @@ TEST(RfidForm, BadValuesAreRefusedBeforeAnythingIsSent) {
     EXPECT_EQ(sim.prompts.boxes.size(), boxes);
 }
 
+// The tag operations wait up to 9 s with the window pumped. Closing then asks to stop: confirmed,
+// the operation ends at its next wait step and the dialog closes with no result box after it;
+// declined, the operation runs on to its result box and the dialog stays.
+TEST(RfidForm, ClosingDuringATagOperationAsksToStop) {
+    struct Case {
+        const char* name;
+        const char* operation;
+        bool byEscape; // else btnClose
+        bool stop;
+    } cases[] = {
+        {"Close during a read, stop", "btnRfidR", false, true},
+        {"Close during a read, go on", "btnRfidR", false, false},
+        {"Escape during a write, stop", "btnRfidW", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormsSim sim;
+        TfrmRfidSet form;
+        showAndSettle(form);
+        child<QLineEdit>(&form, "edtRfidW")->setText("0A1B");
+        sim.prompts.answers = {c.stop};
+        bool asked = false;
+        bool panelDisabled = false, closeEnabled = false;
+        sim.clock.onSleep = [&](std::uint32_t) {
+            if (asked) return;
+            asked = true;
+            panelDisabled = !child<QWidget>(&form, "pnlC")->isEnabled();
+            closeEnabled = child<QPushButton>(&form, "btnClose")->isEnabled();
+            if (c.byEscape)
+                QTest::keyClick(&form, Qt::Key_Escape);
+            else
+                click(&form, "btnClose");
+        };
+        click(&form, c.operation);
+        sim.clock.onSleep = nullptr;
+        EXPECT_TRUE(panelDisabled);
+        EXPECT_TRUE(closeEnabled);
+        ASSERT_FALSE(sim.prompts.boxes.empty());
+        EXPECT_EQ(sim.prompts.boxes[0].kind, "ask");
+        EXPECT_EQ(sim.prompts.boxes[0].text, LangText("FormRfidSet_MsgStopAndClose"));
+        if (c.stop) {
+            EXPECT_EQ(sim.prompts.boxes.size(), 1u); // no result box after the dialog is gone
+            EXPECT_FALSE(form.isVisible());
+            EXPECT_EQ(form.result(), c.byEscape ? QDialog::Rejected : QDialog::Accepted);
+        } else {
+            ASSERT_EQ(sim.prompts.boxes.size(), 2u);
+            EXPECT_EQ(sim.lastBox().text, LangText("Lang_All_00210142_11"));
+            EXPECT_TRUE(form.isVisible());
+            EXPECT_TRUE(child<QWidget>(&form, "pnlC")->isEnabled());
+        }
+        // Closing when nothing runs asks nothing.
+        if (form.isVisible()) {
+            const auto boxes = sim.prompts.boxes.size();
+            click(&form, "btnClose");
+            EXPECT_FALSE(form.isVisible());
+            EXPECT_EQ(sim.prompts.boxes.size(), boxes);
+        }
+    }
+}
+
 TEST(TempletManage, ShowsFilesAndSpaceOfEachMemory) {
     for (const char* lang : {"1033", "2052"}) {
         FormsSim sim("JS21R", lang);

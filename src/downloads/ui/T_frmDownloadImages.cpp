@@ -257,8 +257,11 @@ void T_frmDownloadImages::finishDownload() {
     if (stopRequested_) return; // Stop already made the dialog idle
     running_ = false;
     btnDownload->setText(idleCaption_);
-    if (!check) Report(check);
-    // The images are stored whatever became of the check.
+    // A failed check is reported on its own: a success box after it would contradict it.
+    if (!check) {
+        Report(check);
+        return;
+    }
     ShowInfo(LangText("_DownloadSuccess"));
 }
 

@@ -89,7 +89,9 @@ void FindPrintersDialog::btnScanClick() {
     ScanSettings settings;
     settings.ranges = ScanInput::ranges(txtRange->text(), &bad);
     if (settings.ranges.isEmpty()) {
-        ShowError(text("FormFindPrinters_BadRange").replace(QStringLiteral("{0}"), bad));
+        // Nothing entered is said as such, not as a bad range with no text.
+        ShowError(bad.isEmpty() ? text("FormFindPrinters_NoRange")
+                                : text("FormFindPrinters_BadRange").replace(QStringLiteral("{0}"), bad));
         return;
     }
     settings.ports = ScanInput::ports(txtPorts->text(), &bad);

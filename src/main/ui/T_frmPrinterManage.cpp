@@ -44,6 +44,11 @@ void selectIgnoringCase(QComboBox* combo, const QString& text) {
 QString withoutColons(QString text) {
     return text.remove(QLatin1Char(':'));
 }
+// The port an item stands for: its data (a port not found now shows a mark beside the name).
+QString portOf(const QComboBox* combo) {
+    const QVariant port = combo->currentData();
+    return port.isValid() ? port.toString() : combo->currentText();
+}
 } // namespace
 
 bool IsNetAddress(const QString& text) {
@@ -252,13 +257,23 @@ void T_frmPrinterManage::showPanel(QWidget* panel) {
     static_cast<QStackedWidget*>(panel->parentWidget())->setCurrentWidget(panel);
 }
 
-void T_frmPrinterManage::fillPorts(QComboBox* combo, const QString& kind) {
+void T_frmPrinterManage::fillPorts(QComboBox* combo, const QString& kind, const QString& stored) {
     combo->clear();
     // Shown as the system names them: the trailing ":" of the enumeration is the other platform's form.
     for (QString name : enumeratePorts(kind)) {
         if (name.endsWith(QLatin1Char(':'))) name.chop(1);
-        combo->addItem(name);
+        combo->addItem(name, name);
     }
+    if (stored.isEmpty()) return;
+    // A stored port the machine does not have now (an adapter unplugged) is listed too, marked, so that
+    // the record keeps it unless another port is chosen.
+    int at = combo->findText(stored, Qt::MatchFixedString);
+    if (at < 0) {
+        combo->addItem(stored + QLatin1Char(' ') + LangText(QStringLiteral("FormPrinterManage_PortNotFound")),
+                       stored);
+        at = combo->count() - 1;
+    }
+    combo->setCurrentIndex(at);
 }
 
 QString T_frmPrinterManage::storedAddress() const {
@@ -292,8 +307,7 @@ void T_frmPrinterManage::initControls() {
     if (kind == QLatin1String("COM")) {
         showPanel(pnlSerial);
         const QStringList parts = portDescriptor.split(QLatin1Char(','));
-        fillPorts(cmbSerial, QStringLiteral("COM"));
-        selectIgnoringCase(cmbSerial, withoutColons(parts.value(0)));
+        fillPorts(cmbSerial, QStringLiteral("COM"), withoutColons(parts.value(0)));
         QString baud = parts.value(1);
         if (baud.contains(QLatin1Char('_'))) baud = baud.mid(baud.indexOf(QLatin1Char('_')) + 1);
         selectIgnoringCase(cmbBaudrate, baud);
@@ -309,8 +323,7 @@ void T_frmPrinterManage::initControls() {
                                                                                       : 2);
     } else if (kind == QLatin1String("LPT")) {
         showPanel(pnlParallel);
-        fillPorts(cmbParallel, QStringLiteral("LPT"));
-        selectIgnoringCase(cmbParallel, withoutColons(portDescriptor));
+        fillPorts(cmbParallel, QStringLiteral("LPT"), withoutColons(portDescriptor));
     } else if (kind == QLatin1String("NET")) {
         showPanel(pnlNet);
         txtIPAddress->setText(storedAddress());
@@ -348,7 +361,7 @@ QString T_frmPrinterManage::buildDescriptor(bool validate, bool* ok) const {
     if (kind == QLatin1String("COM")) {
         const int parity = std::max(0, cmbParity->currentIndex());
         const int flow = std::max(0, cmbFlowControl->currentIndex());
-        return QStringList{withoutColons(cmbSerial->currentText()),
+        return QStringList{withoutColons(portOf(cmbSerial)),
                            cmbBaudrate->currentText(),
                            QString(QLatin1Char(kParityCodes[parity])),
                            cmbDataBits->currentText(),
@@ -356,7 +369,7 @@ QString T_frmPrinterManage::buildDescriptor(bool validate, bool* ok) const {
                            QString(QLatin1Char(kFlowCodes[flow]))}
             .join(QLatin1Char(','));
     }
-    if (kind == QLatin1String("LPT")) return withoutColons(cmbParallel->currentText());
+    if (kind == QLatin1String("LPT")) return withoutColons(portOf(cmbParallel));
     if (kind == QLatin1String("USB")) return QStringLiteral("USB");
     if (kind == QLatin1String("NET")) {
         const QString address = txtIPAddress->text().trimmed();

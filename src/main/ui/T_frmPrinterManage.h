@@ -59,7 +59,7 @@ private:
     void InitLanguage();
     void initControls();
     void showPanel(QWidget* panel);
-    void fillPorts(QComboBox* combo, const QString& kind);
+    void fillPorts(QComboBox* combo, const QString& kind, const QString& stored = {});
     QString storedAddress() const;
 
     QLabel* lblPrinterName = nullptr;

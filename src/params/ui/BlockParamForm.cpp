@@ -102,6 +102,16 @@ void BlockParamForm::buildGroup(const BlockFormLayout::Group& group, QVBoxLayout
             grid->addLayout(line, r, 0, 1, 2);
         }
         ++r;
+        // The PIN is masked as in the Bluetooth dialog; "Show password" below it shows it.
+        if (auto* edit = qobject_cast<QLineEdit*>(control); edit && row->secret) {
+            edit->setEchoMode(QLineEdit::Password);
+            auto* show = new QCheckBox(box);
+            show->setObjectName(QStringLiteral("chkShowPwd"));
+            connect(show, &QCheckBox::toggled, edit, [edit](bool shown) {
+                edit->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+            });
+            grid->addWidget(show, r++, 1);
+        }
         if (auto* list = qobject_cast<QComboBox*>(control))
             connect(list, &QComboBox::currentIndexChanged, this, [this] {
                 if (!reading_) applyStates();
@@ -172,6 +182,8 @@ void BlockParamForm::InitLanguage() {
     btnSet->setText(LangText("_Set"));
     btnClose->setText(LangText("_Close"));
     controls_.setTexts();
+    if (auto* show = findChild<QCheckBox*>(QStringLiteral("chkShowPwd")))
+        show->setText(LangText("Lang_ShowPwd"));
     for (const BlockFormLayout::Note& n : layout_.notes) {
         QWidget* note = notes_.value(n.row);
         if (auto* label = qobject_cast<QLabel*>(note)) label->setText(n.text(ctx_));

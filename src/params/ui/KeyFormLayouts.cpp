@@ -16,9 +16,11 @@ QString factoryNote(const FormContext& ctx) {
     return ctx.textOf(ctx.factoryMode() ? QStringLiteral("Lang_All_00010024_11")
                                         : QStringLiteral("Lang_All_00010026_32"));
 }
+// Whether the code page can be changed on this printer.
 QString codepageNote(const FormContext& ctx) {
-    return ctx.textOf(ctx.permissionOf(kCodepagePermission) == 1 ? QStringLiteral("Lang_Pos_00010004_11")
-                                                                 : QStringLiteral("Lang_Pos_00010003_11"));
+    return ctx.textOf(ctx.permissionOf(kCodepagePermission) == 1
+                          ? QStringLiteral("FormParaSet_CodepageChangeable")
+                          : QStringLiteral("FormParaSet_CodepageLocked"));
 }
 
 using NoteFn = std::function<QString(const QString&, const FormContext&)>;

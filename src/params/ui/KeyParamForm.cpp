@@ -6,6 +6,8 @@
 #include "base/AppContext.h"
 #include "base/Clock.h"
 #include "device/SharedConnection.h"
+#include "device/TDevBasePrt.h"
+#include "device/TDevNewPrt.h"
 #include "diag/MessageOps.h"
 #include "diag/Reporter.h"
 #include "diag/ui/ControlLooks.h"
@@ -36,6 +38,7 @@ constexpr auto kPinRow = "bt.pin";
 constexpr auto kStateRow = "bt.state";
 constexpr auto kPairingRow = "bt.simple_pairing";
 constexpr auto kCodepageRow = "text.codepage";
+constexpr auto kCommandSetRow = "printer.command_set";
 
 void selectValue(QComboBox* list, int value) {
     list->setCurrentIndex(value < 0 ? -1 : list->findData(qint64(value)));
@@ -143,11 +146,19 @@ QLayout* KeyParamForm::buildPage(const KeyFormLayout::Page& page, QWidget* on) {
                 connect(btnSetCodepage, &QPushButton::clicked, this, &KeyParamForm::writeCodepage);
             }
         }
-        line->addWidget(note);
+        // The code page's long list and its buttons take the row; its note goes below, wrapped, so a
+        // narrow form never draws one over the other.
+        const bool noteBelow = name == QLatin1String(kCodepageRow);
+        if (!noteBelow) line->addWidget(note);
         line->addStretch(1);
         if (QLabel* label = controls_.label(name)) grid->addWidget(label, r, 0);
         grid->addLayout(line, r, 1);
         ++r;
+        if (noteBelow) {
+            control->setMinimumWidth(control->sizeHint().width());
+            note->setWordWrap(true);
+            grid->addWidget(note, r++, 1);
+        }
         if (auto* list = qobject_cast<QComboBox*>(control))
             connect(list, &QComboBox::currentIndexChanged, this, [this, name] { onListChanged(name); });
         if (auto* edit = qobject_cast<QLineEdit*>(control);
@@ -255,7 +266,9 @@ void KeyParamForm::readAll() {
             app().clock->pump();
         };
     statusTimer_->stop();
+    const std::uint32_t started = app().clock->tickCount();
     const ParamRunner::ReadOutcome out = runner.read(false);
+    const std::uint32_t tookMs = app().clock->tickCount() - started;
     showRead(out.values);
     setHourglass(btnClose, false);
     setHourglass(this, false);
@@ -272,8 +285,25 @@ void KeyParamForm::readAll() {
     } else if (status_) {
         setStatus(ctx_.textOf("Lang_All_00210099_53"));
         statusTimer_->start();
+        // In debug mode the forms with a status bar tell how long the read took and how many reads it made.
+        if (app().g.debugMode)
+            ShowInfo(QStringLiteral("Test - Dt____x:%1s,ReadAllCount1____x:%2")
+                         .arg(QString::number(tookMs / 1000.0, 'f', 2))
+                         .arg(out.reads));
     }
     reading_ = false;
+    // The RK25 form comes to the front once its first read is done (later after a debug-mode box).
+    if (table_.formClass == KeyForms::rk25().formClass && !findChild<QTimer*>(QStringLiteral("tmA"))) {
+        auto* tmA = new QTimer(this);
+        tmA->setObjectName(QStringLiteral("tmA"));
+        tmA->setSingleShot(true);
+        tmA->setInterval(app().g.debugMode ? 2000 : 50);
+        connect(tmA, &QTimer::timeout, this, [this] {
+            raise();
+            activateWindow();
+        });
+        tmA->start();
+    }
 }
 
 void KeyParamForm::showRead(const ValueMap& values) {
@@ -286,6 +316,12 @@ void KeyParamForm::showRead(const ValueMap& values) {
         if (const ParamRow* row = controls_.row(name)) controls_.show(*row, value);
         read_[name] = value;
     }
+    // PX60_2: without the command-set key the list shows what the driver uses; shown, not read, so it is
+    // written only when the user picks another.
+    if (table_.formClass == KeyForms::px60().formClass && !values.count(kCommandSetRow) && app().orva &&
+        app().orva->printer && app().orva->printer->Driver)
+        if (const ParamRow* row = controls_.row(kCommandSetRow))
+            controls_.show(*row, WireValue::of(app().orva->printer->Driver->ProtocolType));
     showBlackMarkRow();
     controls_.takeShown();
 }
@@ -300,6 +336,16 @@ std::optional<ValueMap> KeyParamForm::collect() {
         const WhenFn& when = forWrite ? row.writeWhen : row.readWhen;
         return !when || when(values, ctx_);
     };
+    // PX60_2 writes its command set from the list: nothing chosen, nothing written.
+    if (table_.formClass == KeyForms::px60().formClass)
+        if (auto* list = qobject_cast<QComboBox*>(controls_.control(kCommandSetRow));
+            list && list->currentIndex() < 0) {
+            message(ctx_.textOf("Lang_PSelect") + ctx_.textOf("Lang_Word_Space").remove(QLatin1Char('1')) +
+                        ctx_.textOf("Lang_Word_ProtocolType"),
+                    false);
+            list->setFocus();
+            return std::nullopt;
+        }
     // What the lists and boxes now say decides which rows take part.
     ValueMap chosen = read_;
     for (const ParamRow* row : controls_.rows()) {
@@ -382,7 +428,9 @@ void KeyParamForm::reportWrite(const ParamRunner::WriteOutcome& out, const Value
     QStringList names;
     for (const QString& name : out.failed)
         names << (name == QLatin1String("save") ? QStringLiteral("save_param_zone") : rowText(name));
-    message(LangText("_ParaSet_Fail") + "\r\n" + names.join(QStringLiteral(", ")), true);
+    // The RK25 form reports a write the printer did not take in its information box, as its other outcomes.
+    const bool errorBox = table_.formClass != KeyForms::rk25().formClass;
+    message(LangText("_ParaSet_Fail") + "\r\n" + names.join(QStringLiteral(", ")), errorBox);
 }
 
 void KeyParamForm::readCodepage() {

@@ -34,7 +34,14 @@ void ParamControls::build(const ParamRow& row, QWidget* parent) {
         auto* e = new QLineEdit(parent);
         if (row.maxChars > 0) e->setMaxLength(row.maxChars);
         if (row.keyFilter) e->setValidator(new CharValidator(row.keyFilter, e));
-        if (row.kind == ControlKind::NumberEdit) e->setMaximumWidth(kNumberEditWidth);
+        if (row.kind == ControlKind::NumberEdit) {
+            e->setMaximumWidth(kNumberEditWidth);
+        } else if (row.maxChars > 0) {
+            // A text field shows the whole text it takes (the LW70 name of 15 characters), not a part of it;
+            // the few pixels more are the field's frame and margins.
+            constexpr int kFrameAndMargins = 12;
+            e->setMinimumWidth(e->fontMetrics().averageCharWidth() * row.maxChars + kFrameAndMargins);
+        }
         w = e;
         break;
     }

@@ -137,7 +137,7 @@ TfrmRfidSet::TfrmRfidSet(QWidget* parent)
     connect(btnWRssiStrength, &QPushButton::clicked, this, &TfrmRfidSet::btnWRssiStrengthClick);
     connect(btnReadPara, &QPushButton::clicked, this, &TfrmRfidSet::btnReadParaClick);
     connect(btnRfidLearn, &QPushButton::clicked, this, &TfrmRfidSet::btnRfidLearnClick);
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnClose, &QPushButton::clicked, this, &TfrmRfidSet::btnCloseClick);
     connect(edtRfidW, &QLineEdit::textChanged, this, &TfrmRfidSet::edtRfidWChange);
     InitLanguage();
     edtRfidWChange();
@@ -186,12 +186,47 @@ void TfrmRfidSet::addInfo(const QString& line) {
 }
 
 void TfrmRfidSet::busy(QPushButton* button, bool wholeForm, bool on) {
+    exchanging_ = on;
     if (button) button->setEnabled(!on);
     if (wholeForm) {
         pnlC->setEnabled(!on);
         setHourglass(this, on);
         setHourglass(button, on);
     }
+}
+
+void TfrmRfidSet::btnCloseClick() {
+    if (!exchanging_) {
+        accept();
+        return;
+    }
+    if (requestClose()) closeResult_ = Accepted;
+}
+
+void TfrmRfidSet::reject() {
+    if (!exchanging_)
+        QDialog::reject();
+    else
+        requestClose();
+}
+
+bool TfrmRfidSet::requestClose() {
+    if (!closeRequested_ && AskOkCancel(text("FormRfidSet_MsgStopAndClose"))) {
+        closeRequested_ = true;
+        closeResult_ = Rejected;
+    }
+    return closeRequested_;
+}
+
+bool TfrmRfidSet::closeIfRequested() {
+    if (!closeRequested_) return false;
+    closeRequested_ = false;
+    QDialog::done(closeResult_);
+    return true;
+}
+
+RfidExchange::StopCheck TfrmRfidSet::stopCheck() const {
+    return [this] { return closeRequested_; };
 }
 
 void TfrmRfidSet::showOutcome(const RfidExchange::Outcome& out) {
@@ -225,8 +260,9 @@ void TfrmRfidSet::btnRfidRClick() {
     const auto n = checkedReadLength();
     if (!n) return;
     busy(btnRfidR, true, true);
-    const auto out = RfidExchange::readTag(variant_, *n);
+    const auto out = RfidExchange::readTag(variant_, *n, stopCheck());
     busy(btnRfidR, true, false);
+    if (closeIfRequested()) return;
     if (out.message == 142) {
         edtRfidR->setText(out.data);
         addInfo(out.data);
@@ -243,9 +279,10 @@ void TfrmRfidSet::btnRfidWClick() {
     if (!data) return;
     if (readBack) edtRfidR->clear();
     busy(btnRfidW, true, true);
-    const auto out = readBack ? RfidExchange::writeAndReadTag(variant_, *n, *data)
-                              : RfidExchange::writeTag(variant_, *data);
+    const auto out = readBack ? RfidExchange::writeAndReadTag(variant_, *n, *data, stopCheck())
+                              : RfidExchange::writeTag(variant_, *data, stopCheck());
     busy(btnRfidW, true, false);
+    if (closeIfRequested()) return;
     if (readBack && !out.data.isEmpty()) edtRfidR->setText(out.data);
     showOutcome(out);
 }
@@ -259,6 +296,7 @@ void TfrmRfidSet::btnWTranPowerClick() {
     busy(btnWTranPower, false, true);
     const auto out = RfidExchange::writeSetting(RfidExchange::Setting::Power, *value);
     busy(btnWTranPower, false, false);
+    if (closeIfRequested()) return;
     showOutcome(out);
 }
 
@@ -271,6 +309,7 @@ void TfrmRfidSet::btnWRssiStrengthClick() {
     busy(btnWRssiStrength, false, true);
     const auto out = RfidExchange::writeSetting(RfidExchange::Setting::Rssi, *value);
     busy(btnWRssiStrength, false, false);
+    if (closeIfRequested()) return;
     showOutcome(out);
 }
 
@@ -278,6 +317,7 @@ void TfrmRfidSet::btnReadParaClick() {
     busy(btnReadPara, false, true);
     const auto s = RfidExchange::readSettings(variant_);
     busy(btnReadPara, false, false);
+    if (closeIfRequested()) return;
     if (!s.open) {
         Report(s.open);
         return;
@@ -288,5 +328,9 @@ void TfrmRfidSet::btnReadParaClick() {
 }
 
 void TfrmRfidSet::btnRfidLearnClick() {
-    showOutcome(RfidExchange::calibrate());
+    busy(nullptr, false, true);
+    const auto out = RfidExchange::calibrate();
+    busy(nullptr, false, false);
+    if (closeIfRequested()) return;
+    showOutcome(out);
 }
