@@ -155,7 +155,11 @@ QLayout* KeyParamForm::buildPage(const KeyFormLayout::Page& page, QWidget* on) {
         grid->addLayout(line, r, 1);
         ++r;
         if (noteBelow) {
-            control->setMinimumWidth(control->sizeHint().width());
+            // Its items come after the form is laid out: it reserves room for them from the start.
+            if (auto* list = qobject_cast<QComboBox*>(control)) {
+                list->setMinimumContentsLength(24);
+                list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            }
             note->setWordWrap(true);
             grid->addWidget(note, r++, 1);
         }
