@@ -128,28 +128,26 @@ QStringList keys(const QString& path, const QString& section) {
     return s ? s->order : QStringList{};
 }
 
-QList<QPair<QString, QString>> entries(const QString& path, const QString& section) {
+namespace {
+// A section's entries in file order; none when the file or the section is missing.
+QList<QPair<QString, QString>> entriesOf(const Parsed* p, const QString& section) {
     QList<QPair<QString, QString>> out;
-    const auto p = load(path);
-    if (!p) return out;
-    const auto s = p->sections.value(section.trimmed().toLower());
+    const auto s = p ? p->sections.value(section.trimmed().toLower()) : nullptr;
     if (!s) return out;
     out.reserve(s->order.size());
     for (const QString& key : s->order)
         out.append({key, s->values.value(key.toLower())});
     return out;
 }
+} // namespace
+
+QList<QPair<QString, QString>> entries(const QString& path, const QString& section) {
+    return entriesOf(load(path).get(), section);
+}
 
 QList<QPair<QString, QString>> entriesIn(const QByteArray& raw, const QString& section) {
-    QList<QPair<QString, QString>> out;
     int codePage = 0;
-    const auto p = parse(decodeFile(raw, &codePage));
-    const auto s = p->sections.value(section.trimmed().toLower());
-    if (!s) return out;
-    out.reserve(s->order.size());
-    for (const QString& key : s->order)
-        out.append({key, s->values.value(key.toLower())});
-    return out;
+    return entriesOf(parse(decodeFile(raw, &codePage)).get(), section);
 }
 
 void clearCache() {

@@ -13,16 +13,7 @@ PrtutilOutcome run(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
     p.closeWriteChannel();
-    PrtutilOutcome r;
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exit = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
+    return FinishPrtutil(p);
 }
 
 TEST(PrtutilWithoutCompanion, WarnsOnceAndSendsTheModelsOwnCommands) {

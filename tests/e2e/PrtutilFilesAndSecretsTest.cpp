@@ -46,16 +46,7 @@ PrtutilOutcome prtutilReading(const ShippedFilesDir& files, const QString& model
     p.start(QStringLiteral(PRTUTIL_PATH),
             QStringList{"--files-dir", files.path(), "--lang", "1033", "--model", model, "--port", kNobody} +
                 args);
-    PrtutilOutcome r;
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exit = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
+    return FinishPrtutil(p);
 }
 
 // Input files of every kind a command must not read: what each is called and what the refusal says.

@@ -42,6 +42,20 @@ struct PrtutilOutcome {
     QByteArray out, err;
 };
 
+// Waits up to 30 s for a started prtutil (killed beyond) and takes what it left.
+inline PrtutilOutcome FinishPrtutil(QProcess& p) {
+    PrtutilOutcome r;
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.exit = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
 // Runs prtutil with ARGS, INPUT on its standard input, and the given locale when one is named.
 inline PrtutilOutcome RunPrtutil(const QStringList& args, const QByteArray& input = {},
                                  const QString& locale = {}) {
@@ -55,14 +69,5 @@ inline PrtutilOutcome RunPrtutil(const QStringList& args, const QByteArray& inpu
     p.start(QStringLiteral(PRTUTIL_PATH), args);
     p.write(input);
     p.closeWriteChannel();
-    PrtutilOutcome r;
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exit = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
+    return FinishPrtutil(p);
 }
