@@ -121,8 +121,9 @@ Status write(WifiTextDialog dialog, const WifiTextValues& v, int modeItem) {
     }
     if (!set.ok || CmdDoOpen(q("wifi_update_params")) != 0) return sendFailure();
     const Confirmation c = waitConfirmation(wifiTextConfirmationTries(dialog));
-    if (c == Confirmation::Ng || (c == Confirmation::None && dialog == WifiTextDialog::Mobile))
-        return readFailure();
+    // "NG" is the printer refusing what was sent, not a read that failed: it gets its own message.
+    if (c == Confirmation::Ng) return Status::failure(QStringLiteral("FormWifiSetting_MsgRefused"));
+    if (c == Confirmation::None && dialog == WifiTextDialog::Mobile) return readFailure();
     return Status::success();
 }
 

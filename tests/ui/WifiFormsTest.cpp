@@ -278,8 +278,81 @@ TEST(WifiKeyForms, RefusalsAndRestore) {
     child<QPushButton>(&form, "btnWifiRestoreFactorySetting")->click();
     EXPECT_EQ(sim.printer.state().keyZone.doCommands, QStringList({"reset_wifi", "reset_printer"}));
     EXPECT_TRUE(sim.key(124).isEmpty()); // back to the factory value
-    child<QPushButton>(&form, "btnRead")->click();
+    // The module is read again: the fields show the factory values, the status line says so.
     EXPECT_EQ(child<QLineEdit>(&form, "txtWifiSTA_WifiName")->text(), "Office");
+    EXPECT_EQ(child<QLabel>(&form, "lblStatus")->text(), LangText("FormWifiSetting_StatusRestored"));
+    EXPECT_TRUE(sim.prompts.boxes.empty());
+
+    // A printer still restarting answers nothing: no error box, the status line says to read later.
+    sim.printer.setFault(VirtualPrinter::Fault::NoReply);
+    child<QPushButton>(&form, "btnWifiRestoreFactorySetting")->click();
+    EXPECT_EQ(child<QLabel>(&form, "lblStatus")->text(), LangText("FormWifiSetting_StatusRestoredUnread"));
+}
+
+// The standard dialog's write ends without a box: its status line says what happened.
+TEST(WifiKeyForms, AWriteThatEndsSilentlyShowsAStatusLine) {
+    WifiSim sim("KV-PX60");
+    TfrmWifiSetting_Mobile_2 form;
+    showAndRead(form);
+    auto* status = child<QLabel>(&form, "lblStatus");
+    EXPECT_TRUE(status->text().isEmpty());
+    typeStation(&form, "secret12");
+    child<QPushButton>(&form, "btnWrite")->click();
+    EXPECT_TRUE(sim.prompts.boxes.empty());
+    EXPECT_EQ(status->text(), LangText("FormWifiSetting_StatusSent"));
+    child<QPushButton>(&form, "btnRead")->click();
+    EXPECT_TRUE(status->text().isEmpty()); // a new action starts with an empty line
+}
+
+// Each switchable field tells whether the model lets it be set, so a fixed field is not taken for a broken
+// one; the authentication lists name their open entry. The full dialog keeps its notes for developers.
+TEST(WifiKeyForms, SwitchableFieldsCarryTheirSupportNotes) {
+    const auto authNote = [](const QString& open) {
+        return "(" + LangText("Lang_All_00210187_12").replace("{0}", open) + ")";
+    };
+    for (const char* lang : {"1033", "2052"}) {
+        SCOPED_TRACE(lang);
+        WifiSim sim("KV-PX60", lang);
+        sim.orva->permissions.setValue(QStringLiteral("0103130002"), 4); // station address fixed
+        sim.orva->permissions.setValue(QStringLiteral("0103250002"), 1); // access-point authentication on
+        TfrmWifiSetting_Mobile_2 form;
+        showAndRead(form);
+        const QString settable = LangText("FormWifiSetting_NoteSettable");
+        const QString fixed = LangText("FormWifiSetting_NoteFixed");
+        const struct {
+            const char* note;
+            QString text;
+        } notes[] = {
+            {"txtSupport_WifiSTA_Ip", fixed},
+            {"txtSupport_WifiAP_PwdNeeded", settable},
+            {"txtSupport_WifiStaWifiAuth", authNote("0:" + LangText("Lang_All_00210188_11"))},
+            {"txtSupport_WifiApWifiAuth", authNote("0:" + LangText("Lang_All_00210188_11"))},
+        };
+        for (const auto& n : notes) {
+            auto* note = child<QLabel>(&form, n.note);
+            ASSERT_NE(note, nullptr);
+            EXPECT_EQ(note->text(), n.text) << n.note;
+        }
+        EXPECT_FALSE(child<QComboBox>(&form, "cmbWifiStaWifiAuth")->isEnabled());
+        EXPECT_TRUE(child<QComboBox>(&form, "cmbWifiApWifiAuth")->isEnabled());
+        pick(&form, "cmbWifiState", LangText("_Enable"));
+        pick(&form, "cmbWifiMode", LangText("Lang_WifiModeCaptionSTA"));
+        pick(&form, "cmbWifiSTA_DHCP", LangText("_Disable"));
+        QCoreApplication::processEvents(); // the window grows to the page now shown
+        saveScreenshot(&form, shotName("KV-PX60", lang, "-notes-station"));
+        pick(&form, "cmbWifiMode", LangText("Lang_WifiModeCaptionAP"));
+        QCoreApplication::processEvents();
+        saveScreenshot(&form, shotName("KV-PX60", lang, "-notes-ap"));
+    }
+    WifiSim sim("KV-RK10");
+    TfrmWifiSetting_Mobile_4_Alike2_NumKey__KV_RK10 form;
+    showAndRead(form);
+    EXPECT_FALSE(child<QLabel>(&form, "txtSupport_WifiApWifiAuth")->isVisibleTo(&form));
+    sim.ctx.g.programmerSwitch = true;
+    TfrmWifiSetting_Mobile_4_Alike2_NumKey__KV_RK10 programmer;
+    showAndRead(programmer);
+    auto* apNote = child<QLabel>(&programmer, "txtSupport_WifiApWifiAuth");
+    EXPECT_EQ(apNote->text(), authNote("0:" + LangText("Lang_All_00010005_11"))); // the KV-RK10's own list
 }
 
 // Debug mode, a read and a write with a password: the password is in no box, no log and no trace.

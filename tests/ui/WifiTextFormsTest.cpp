@@ -149,6 +149,16 @@ TEST(WifiTextForms, WriteChecksSendsAndReportsTheOutcome) {
         EXPECT_EQ(sim.zone().setVals, QStringList({"wifi_mode=1", "wifi_password=12345678", "wifi_name=Cafe",
                                                    "wifi_dhcp=enable"}));
         EXPECT_TRUE(child<QPushButton>(&form, "btnSet")->isEnabled());
+
+        // "NG" is the printer refusing the settings, not a failed read.
+        sim.printer.update([](SimState& s) {
+            s.keyZone.confirmSilent = false;
+            s.keyZone.confirmNg = true;
+        });
+        child<QPushButton>(&form, "btnClose")->click();
+        ASSERT_EQ(sim.prompts.boxes.size(), 3u);
+        EXPECT_EQ(sim.prompts.boxes[2].text, LangText("FormWifiSetting_MsgRefused"));
+        EXPECT_EQ(sim.prompts.boxes[2].title, LangText("_MSG_Title_Warn"));
     }
     {
         FormSim sim("KV-VN15");
@@ -174,10 +184,13 @@ TEST(WifiTextForms, RestoreAsksAndPortSwitchFailureIsNoSuccess) {
     child<QPushButton>(&form, "Button1")->click();
     EXPECT_TRUE(sim.zone().doCommands.isEmpty());
     sim.prompts.answers = {true};
+    edit(&form, "Edit7")->setText("typed, not the printer's");
     child<QPushButton>(&form, "Button1")->click();
-    EXPECT_EQ(sim.zone().doCommands, QStringList{"wifi_default"});
+    // The module is read again after the restore, so no field shows what was there before it.
+    EXPECT_EQ(sim.zone().doCommands, QStringList({"wifi_default", "wifi_read_params"}));
     EXPECT_EQ(sim.prompts.boxes.back().text,
               "Settings saved\r\nThe printer restarts by itself; wait for it.");
+    EXPECT_EQ(edit(&form, "Edit7")->text(), QString::fromLatin1(sim.zone().values.at("wifi_name")));
 
     child<QPushButton>(&form, "btnCloseWifi")->click();
     EXPECT_EQ(sim.prompts.boxes.back().text,

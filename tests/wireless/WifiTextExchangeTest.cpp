@@ -96,12 +96,12 @@ TEST_P(WifiTextConfirmation, OutcomeAndTimeSpent) {
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, WifiTextConfirmation, ::testing::Values(
     ConfirmCase{"MobileWriteConfirmed",       WifiTextDialog::Mobile, Answer::Ok,       true,  "",              false, 1000},
-    ConfirmCase{"MobileWriteRefused",         WifiTextDialog::Mobile, Answer::Ng,       true,  "_Err_ReadData", false, 1000},
+    ConfirmCase{"MobileWriteRefused",         WifiTextDialog::Mobile, Answer::Ng,       true,  "FormWifiSetting_MsgRefused", false, 1000},
     ConfirmCase{"MobileWriteSilentSixTries",  WifiTextDialog::Mobile, Answer::Silent,   true,  "_Err_ReadData", false, 6000},
     ConfirmCase{"MobileWriteLateSecondTry",   WifiTextDialog::Mobile, Answer::Late1500, true,  "",              false, 2000},
     ConfirmCase{"Vn15WriteSilentTwoTriesOk",  WifiTextDialog::KvVn15, Answer::Silent,   true,  "",              false, 2000},
     ConfirmCase{"Vn15WriteTooLateStillOk",    WifiTextDialog::KvVn15, Answer::Late2500, true,  "",              false, 2000},
-    ConfirmCase{"Vn15WriteRefused",           WifiTextDialog::KvVn15, Answer::Ng,       true,  "_Err_ReadData", false, 1000},
+    ConfirmCase{"Vn15WriteRefused",           WifiTextDialog::KvVn15, Answer::Ng,       true,  "FormWifiSetting_MsgRefused", false, 1000},
     ConfirmCase{"MobileReadRefused",          WifiTextDialog::Mobile, Answer::Ng,       false, "_Err_ReadData", false, 1000},
     ConfirmCase{"MobileReadSilentWarnsReads", WifiTextDialog::Mobile, Answer::Silent,   false, "",              true,  6000},
     ConfirmCase{"Vn15ReadSilentReadsQuietly", WifiTextDialog::KvVn15, Answer::Silent,   false, "",              false, 2000},

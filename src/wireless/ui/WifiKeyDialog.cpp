@@ -14,6 +14,7 @@
 #include "wireless/LinkHold.h"
 #include "wireless/WifiChecks.h"
 #include "wireless/WifiKeyExchange.h"
+#include "wireless/WifiNotes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -103,6 +104,55 @@ WifiKeyDialog::WifiKeyDialog(WifiDialogKind kind, const char* className, QWidget
     applySwitches();
 }
 
+// A switchable field with its note to the right; the note's text comes with the language.
+QLayout* WifiKeyDialog::withNote(QWidget* field, const char* noteName) {
+    auto* note = named<QLabel>(field->parentWidget(), noteName);
+    notes_.insert(field, note);
+    auto* row = new QHBoxLayout;
+    row->addWidget(field, 1);
+    row->addWidget(note);
+    return row;
+}
+
+// A row's label, field and note shown or hidden together.
+void WifiKeyDialog::setRowShown(QWidget* label, QWidget* field, bool shown) {
+    label->setVisible(shown);
+    field->setVisible(shown);
+    if (QLabel* note = notes_.value(field)) note->setVisible(shown && notesShown());
+}
+
+bool WifiKeyDialog::notesShown() const {
+    return wifiNotesShown(kind_, app().g.debugMode, app().g.programmerSwitch);
+}
+
+// Each switchable field says whether the model lets the user set it; the authentication lists name their
+// open entry instead.
+void WifiKeyDialog::showNotes() {
+    const bool debug = app().g.debugMode;
+    const QString open = "0:" + text("Lang_All_00210188_11");
+    const QString openRk10 = "0:" + text("Lang_All_00010005_11");
+    const struct {
+        QWidget* field;
+        WifiField kind;
+        bool authList;
+    } rows[] = {
+        {edtWifiSTA_Ip, WifiField::StaIp, false},
+        {edtWifiSTA_DefGateway, WifiField::Gateway, false},
+        {cmbWifiStaWifiAuth, WifiField::StaAuth, true},
+        {cmbWifiAP_PwdNeeded, WifiField::PasswordNeeded, false},
+        {cmbWifiApWifiAuth, WifiField::ApAuth, true},
+    };
+    for (const auto& r : rows) {
+        QLabel* note = r.field ? notes_.value(r.field) : nullptr;
+        if (!note) continue;
+        const bool settable = wifiFieldSettable(switches_, r.kind);
+        const bool rk10List = r.field == cmbWifiApWifiAuth && switches_.rk10ApAuthList;
+        note->setText(r.authList ? wifiAuthNote(rk10List ? openRk10 : open, settable, debug)
+                                 : wifiSupportNote(settable));
+        note->setVisible(notesShown() && r.field->isVisibleTo(r.field->parentWidget()));
+    }
+}
+
 TDevNewPrt& WifiKeyDialog::link() const {
     return *app().orva->printer;
 }
@@ -162,7 +212,7 @@ void WifiKeyDialog::buildControls() {
     lblWifiSTA_Ip = label(TabsSTA, "lblWifiSTA_Ip");
     edtWifiSTA_Ip = named<QLineEdit>(TabsSTA, "edtWifiSTA_Ip");
     addressFilter(edtWifiSTA_Ip);
-    sta->addRow(lblWifiSTA_Ip, edtWifiSTA_Ip);
+    sta->addRow(lblWifiSTA_Ip, withNote(edtWifiSTA_Ip, "txtSupport_WifiSTA_Ip"));
 
     // The gateway and the station authentication: on the station page, or on the full dialog's test page.
     QWidget* staExtraPage = TabsSTA;
@@ -176,10 +226,11 @@ void WifiKeyDialog::buildControls() {
         lblWifiSTA_DefGateway = label(staExtraPage, "lblWifiSTA_DefGateway");
         edtWifiSTA_DefGateway = named<QLineEdit>(staExtraPage, "edtWifiSTA_DefGateway");
         addressFilter(edtWifiSTA_DefGateway);
-        staExtra->addRow(lblWifiSTA_DefGateway, edtWifiSTA_DefGateway);
+        staExtra->addRow(lblWifiSTA_DefGateway,
+                         withNote(edtWifiSTA_DefGateway, "txtSupport_WifiSTA_DefGateway"));
         lblWifiStaWifiAuth = label(staExtraPage, "lblWifiStaWifiAuth");
         cmbWifiStaWifiAuth = fittedList(staExtraPage, "cmbWifiStaWifiAuth");
-        staExtra->addRow(lblWifiStaWifiAuth, cmbWifiStaWifiAuth);
+        staExtra->addRow(lblWifiStaWifiAuth, withNote(cmbWifiStaWifiAuth, "txtSupport_WifiStaWifiAuth"));
         if (full) {
             chkR_WifiStaWifiAuth = named<QCheckBox>(staExtraPage, "chkR_WifiStaWifiAuth");
             chkW_WifiStaWifiAuth = named<QCheckBox>(staExtraPage, "chkW_WifiStaWifiAuth");
@@ -208,7 +259,7 @@ void WifiKeyDialog::buildControls() {
     }
     lblWifiAP_PwdNeeded = label(neededPage, "lblWifiAP_PwdNeeded");
     cmbWifiAP_PwdNeeded = fittedList(neededPage, "cmbWifiAP_PwdNeeded");
-    needed->addRow(lblWifiAP_PwdNeeded, cmbWifiAP_PwdNeeded);
+    needed->addRow(lblWifiAP_PwdNeeded, withNote(cmbWifiAP_PwdNeeded, "txtSupport_WifiAP_PwdNeeded"));
     lblWifiAP_Ip = label(TabsAP, "lblWifiAP_Ip");
     edtWifiAP_Ip = named<QLineEdit>(TabsAP, "edtWifiAP_Ip");
     addressFilter(edtWifiAP_Ip);
@@ -216,7 +267,7 @@ void WifiKeyDialog::buildControls() {
     if (!basic) {
         lblWifiApWifiAuth = label(TabsAP, "lblWifiApWifiAuth");
         cmbWifiApWifiAuth = fittedList(TabsAP, "cmbWifiApWifiAuth");
-        ap->addRow(lblWifiApWifiAuth, cmbWifiApWifiAuth);
+        ap->addRow(lblWifiApWifiAuth, withNote(cmbWifiApWifiAuth, "txtSupport_WifiApWifiAuth"));
     }
     lblWifiAP_Pwd = label(TabsAP, "lblWifiAP_Pwd");
     edtWifiAP_Pwd = passwordEdit(TabsAP, "edtWifiAP_Pwd");
@@ -237,9 +288,14 @@ void WifiKeyDialog::buildControls() {
     tmCloseForm->setInterval(100);
     tmCloseForm->setSingleShot(true);
 
+    // What a write or a restore did, where the printer answers nothing more than that it restarts.
+    lblStatus = named<QLabel>(this, "lblStatus");
+    lblStatus->setWordWrap(true);
+
     auto* main = new QVBoxLayout(this);
     main->addLayout(top);
     main->addWidget(pgcWifi);
+    main->addWidget(lblStatus);
     main->addLayout(buttonRow({btnRead, btnWrite}, {btnWifiRestoreFactorySetting}));
     setSizeGripEnabled(app().g.debugMode);
 
@@ -370,6 +426,7 @@ void WifiKeyDialog::InitLanguage() {
     btnRead->setText(text("Lang_Word_Read"));
     btnWrite->setText(text("Lang_Word_Set"));
     btnWifiRestoreFactorySetting->setText(text("Lang_Word_RestoreFactorySet"));
+    showNotes();
     ApplyLanguageFont(this);
     cmbWifiStateChange();
 }
@@ -401,7 +458,7 @@ void WifiKeyDialog::busy(bool on) {
     setHourglass(btnRead, on);
 }
 
-bool WifiKeyDialog::readAndShow() {
+bool WifiKeyDialog::readAndShow(bool quiet) {
     bool done = false;
     guarded(link(), kStampRead, [&] {
         busy(true);
@@ -409,6 +466,7 @@ bool WifiKeyDialog::readAndShow() {
         WifiValues v;
         const Status s = WifiKeyExchange::read(link(), std::uint8_t(app().g.area), switches_, &v);
         busy(false);
+        if (!s && quiet) return;
         if (!s) {
             if (s.key == QLatin1String("_Err_ReadData"))
                 ShowError(text("_Err_ReadData"));
@@ -479,10 +537,12 @@ WifiValues WifiKeyDialog::collect() const {
 }
 
 void WifiKeyDialog::btnReadClick() {
+    lblStatus->clear();
     readAndShow();
 }
 
 void WifiKeyDialog::btnWriteClick() {
+    lblStatus->clear();
     refreshAuthSwitches();
     const WifiValues v = collect();
     const bool basic = kind_ == WifiDialogKind::Basic;
@@ -501,11 +561,15 @@ void WifiKeyDialog::btnWriteClick() {
             ShowInfo(text(s.key.toLatin1().constData()));
         else if (!s)
             Report(s);
+        else
+            lblStatus->setText(text("FormWifiSetting_StatusSent"));
     });
     busy(false);
 }
 
 void WifiKeyDialog::btnWifiRestoreFactorySettingClick() {
+    lblStatus->clear();
+    bool restored = false;
     guarded(link(), kStampWrite, [&] {
         busy(true);
         const bool escListed =
@@ -516,8 +580,14 @@ void WifiKeyDialog::btnWifiRestoreFactorySettingClick() {
             ShowInfo(text("_Msg_WifiRestoreByEsc"));
         else if (!s)
             Report(s);
+        restored = bool(s);
     });
     busy(false);
+    // The fields showed the settings before the restore: read the module again. A printer still
+    // restarting does not answer yet; the status line then says to read later, no error box.
+    if (restored)
+        lblStatus->setText(text(readAndShow(true) ? "FormWifiSetting_StatusRestored"
+                                                  : "FormWifiSetting_StatusRestoredUnread"));
 }
 
 // The scan's wait lets the window work: the dialog is disabled until the scan has ended.
@@ -608,15 +678,10 @@ void WifiKeyDialog::cmbWifiSTA_DHCPChange() {
         const bool editable = !dhcp && !switches_.staIpReadOnly;
         edtWifiSTA_Ip->setReadOnly(!editable);
         editable ? setEditableLook(edtWifiSTA_Ip) : setReadOnlyLook(edtWifiSTA_Ip);
-        lblWifiSTA_DefGateway->setVisible(!dhcp);
-        edtWifiSTA_DefGateway->setVisible(!dhcp);
+        setRowShown(lblWifiSTA_DefGateway, edtWifiSTA_DefGateway, !dhcp);
     } else {
-        lblWifiSTA_Ip->setVisible(!dhcp);
-        edtWifiSTA_Ip->setVisible(!dhcp);
-        if (lblWifiSTA_DefGateway) {
-            lblWifiSTA_DefGateway->setVisible(!dhcp);
-            edtWifiSTA_DefGateway->setVisible(!dhcp);
-        }
+        setRowShown(lblWifiSTA_Ip, edtWifiSTA_Ip, !dhcp);
+        if (lblWifiSTA_DefGateway) setRowShown(lblWifiSTA_DefGateway, edtWifiSTA_DefGateway, !dhcp);
     }
     if (edtWifiSTA_DefGateway) edtWifiSTA_DefGateway->setReadOnly(!switches_.gateway);
 }

@@ -3,10 +3,12 @@
 #include "wireless/WifiSettings.h"
 
 #include <QDialog>
+#include <QHash>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -53,10 +55,14 @@ private:
     void showPages();
     void fillAuthList(QComboBox* list, bool apList);
     void refreshAuthSwitches();
-    bool readAndShow();
+    bool readAndShow(bool quiet = false); // quiet: a failed read leaves no box
     void display(const WifiValues& v);
     void busy(bool on);
     QString staNameText() const;
+    QLayout* withNote(QWidget* field, const char* noteName);
+    void setRowShown(QWidget* label, QWidget* field, bool shown);
+    bool notesShown() const;
+    void showNotes();
     TDevNewPrt& link() const;
 
     WifiDialogKind kind_;
@@ -65,6 +71,8 @@ private:
     bool shown_ = false;
     bool displaying_ = false;
     bool readDone_ = false;
+    QHash<QWidget*, QLabel*> notes_; // a switchable field's note
+    QLabel* lblStatus;
 
     QLabel *lblWifiMac = nullptr, *lblWifiProgramVer = nullptr, *lblWifiState, *lblWifiMode;
     QLineEdit *txtWifiMac = nullptr, *txtWifiProgramVer = nullptr;

@@ -238,10 +238,11 @@ void WifiTextForm::warn(const QString& text) {
     app().prompts->message(LangText("_MSG_Title_Warn"), text, Prompts::Icon::Information);
 }
 
-// "_Err_ReadData" (the printer refused or did not confirm) in the warning-titled box; a failed open or
-// a command that could not be sent in the error box.
+// The printer's refusal ("NG") or a missing confirmation in the warning-titled box; a failed open or a
+// command that could not be sent in the error box.
 void WifiTextForm::fail(const Status& status) {
-    if (status.key == QLatin1String("_Err_ReadData"))
+    if (status.key == QLatin1String("_Err_ReadData") ||
+        status.key == QLatin1String("FormWifiSetting_MsgRefused"))
         warn(status.text());
     else
         Report(status);
@@ -284,6 +285,7 @@ void WifiTextForm::Button1Click() {
         return;
     }
     warn(wifiTextDoneMessage(app().g.current.model));
+    readSettings(); // the fields showed the settings before the restore
 }
 
 void WifiTextForm::switchPort(bool on) {
