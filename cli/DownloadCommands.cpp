@@ -50,21 +50,30 @@ CommandResult noButton(const char* what) {
     return usage(QStringLiteral("the model %1 has no %2").arg(app().g.current.model, QLatin1String(what)));
 }
 
-// Progress on standard error: in place on a terminal, else a line whenever the whole percent grows.
+// Progress on standard error: in place on a terminal (the printer's pause counted down), else a line
+// whenever the whole percent grows and one when the printer's pause begins.
 class Progress {
 public:
     explicit Progress(const PacketJob& job) : job_(job), tty_(isatty(STDERR_FILENO)) {}
     void show() {
         const int count = std::max(job_.packetCount(), 1);
         const int percent = job_.packetsSent() * 100 / count;
-        const QString line = PacketFormats::progressText(text("FormDownloadFont_lblProgressInfo"),
-                                                         job_.totalKib(), job_.kibSent());
+        QString line = PacketFormats::progressText(text("FormDownloadFont_lblProgressInfo"), job_.totalKib(),
+                                                   job_.kibSent());
+        const int pause = job_.pauseSeconds();
+        if (pause > 0) line = PacketFormats::pauseText(text("FormDownloadFont_lblPrinterPause"), line, pause);
+        line += QStringLiteral(" (%1%)").arg(percent);
         if (tty_) {
-            std::fprintf(stderr, "\r%s (%d%%)", line.toLocal8Bit().constData(), percent);
-        } else if (percent > lastPercent_) {
-            std::fprintf(stderr, "%s (%d%%)\n", line.toLocal8Bit().constData(), percent);
-            lastPercent_ = percent;
+            // A shorter line blanks what the longer one before it left.
+            const QByteArray shown = line.toLocal8Bit();
+            std::fprintf(stderr, "\r%s%*s", shown.constData(), std::max(0, lastWidth_ - int(shown.size())),
+                         "");
+            lastWidth_ = int(shown.size());
+        } else if (percent > lastPercent_ || (pause > 0 && lastPause_ == 0)) {
+            std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+            lastPercent_ = std::max(lastPercent_, percent);
         }
+        lastPause_ = pause;
         std::fflush(stderr);
     }
     ~Progress() {
@@ -75,6 +84,8 @@ private:
     const PacketJob& job_;
     bool tty_;
     int lastPercent_ = -1;
+    int lastPause_ = 0;
+    int lastWidth_ = 0;
 };
 
 // start, steps with progress and the signals bound to Stop, finish; the outcome as a result.
@@ -100,11 +111,13 @@ CommandResult runJob(PacketJob& job, const QString& file) {
     PacketJob::Step step = PacketJob::Step::More;
     {
         Progress progress(job);
+        job.setProgressHandler([&progress] { progress.show(); });
         progress.show();
         while (step == PacketJob::Step::More) {
             step = job.step();
             progress.show();
         }
+        job.setProgressHandler({});
     }
     sigaction(SIGINT, &oldInt, nullptr);
     sigaction(SIGTERM, &oldTerm, nullptr);

@@ -80,4 +80,15 @@ QString progressText(QString pattern, qint64 totalKib, qint64 sentKib) {
     return pattern;
 }
 
+QString pauseText(QString pattern, const QString& progress, int seconds) {
+    const auto replaceFirst = [&pattern](QLatin1StringView marker, const QString& value) {
+        const qsizetype at = pattern.indexOf(marker);
+        if (at >= 0) pattern.replace(at, marker.size(), value);
+    };
+    // The seconds first: the progress text is language text and is not searched for markers.
+    replaceFirst(QLatin1StringView("{2}"), QString::number(seconds));
+    replaceFirst(QLatin1StringView("{1}"), progress);
+    return pattern;
+}
+
 } // namespace PacketFormats

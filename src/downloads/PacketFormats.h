@@ -42,5 +42,8 @@ qint64 kibCeil(qint64 bytes);
 
 // The progress text: the first "{1}" replaced by the total KiB, the first "{2}" by the KiB sent.
 QString progressText(QString pattern, qint64 totalKib, qint64 sentKib);
+// The progress during the printer's pause: the first "{2}" replaced by the seconds left, then the first
+// "{1}" by the progress text.
+QString pauseText(QString pattern, const QString& progress, int seconds);
 
 } // namespace PacketFormats

@@ -214,15 +214,28 @@ PacketJob::Step PacketJob::step() {
                                                                                 : stepParameter();
 }
 
+void PacketJob::progressed() {
+    if (progressHandler_) progressHandler_();
+}
+
 void PacketJob::wait(int ms, bool longWait) {
     if (!longWait) {
         waits().sleep(ms);
         return;
     }
+    // The printer's pause, counted down in whole seconds for whoever follows the progress.
+    int secondsShown = -1;
     for (int waited = 0; waited < ms && !stop_; waited += kPumpStepMs) {
+        pauseLeftMs_ = ms - waited;
+        if (pauseSeconds() != secondsShown) {
+            secondsShown = pauseSeconds();
+            progressed();
+        }
         waits().sleep(std::min(kPumpStepMs, ms - waited));
         if (options_.pumpWaits) waits().pump();
     }
+    pauseLeftMs_ = 0;
+    if (secondsShown >= 0) progressed();
 }
 
 QByteArray PacketJob::readReply(int count, bool longWait) {
@@ -254,6 +267,7 @@ PacketJob::Step PacketJob::stepFile() {
     packetsSent_ = index_;
     // DC2 F counts whole packets; the last one would overshoot the file, so the count stops at the total.
     kibSent_ = std::min<qint64>(qint64(index_) * (packetSize_ / 1024), totalKib());
+    progressed();
     if (dc2f)
         wait(first ? kFirstDc2fWaitMs : kDc2fWaitMs, first);
     else
@@ -286,6 +300,7 @@ PacketJob::Step PacketJob::stepParameter() {
     ++index_;
     packetsSent_ = index_;
     kibSent_ = std::min<qint64>(kibSent_ + PacketFormats::kibCeil(length), totalKib());
+    progressed();
     wait(kParameterWaitMs, false);
     const bool longWait = options_.kind == Kind::Firmware || index_ >= packetCount_;
     if (!PacketFormats::parameterReplyOk(readReply(8, longWait)))

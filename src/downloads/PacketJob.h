@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <atomic>
+#include <functional>
 
 class Clock;
 
@@ -21,6 +22,10 @@ class Clock;
 // Stop acts between packets: the packet in flight is written whole and its reply read or timed out, then
 // the job ends with Error::Stopped and nothing more is sent (the printers know no abort). A stop during
 // the long wait after the first DC2 F packet cuts that wait short.
+//
+// Progress can be polled (the getters) or followed: the progress handler is called after each packet has
+// gone out and, during the printer's pause after the first DC2 F packet, whenever its whole seconds left
+// change and once more when it is over.
 //
 // The port is closed (the vector font's connection released) whenever the job ends: done, failed or
 // stopped. Failures are values (status()); nothing is shown.
@@ -92,6 +97,10 @@ public:
     int packetsSent() const { return packetsSent_.load(); }
     qint64 totalKib() const;
     qint64 kibSent() const { return kibSent_.load(); }
+    // Whole seconds (rounded up) left of the printer's pause after the first DC2 F packet; 0 outside it.
+    int pauseSeconds() const { return (pauseLeftMs_.load() + 999) / 1000; }
+    // Called on the thread that runs step(), as described above; set before the first step.
+    void setProgressHandler(std::function<void()> handler) { progressHandler_ = std::move(handler); }
 
     // The reply of "pack_length" is read with room for this many bytes: a longer reply is no size.
     static constexpr int kPackLengthRoom = 16;
@@ -108,6 +117,7 @@ private:
     Step stepParameter();
     QByteArray readReply(int count, bool longWait);
     void wait(int ms, bool longWait);
+    void progressed();
     SharedConnection::Lib lib() const;
 
     Options options_;
@@ -120,6 +130,8 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<int> packetsSent_{0};
     std::atomic<qint64> kibSent_{0};
+    std::atomic<int> pauseLeftMs_{0};
+    std::function<void()> progressHandler_;
     Error error_ = Error::None;
     Status status_;
     QList<Status> notices_;

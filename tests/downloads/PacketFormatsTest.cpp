@@ -163,3 +163,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, PackLength, testing::Values(
 TEST(ProgressText, ReplacesTheFirstMarkers) {
     EXPECT_EQ(progressText("{2} KiB of {1} KiB ({1})", 3, 2), "2 KiB of 3 KiB ({1})");
 }
+
+// The progress put into the pause text is not searched for markers again.
+TEST(ProgressText, PauseTextKeepsTheProgressAsItIs) {
+    EXPECT_EQ(pauseText("{1}; wait {2} s", "2 of 3", 12), "2 of 3; wait 12 s");
+    EXPECT_EQ(pauseText("{1} / {2}", "{2} left", 5), "{2} left / 5");
+}

@@ -72,6 +72,23 @@ TEST(PacketJobDc2f, FontReachesThePrinter) {
     EXPECT_EQ(job.kibSent(), 5);
 }
 
+// Whoever follows the progress sees the first packet as sent, then the printer's pause counted down
+// second by second, then its end; the other packets without a pause.
+TEST(PacketJobDc2f, ProgressShowsTheFirstPacketThenCountsThePauseDown) {
+    JobSim sim("KV-VN10", 0);
+    PacketJob job(PacketJob::Options::current(Kind::Dc2fFont));
+    ASSERT_TRUE(job.startWith(fileOf(3000)));
+    std::vector<std::pair<int, int>> seen; // packets sent, seconds of pause left
+    job.setProgressHandler([&] { seen.emplace_back(job.packetsSent(), job.pauseSeconds()); });
+    EXPECT_EQ(JobSim::run(job), (std::vector<Step>{Step::More, Step::Done}));
+    std::vector<std::pair<int, int>> expected{{1, 0}};
+    for (int left = 14; left >= 1; --left)
+        expected.emplace_back(1, left);
+    expected.insert(expected.end(), {{1, 0}, {2, 0}});
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(job.pauseSeconds(), 0);
+}
+
 TEST(PacketJobDc2f, ListedModelsTake1024BytePacketsAndPrintAfter) {
     JobSim sim("KV-RK20", 3);
     PacketJob::Options o = PacketJob::Options::current(Kind::Dc2fFont);
@@ -231,6 +248,7 @@ TEST(PacketJobStop, CutsTheLongWaitShort) {
     };
     EXPECT_EQ(job.step(), Step::Stopped);
     EXPECT_LT(sim.clock.tickCount() - started, 3000u);
+    EXPECT_EQ(job.pauseSeconds(), 0);
     EXPECT_FALSE(sim.printer.connected());
 }
 

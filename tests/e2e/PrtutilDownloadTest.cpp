@@ -124,6 +124,30 @@ TEST(PrtutilDownload, SigintDuringTheFirstDc2fWait) {
     EXPECT_TRUE(stored.isEmpty() || stored == font.left(2048)) << stored.size();
 }
 
+// DC2 F: stderr shows the first packet as sent and the printer's pause counting down; SIGINT during that
+// pause ends the download with exactly that packet stored.
+TEST(PrtutilDownload, ProgressShowsThePrintersPauseAfterTheFirstPacket) {
+    PrtsimDownloads sim("KV-VN10");
+    ASSERT_FALSE(sim.descriptor.isEmpty());
+    ShippedFilesDir files;
+    QTemporaryDir dir;
+    const QByteArray font = fileOf(64 * 1024);
+    const QString path = dir.filePath("font.bin");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(font);
+    }
+    const PrtutilOutcome r =
+        interrupted(common(files, sim, "KV-VN10") + QStringList{"font", "download", path},
+                    QRegularExpression("waiting for the printer: \\d+ s"));
+    EXPECT_EQ(r.exit, 1) << r.err.constData();
+    EXPECT_TRUE(r.err.contains("2 KB of 64 KB sent; waiting for the printer: 14 s (3%)\n"))
+        << r.err.constData();
+    EXPECT_TRUE(r.err.contains("The download was stopped.")) << r.err.constData();
+    EXPECT_EQ(sim.keptFile("font-library.bin"), font.left(2048));
+}
+
 // A vector font to a KV-RK25 and a reply fault: the download's end, the list, the delete.
 TEST(PrtutilDownload, VectorFontAndAPacketFault) {
     PrtsimDownloads sim("KV-RK25");

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -96,6 +97,58 @@ TEST(BluetoothForm, SetWritesTheModelsCodesAndReopeningShowsThem) {
         EXPECT_EQ(child<QComboBox>(&again, "cmbBtSimplePairing")->currentText(), LangText("_Enable"));
         child<QCheckBox>(&again, "chkShowPwd")->setChecked(true);
         EXPECT_EQ(pin->echoMode(), QLineEdit::Normal);
+    }
+}
+
+// Set and Restore end with a status line and no box: what was sent and that the printer restarts.
+// Restore reads the module again, so the fields show what it holds now; a re-read that fails says so and
+// leaves the fields; a restore that cannot reach the printer is not called sent.
+TEST(BluetoothForm, SetAndRestoreSayWhatWasSentAndRestoreReadsAgain) {
+    for (const char* id : {"1033", "2052"}) {
+        SCOPED_TRACE(id);
+        BtSim sim("KV-PX60", id);
+        TfrmSet_Bt_1 form;
+        showAndRead(form);
+        auto* status = child<QLabel>(&form, "lblStatus");
+        auto* name = child<QLineEdit>(&form, "edtBtName");
+        auto* pin = child<QLineEdit>(&form, "edtBtPwd");
+        EXPECT_TRUE(status->text().isEmpty());
+        name->setText("Till 3");
+        pin->setText("4321");
+        pick(&form, "cmbBtSimplePairing", LangText("_Enable"));
+        child<QPushButton>(&form, "btnSet")->click();
+        EXPECT_EQ(status->text(), LangText("Lang_BtSetSent"));
+        EXPECT_TRUE(status->isVisible());
+        saveScreenshot(&form, "bt-px60-set-" + lang(id));
+
+        auto* restore = child<QPushButton>(&form, "btnBtRestoreFactorySetting");
+        restore->click();
+        EXPECT_EQ(sim.printer.state().keyZone.btResets, 1);
+        EXPECT_EQ(status->text(), LangText("Lang_BtRestoreSent"));
+        EXPECT_EQ(name->text(), "Printer_BT"); // the module's own values, read again
+        EXPECT_EQ(pin->text(), "0000");
+
+        name->setText("typed");
+        sim.printer.update([](SimState& s) { s.keyZone.silentKeys.insert(106); });
+        restore->click();
+        EXPECT_EQ(sim.printer.state().keyZone.btResets, 2);
+        EXPECT_EQ(status->text(), LangText("Lang_BtRestoreReadFailed"));
+        EXPECT_GE(status->height(), status->heightForWidth(status->width())); // every line of it shows
+        EXPECT_EQ(name->text(), "typed");
+        EXPECT_TRUE(sim.prompts.boxes.empty()) << sim.prompts.texts().join("|").toStdString();
+        saveScreenshot(&form, "bt-px60-restore-read-failed-" + lang(id));
+
+        sim.printer.update([](SimState& s) { s.keyZone.silentKeys.clear(); });
+        child<QPushButton>(&form, "btnGet")->click();
+        EXPECT_TRUE(status->text().isEmpty());
+
+        sim.printer.setFault(VirtualPrinter::Fault::BusyPort);
+        restore->click();
+        EXPECT_EQ(sim.printer.state().keyZone.btResets, 2);
+        ASSERT_EQ(sim.prompts.boxes.size(), 1u);
+        EXPECT_FALSE(status->text().isEmpty());
+        EXPECT_NE(status->text(), LangText("Lang_BtRestoreSent"));
+        EXPECT_NE(status->text(), LangText("Lang_BtRestoreReadFailed"));
     }
 }
 

@@ -129,6 +129,44 @@ TEST(DownloadFontForm, Dc2fDownloadToTheEnd) {
     }
 }
 
+// During the printer's pause after the first packet the dialog shows that packet as sent and counts the
+// pause down second by second; screenshots of the countdown in both languages.
+TEST(DownloadFontForm, ShowsTheFirstPacketAndCountsThePrintersPauseDown) {
+    for (const char* lang : {"1033", "2052"}) {
+        FontFormSim sim("KV-VN10", 0, lang);
+        T_frmDownloadFont form;
+        form.show();
+        startDownload(sim, &form, sim.file("font.bin", fileOf(3000)));
+        auto* info = child<QLabel>(&form, "lblProgressInfo");
+        auto* bar = child<QProgressBar>(&form, "proDLFont");
+        const QString sent = PacketFormats::progressText(LangText("FormDownloadFont_lblProgressInfo"), 3, 2);
+        const auto pause = [&](int left) {
+            return PacketFormats::pauseText(LangText("FormDownloadFont_lblPrinterPause"), sent, left);
+        };
+        QStringList seen; // the texts shown while the tick waits, each once
+        sim.clock.onSleep = [&](std::uint32_t) {
+            if (!seen.isEmpty() && seen.back() == info->text()) return;
+            seen << info->text();
+            EXPECT_EQ(bar->value(), 1);
+            if (info->text() == pause(12))
+                shot(&form,
+                     QStringLiteral("font-download-pause-") + (lang == QLatin1String("2052") ? "zh" : "en"));
+        };
+        form.timSendTimer();
+        sim.clock.onSleep = nullptr;
+        QStringList countdown;
+        for (int left = 14; left >= 1; --left)
+            countdown << pause(left);
+        ASSERT_GE(seen.size(), countdown.size()) << seen.join("|").toStdString();
+        EXPECT_EQ(seen.mid(0, countdown.size()), countdown);
+        for (const QString& after : seen.mid(countdown.size()))
+            EXPECT_EQ(after, sent); // the reply is read after the pause
+        EXPECT_EQ(info->text(), sent);
+        EXPECT_EQ(runTicks(form), 1);
+        EXPECT_EQ(sim.messages(), QStringList{LangText("_DownloadSuccess")});
+    }
+}
+
 // Stop between ticks sends nothing more; Stop pressed during the long wait after the first packet lets
 // that packet's reply be read, then ends: no I/O box, the stopped note, the port closed, the dialog idle.
 TEST(DownloadFontForm, StopBetweenTicksAndDuringTheLongWait) {

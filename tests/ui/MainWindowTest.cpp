@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -193,6 +194,33 @@ TEST(MainWindowFunctions, PrintLengthAndLabelLearningTalkToThePrinter) {
     run.printer->clearRecord();
     run.button("btnLabelAutoLearn")->click();
     EXPECT_TRUE(run.printer->received().contains("\"paper_learn\"")) << run.printer->received().toStdString();
+    // The printer answers nothing: the window's status line says the command went out, or that it did not.
+    auto* status = run.window->findChild<QLabel*>("lblStatus");
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text(), LangText("Lang_LabelLearnSent"));
+    const std::size_t boxes = run.prompts.boxes.size();
+    run.printer->setFault(VirtualPrinter::Fault::BusyPort);
+    run.button("btnLabelAutoLearn")->click();
+    EXPECT_EQ(status->text(), LangText("Lang_LabelLearnFailed"));
+    EXPECT_EQ(run.prompts.boxes.size(), boxes + 1); // the open failure's box
+    run.printer->setFault(VirtualPrinter::Fault::None);
+    run.clickRow(0);
+    EXPECT_TRUE(status->text().isEmpty());
+}
+
+// The status line after label learning, on screen in both languages: beside the firmware button, whole.
+TEST(MainWindowFunctions, LabelLearningStatusLineScreenshots) {
+    for (const char* language : {"-EN", "-CN"}) {
+        MainRun run("KV-RK10|NET|NET,127.0.0.1:9|\r\n", "KV-RK10", language);
+        run.button("btnLabelAutoLearn")->click();
+        auto* status = run.window->findChild<QLabel*>("lblStatus");
+        ASSERT_NE(status, nullptr);
+        EXPECT_EQ(status->text(), LangText("Lang_LabelLearnSent"));
+        QCoreApplication::processEvents();
+        EXPECT_GE(status->height(), status->heightForWidth(status->width()));
+        saveScreenshot(run.window.get(), QStringLiteral("main-label-learning-") +
+                                             (language == QLatin1String("-CN") ? "zh" : "en"));
+    }
 }
 
 TEST(MainWindowFunctions, ConnectionTestReportsOpenResults) {

@@ -109,6 +109,8 @@ void PacketDownloadForm::btnDownloadClick() {
     o.wifiModule = wifiModule_;
     o.pumpWaits = true;
     job_ = std::make_unique<PacketJob>(o);
+    // Each packet and each second of the printer's pause shows at once; the job's waits repaint.
+    job_->setProgressHandler([this] { showProgress(); });
     const Status started = job_->start(txtFileName->text());
     noticesShown_ = int(job_->notices().size());
     for (const Status& notice : job_->notices())
@@ -143,8 +145,11 @@ void PacketDownloadForm::timSendTimer() {
 
 void PacketDownloadForm::showProgress() {
     proDLFont->setValue(job_->packetsSent());
-    lblProgressInfo->setText(PacketFormats::progressText(LangText("FormDownloadFont_lblProgressInfo"),
-                                                         job_->totalKib(), job_->kibSent()));
+    QString line = PacketFormats::progressText(LangText("FormDownloadFont_lblProgressInfo"), job_->totalKib(),
+                                               job_->kibSent());
+    if (const int pause = job_->pauseSeconds(); pause > 0)
+        line = PacketFormats::pauseText(LangText("FormDownloadFont_lblPrinterPause"), line, pause);
+    lblProgressInfo->setText(line);
 }
 
 void PacketDownloadForm::endDownload(PacketJob::Step step) {

@@ -14,6 +14,8 @@ class QTimer;
 // The layout and the running of the three file downloads (font library by DC2 F, font library by
 // "font_download", firmware by "ota"): a file, Download/Stop, a bar and a progress text. The dialog only
 // displays: PacketJob sends, one packet per tick of timSend (10 ms, armed again after each checked reply).
+// The job's progress handler updates the bar and the text as each packet goes out and counts down the
+// printer's pause after the first DC2 F packet.
 //
 // Stop and Close act between packets. Pressed during the long, repainting wait after the first DC2 F packet
 // they only ask the job to stop; the tick in progress ends the download when that packet's reply has been

@@ -141,7 +141,9 @@ void T_frmMain_Mobile::buildControls() {
     btnMore->setFixedWidth(28);
     btnQuit = named<QPushButton>(this, "btnQuit");
     bottom->addWidget(btnDFU);
-    bottom->addStretch();
+    lblStatus = named<QLabel>(this, "lblStatus");
+    lblStatus->setWordWrap(true);
+    bottom->addWidget(lblStatus, 1);
     bottom->addWidget(btnMore);
     bottom->addWidget(btnQuit);
     root->addLayout(bottom);
@@ -392,6 +394,7 @@ void T_frmMain_Mobile::lvPrinterListClick() {
         return;
     }
     lastIndex_ = row;
+    lblStatus->clear(); // it spoke of the printer selected before
     // Make the row the current printer and bind the printer object for its port kind.
     const SelectionResult selected =
         SelectPrinter(list_.records().value(row), printerLink(), sharedConnection());
@@ -559,7 +562,11 @@ void T_frmMain_Mobile::Button1Click() {
 }
 
 void T_frmMain_Mobile::btnLabelAutoLearnClick() {
-    CmdDo(QStringLiteral("\"paper_learn\""));
+    lblStatus->clear();
+    // The printer answers nothing: the line says whether the command went out (an open failure has
+    // also shown its box).
+    const bool sent = CmdDo(QStringLiteral("\"paper_learn\"")) == 0;
+    lblStatus->setText(LangText(sent ? "Lang_LabelLearnSent" : "Lang_LabelLearnFailed"));
 }
 
 void T_frmMain_Mobile::btnDFUClick() {

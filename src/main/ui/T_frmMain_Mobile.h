@@ -113,6 +113,7 @@ private:
     QPushButton* btnDFU = nullptr;
     QPushButton* btnQuit = nullptr;
     QPushButton* btnMore = nullptr;
+    QLabel* lblStatus = nullptr; // what the last one-command action without a box did (label learning)
     QMenu* PMenuMore = nullptr;
     std::unique_ptr<TfrmTestMain> testMain_;
 };

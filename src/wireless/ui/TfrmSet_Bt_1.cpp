@@ -114,11 +114,16 @@ TfrmSet_Bt_1::TfrmSet_Bt_1(QWidget* parent) : QDialog(parent) {
     actions->addWidget(btnSet);
     actions->addStretch();
 
+    // What the last Set or Restore did; empty until then.
+    lblStatus = named<QLabel>(this, "lblStatus");
+    lblStatus->setWordWrap(true);
+
     auto* main = new QVBoxLayout(this);
     main->addLayout(top);
     main->addWidget(pnlBt);
     main->addLayout(restoreRow);
     main->addStretch();
+    main->addWidget(lblStatus);
     main->addLayout(actions);
     setMinimumWidth(kWidth);
     resize(kWidth, sizeHint().height());
@@ -155,6 +160,7 @@ void TfrmSet_Bt_1::InitLanguage() {
         fillPair(list, text("_Enable"), 1, text("_Disable"), 0);
     fillPair(cmbBtMultiLink, text("Lang_All_00010004_11"), 1, text("Lang_All_00010005_11"), 0);
     ApplyLanguageFont(this);
+    lblStatus->setMinimumHeight(2 * lblStatus->fontMetrics().lineSpacing());
     cmbBtStateChange();
 }
 
@@ -176,24 +182,37 @@ void TfrmSet_Bt_1::busy(bool on) {
     setHourglass(btnGet, on);
 }
 
-bool TfrmSet_Bt_1::readAndShow() {
+void TfrmSet_Bt_1::setStatus(const QString& status) {
+    lblStatus->setText(status);
+    // Two lines are kept free for it; a text that wraps to more makes the dialog taller.
+    const int needed = lblStatus->heightForWidth(lblStatus->width());
+    if (needed > lblStatus->height()) {
+        const int grow = needed - lblStatus->height();
+        lblStatus->setMinimumHeight(needed);
+        resize(width(), height() + grow);
+    }
+}
+
+bool TfrmSet_Bt_1::readAndShow(bool report) {
     bool done = false;
     busy(true);
     try {
         BtValues v;
         const Status s = BluetoothExchange::read(link(), std::uint8_t(app().g.area), switches_, &v);
         busy(false);
-        if (s.key == QLatin1String("_Err_ReadData"))
-            ReportNotice(text("_Err_ReadData"));
-        else if (!s)
-            Report(s);
-        else {
+        if (s) {
             display(v);
             done = true;
+        } else if (report) {
+            if (s.key == QLatin1String("_Err_ReadData"))
+                ReportNotice(text("_Err_ReadData"));
+            else
+                Report(s);
         }
     } catch (const std::exception& e) {
         link().Close();
-        ReportNotice(exceptionText(QString::fromLocal8Bit(e.what()), QString::fromLatin1(kStampRead)));
+        if (report)
+            ReportNotice(exceptionText(QString::fromLocal8Bit(e.what()), QString::fromLatin1(kStampRead)));
     }
     busy(false);
     return done;
@@ -222,6 +241,7 @@ BtValues TfrmSet_Bt_1::collect() const {
 }
 
 void TfrmSet_Bt_1::btnGetClick() {
+    setStatus(QString());
     readAndShow();
 }
 
@@ -232,14 +252,20 @@ void TfrmSet_Bt_1::btnSetClick() {
         ShowInfo(f->message);
         return;
     }
+    setStatus(QString());
     busy(true);
     try {
         const Status s = BluetoothExchange::write(link(), std::uint8_t(app().g.area), switches_, v);
         busy(false);
-        if (s.key == QLatin1String("_ParaSet_Fail"))
+        if (s) {
+            setStatus(text("Lang_BtSetSent"));
+        } else if (s.key == QLatin1String("_ParaSet_Fail")) {
+            setStatus(text("_ParaSet_Fail"));
             ShowInfo(text("_ParaSet_Fail"));
-        else if (!s)
+        } else {
+            setStatus(s.text());
             Report(s);
+        }
     } catch (const std::exception& e) {
         link().Close();
         ReportNotice(exceptionText(QString::fromLocal8Bit(e.what()), QString::fromLatin1(kStampWrite)));
@@ -248,11 +274,18 @@ void TfrmSet_Bt_1::btnSetClick() {
 }
 
 void TfrmSet_Bt_1::btnBtRestoreFactorySettingClick() {
+    setStatus(QString());
     busy(true);
     try {
         const Status s = BluetoothExchange::restore(link());
         busy(false);
-        if (!s) Report(s);
+        if (!s) {
+            setStatus(s.text());
+            Report(s);
+        } else {
+            // The fields would show what the module no longer holds: read it again.
+            setStatus(text(readAndShow(false) ? "Lang_BtRestoreSent" : "Lang_BtRestoreReadFailed"));
+        }
     } catch (const std::exception& e) {
         link().Close();
         ShowInfo(exceptionText(QString::fromLocal8Bit(e.what()), QString::fromLatin1(kStampRestore)));

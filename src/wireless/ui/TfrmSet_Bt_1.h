@@ -12,8 +12,9 @@ class QWidget;
 class TDevNewPrt;
 
 // The Bluetooth dialog: state, name, PIN, simple pairing, applet function and multiple links of the
-// printer's module, and the module's factory restore. Reads when first shown. A thin shell over the
-// UI-free BluetoothExchange; GUI thread.
+// printer's module, and the module's factory restore. Reads when first shown. Set and Restore end with a
+// status line (lblStatus) saying what was sent and that the printer restarts; Restore then reads the
+// module again. A thin shell over the UI-free BluetoothExchange; GUI thread.
 class TfrmSet_Bt_1 : public QDialog {
     Q_OBJECT
 public:
@@ -34,7 +35,9 @@ protected:
 
 private:
     void InitLanguage();
-    bool readAndShow();
+    // Reads and shows the module; a failure is reported when `report` is set, else only returned.
+    bool readAndShow(bool report = true);
+    void setStatus(const QString& text);
     void display(const BtValues& v);
     void busy(bool on);
     TDevNewPrt& link() const;
@@ -42,6 +45,7 @@ private:
     BtSwitches switches_;
     bool shown_ = false;
     QLabel *lblBtState, *lblBtName, *lblBtPwd, *lblBtSimplePairing, *lblBtApplet, *lblBtMultiLink, *lblBtMac;
+    QLabel* lblStatus;
     QComboBox *cmbBtState, *cmbBtSimplePairing, *cmbBtApplet, *cmbBtMultiLink;
     QLineEdit *edtBtName, *edtBtPwd, *edtBtMac;
     QCheckBox* chkShowPwd;
