@@ -1,5 +1,6 @@
 // font download, firmware download, vfont ...: the download buttons of the main window.
 #include "CommandGroups.h"
+#include "DfuCommands.h"
 #include "DownloadCommands.h"
 
 #include <CLI/CLI.hpp>
@@ -7,7 +8,8 @@
 
 namespace {
 struct Options {
-    std::string file, name, text, storage, width, height;
+    std::string file, name, text, storage, width, height, device;
+    int wait = 30, alt = -1;
     bool printAfter = false, all = false, yes = false, wifi = false;
 };
 char storageArg(const std::string& s) {
@@ -31,6 +33,18 @@ void AddDownloadCommands(CLI::App& cli, CommandRegistry& r) {
     r.on(fwDl, "firmware download", true, [o](CliSession& s) {
         return o->wifi ? DownloadCommands::wifiFirmwareDownload(s, ArgText(o->file))
                        : DownloadCommands::firmwareDownload(s, ArgText(o->file));
+    });
+
+    auto* dfu = firmware->add_subcommand(
+        "dfu", "switch the printer to USB DFU mode (1D 75 55 AA), wait for it and update it with FILE");
+    dfu->add_option("FILE", o->file, "the firmware image: .bin, or .dfu whose suffix is checked")->required();
+    dfu->add_option("--wait", o->wait, "seconds to wait for the device in DFU mode (default 30)")
+        ->check(CLI::NonNegativeNumber);
+    dfu->add_option("--device", o->device, "the DFU device VID:PID in hexadecimal, when several may come");
+    dfu->add_option("--alt", o->alt, "the DFU alternate setting (default: the device's first)")
+        ->check(CLI::NonNegativeNumber);
+    r.on(dfu, "firmware dfu", true, [o](CliSession& s) {
+        return DfuCommands::firmwareDfu(s, {ArgText(o->file), o->wait, ArgText(o->device), o->alt});
     });
 
     auto* vfont = cli.add_subcommand("vfont", "vector fonts stored in the printer (the vector font button)");

@@ -5,6 +5,8 @@
 #include "catalogue/FixedLists.h"
 #include "catalogue/ModelList.h"
 
+#include <QFileInfo>
+
 namespace FunctionDispatch {
 
 const std::array<const char*, kButtonCount>& buttonNames() {
@@ -117,7 +119,10 @@ QString dfuToolPath(const QString& exeDir) {
 #ifdef Q_OS_WIN
     return exeDir + QStringLiteral("FWUpdate/Dfu Update Tool.exe");
 #else
-    return exeDir + QStringLiteral("FWUpdate/Dfu Update Tool");
+    // Beside the program in the build folder, else where the package keeps its helper programs.
+    const QString beside = exeDir + QStringLiteral("printer-dfu");
+    return QFileInfo(beside).isFile() ? beside
+                                      : exeDir + QStringLiteral("../libexec/printer-utility/printer-dfu");
 #endif
 }
 

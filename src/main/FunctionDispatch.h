@@ -44,7 +44,8 @@ ConfigPrintPlan planConfigPrint(const QString& model, int language, bool library
 
 // The four bytes that switch a printer into firmware-update mode.
 QByteArray dfuBytes();
-// The external firmware update program beside the executable.
+// The firmware update program: printer-dfu beside the executable (the build folder), else in the
+// package's libexec folder.
 QString dfuToolPath(const QString& exeDir);
 
 } // namespace FunctionDispatch

@@ -246,8 +246,7 @@ TEST(MainWindowFunctions, FirmwareUpdateNeedsTheToolBeforeTouchingThePrinter) {
     EXPECT_TRUE(run.prompts.boxes[0].text.startsWith("The firmware update program was not found"));
     EXPECT_TRUE(run.printer->received().isEmpty());
 
-    const QString tool = run.dir.path() + "/FWUpdate/Dfu Update Tool";
-    QDir().mkpath(run.dir.path() + "/FWUpdate");
+    const QString tool = run.dir.path() + "/printer-dfu";
     QFile f(tool);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("#!/bin/sh\nexit 0\n");

@@ -590,8 +590,10 @@ void T_frmMain_Mobile::btnDFUClick() {
         Report(sent.status);
         return;
     }
-    // Started directly (no shell), without arguments; the program does not wait for it.
-    if (!QProcess::startDetached(tool, {}, info.absolutePath()))
+    // Started directly (no shell) with our files folder, so it speaks the same language; the program
+    // does not wait for it.
+    if (!QProcess::startDetached(tool, {QStringLiteral("--files-dir"), app().g.filesDir},
+                                 info.absolutePath()))
         ShowError(
             LangText("FormMain_Mobile_MSGDfuToolFailed").replace("{0}", QDir::toNativeSeparators(tool)));
 }
