@@ -7,6 +7,8 @@
 # What they print (test texts, self-tests) is appended to build/demo-files/paper/NAME/paper.txt (NAME: the
 # model, KV-PX60-bt for the one on a Bluetooth-like link).
 # DEMO=1 forces the demo, DEMO=0 turns it off. The user's own files are never touched.
+# DEMO_USB=1 adds a KV-PX40 on the USB port: an emulated USB printer (prtsim --usb, umockdev) that only
+# the utility started here sees; its paper is build/demo-files/paper/KV-PX40-usb/paper.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -77,6 +79,19 @@ for model in "${MODELS[@]}"; do
     start_printer "$model" "$model" "virtual printer"
 done
 start_printer KV-PX60-bt KV-PX60 "virtual printer (bt link)" --link bt
+
+# The USB printer is no server: prtsim runs the utility itself with the printer on its emulated bus.
+usb=()
+if [[ ${DEMO_USB:-0} == 1 ]]; then
+    if "$BIN/prtsim" --help | grep -q -- '--usb'; then
+        usb=("$BIN/prtsim" --model KV-PX40 --usb --state "$DEMO_DIR/KV-PX40-usb.state"
+             --paper "$DEMO_DIR/paper/KV-PX40-usb" --downloads "$DEMO_DIR/downloads/KV-PX40-usb" --)
+        printf '%s|USB|USB|%s\r\n' KV-PX40 "virtual printer (USB)" >>"$list"
+        echo "KV-PX40, virtual printer (USB), paper: $DEMO_DIR/paper/KV-PX40-usb/paper.txt"
+    else
+        echo "run.sh: DEMO_USB=1 needs umockdev (scripts/deps.sh installs it); no USB printer" >&2
+    fi
+fi
 mv -f "$list" "$DEMO_DIR/PrinterList.txt"
 
-"$BIN/printer-utility" "$@" --files-dir "$DEMO_DIR"
+"${usb[@]}" "$BIN/printer-utility" "$@" --files-dir "$DEMO_DIR"

@@ -2,8 +2,11 @@
 //   prtsim --model NAME [--listen HOST:PORT | --pty] [--state FILE] [--files-dir DIR] [--idle-timeout S]
 //          [--paper DIR] [--downloads DIR] [--rate BYTES_PER_S] [--link tcp|usb|bt|serial:BAUD]
 //          [--link-jitter N] [--fault NAME[=VALUE]]...
+//   prtsim --model NAME --usb [options] -- PROGRAM [ARGS]...
 // The first line on standard output tells where it is reachable: "listening HOST:PORT" (the port
-// actually bound, so port 0 picks a free one) or "pty /dev/pts/N".
+// actually bound, so port 0 picks a free one) or "pty /dev/pts/N". With --usb nothing is printed: the
+// printer is an emulated USB printer that PROGRAM (run under umockdev-wrapper) finds on its USB bus, and
+// prtsim ends with PROGRAM, giving its exit status.
 #include "BlockHandler.h"
 #include "FaultOptions.h"
 #include "LabelHandler.h"
@@ -19,6 +22,15 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#ifdef PRT_USB_EMULATION
+#include "EmulatedUsbPrinter.h"
+
+#include <QProcess>
+#include <signal.h>
+#include <unistd.h>
+#endif
 
 namespace {
 SimServer* g_server = nullptr;
@@ -32,6 +44,53 @@ int fail(int code, const QString& message) {
 }
 } // namespace
 
+#ifdef PRT_USB_EMULATION
+// umockdev presents the emulated device only to a process that has its preload library: prtsim starts
+// itself again under umockdev-wrapper when it lacks it (once: the marker stops a loop).
+[[noreturn]] void restartUnderWrapper(char** argv) {
+    setenv("PRTSIM_UNDER_UMOCKDEV", "1", 1);
+    unsetenv("UMOCKDEV_DIR"); // the testbed of the check is gone
+    std::vector<char*> args{const_cast<char*>("umockdev-wrapper")};
+    for (char** a = argv; *a; ++a)
+        args.push_back(*a);
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    std::fprintf(stderr, "prtsim: --usb needs umockdev-wrapper (package umockdev): %s\n",
+                 std::strerror(errno));
+    std::exit(1);
+}
+
+volatile sig_atomic_t g_usbChild = 0;
+// Ctrl-C reaches the program from the terminal and ends it; a stop request is passed on to it. Either
+// way prtsim lives on until the program has ended, to keep the state.
+extern "C" void onSignalWhileProgramRuns(int signal) {
+    if (signal == SIGTERM && g_usbChild > 0) ::kill(pid_t(g_usbChild), SIGTERM);
+}
+
+// Runs the program with the printer on the emulated USB bus; its exit status, or 1 when it did not run.
+int runOnUsb(VirtualPrinter& printer, const std::vector<std::string>& command) {
+    EmulatedUsbPrinter usb(printer);
+    if (!usb.ok()) return fail(1, QStringLiteral("--usb: %1").arg(QString::fromStdString(usb.error())));
+    QStringList args;
+    for (std::size_t i = 1; i < command.size(); ++i)
+        args << QString::fromStdString(command[i]);
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.setInputChannelMode(QProcess::ForwardedInputChannel);
+    child.start(QString::fromStdString(command[0]), args);
+    if (!child.waitForStarted(-1))
+        return fail(
+            1,
+            QStringLiteral("cannot run %1: %2").arg(QString::fromStdString(command[0]), child.errorString()));
+    g_usbChild = sig_atomic_t(child.processId());
+    std::signal(SIGINT, onSignalWhileProgramRuns);
+    std::signal(SIGTERM, onSignalWhileProgramRuns);
+    child.waitForFinished(-1);
+    g_usbChild = 0;
+    return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : 1;
+}
+#endif
+
 int main(int argc, char** argv) {
     CLI::App cli{"Virtual thermal printer"};
     std::string model, listen, stateFile, filesDir, paperDir, downloadsDir;
@@ -42,7 +101,19 @@ int main(int argc, char** argv) {
                    "a model of the catalogue (PrinterMap.ini, CompanyPrinterList_Mobile.txt)")
         ->required();
     auto* listenOpt = cli.add_option("--listen", listen, "HOST:PORT to listen on (port 0: any free port)");
-    cli.add_flag("--pty", pty, "serve on a new pseudo-terminal")->excludes(listenOpt);
+    auto* ptyOpt = cli.add_flag("--pty", pty, "serve on a new pseudo-terminal")->excludes(listenOpt);
+    bool usb = false;
+    std::vector<std::string> command;
+#ifdef PRT_USB_EMULATION
+    auto* usbOpt = cli.add_flag("--usb", usb,
+                                "be a USB printer (umockdev) for PROGRAM, given after --, and end with it "
+                                "(its exit status); the link is usb unless --link says otherwise")
+                       ->excludes(listenOpt)
+                       ->excludes(ptyOpt);
+    cli.add_option("program", command, "with --usb: PROGRAM [ARGS]... after --")->needs(usbOpt);
+#else
+    (void)ptyOpt;
+#endif
     cli.add_option("--state", stateFile,
                    "file that keeps the printer's parameters, stored images and stored files between runs");
     cli.add_option("--files-dir", filesDir,
@@ -61,12 +132,14 @@ int main(int argc, char** argv) {
     cli.add_option("--rate", rate, "take the host's bytes no faster than BYTES_PER_S, like a serial line")
         ->check(CLI::Range(std::int64_t(1), std::int64_t(1) << 40));
     std::string linkText = "tcp";
-    cli.add_option("--link", linkText,
-                   "the delay a real link adds to every reply: tcp none, usb 1 ms, bt 20 to 120 ms varying "
-                   "from reply to reply (see --link-jitter), serial:BAUD each byte its time at BAUD (10 bits "
-                   "a byte) after the one before; replies keep their order and --fault late adds on top")
-        ->type_name("tcp|usb|bt|serial:BAUD")
-        ->capture_default_str();
+    auto* linkOpt =
+        cli.add_option(
+               "--link", linkText,
+               "the delay a real link adds to every reply: tcp none, usb 1 ms, bt 20 to 120 ms varying "
+               "from reply to reply (see --link-jitter), serial:BAUD each byte its time at BAUD (10 bits "
+               "a byte) after the one before; replies keep their order and --fault late adds on top")
+            ->type_name("tcp|usb|bt|serial:BAUD")
+            ->capture_default_str();
     std::uint32_t linkJitter = LinkProfile::kDefaultJitterStart;
     cli.add_option("--link-jitter", linkJitter,
                    "start value of the bt link's varying delays (the same value, the same delays)")
@@ -82,6 +155,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "prtsim: %s\nRun with --help for more information.\n", e.what());
         return 2; // a usage error, as for every bad argument below
     }
+    if (usb && command.empty()) return fail(2, QStringLiteral("--usb needs the program to run, after --"));
+#ifdef PRT_USB_EMULATION
+    if (usb && !EmulatedUsbPrinter::available()) {
+        if (!std::getenv("PRTSIM_UNDER_UMOCKDEV")) restartUnderWrapper(argv);
+        return fail(1, QStringLiteral("--usb: umockdev does not work here (run under umockdev-wrapper)"));
+    }
+    if (usb && linkOpt->count() == 0) linkText = "usb";
+#else
+    (void)linkOpt;
+#endif
 
     std::vector<FaultChoice> faults;
     for (const std::string& text : faultTexts) {
@@ -148,6 +231,16 @@ int main(int argc, char** argv) {
         applyFault(f, printer, blockHandler);
     printer.setLink(*link);
 
+#ifdef PRT_USB_EMULATION
+    if (usb) {
+        const int status = runOnUsb(printer, command);
+        const SimState last = printer.state();
+        if (!statePath.isEmpty() &&
+            !saveState(statePath, last.keys, &error, last.esc.nvBitImages, &last.files, blockHandler.block()))
+            return fail(1, error);
+        return status;
+    }
+#endif
     SimServer server(printer);
     server.setRate(rate);
     server.setIdleTimeout(std::chrono::milliseconds(qint64(idleSeconds * 1000)));

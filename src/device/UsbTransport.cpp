@@ -121,7 +121,13 @@ int UsbTransport::write(const unsigned char* data, std::size_t size) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
                 .count();
-        if (left <= 0) return SdkResult::Timeout;
+        if (left <= 0) {
+            lastError_ = QStringLiteral("USB write: the printer took %1 of %2 bytes in %3 ms")
+                             .arg(sent)
+                             .arg(size)
+                             .arg(writeTimeoutMs_);
+            return SdkResult::Timeout;
+        }
         const int chunk = static_cast<int>(std::min<std::size_t>(size - sent, 64 * 1024));
         int done = 0;
         const int rc = libusb_bulk_transfer(handle_, out_, const_cast<unsigned char*>(data + sent), chunk,
