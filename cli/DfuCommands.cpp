@@ -35,9 +35,11 @@ public:
     ~StderrLine() {
         if (tty_ && width_ > 0) std::fputc('\n', stderr);
     }
-    void show(const QString& line) {
-        if (line == last_) return;
+    // `step` tells lines apart when there is no terminal (a whole percent, a second): one line per step.
+    void show(const QString& line, int step) {
+        if (tty_ ? line == last_ : step == lastStep_) return;
         last_ = line;
+        lastStep_ = step;
         const QByteArray shown = line.toLocal8Bit();
         if (tty_) {
             std::fprintf(stderr, "\r%s%*s", shown.constData(), std::max(0, width_ - int(shown.size())), "");
@@ -52,6 +54,7 @@ private:
     bool tty_;
     int width_ = 0;
     QString last_;
+    int lastStep_ = -1;
 };
 
 QString devicesText(const std::vector<DfuDeviceInfo>& devices) {
@@ -115,7 +118,8 @@ CommandResult firmwareDfu(CliSession& session, const Args& args) {
         w.id = id;
         w.tick = [&line](int left) {
             line.show(
-                LangText(QStringLiteral("Dfu_Waiting")).replace(QLatin1String("{0}"), QString::number(left)));
+                LangText(QStringLiteral("Dfu_Waiting")).replace(QLatin1String("{0}"), QString::number(left)),
+                left);
         };
         w.stopRequested = [] { return g_stop.load(); };
         w.sleep = [](int ms) { app().clock->sleep(ms); };
@@ -157,10 +161,12 @@ CommandResult firmwareDfu(CliSession& session, const Args& args) {
         outcome = DfuUpdate::download(
             usb, image, device.transferSize,
             [&](int sent, int total) {
+                const int percent = total > 0 ? int(qint64(sent) * 100 / total) : 100;
                 line.show(QString(progress)
-                              .replace(QLatin1String("{0}"), QString::number((sent + 1023) / 1024))
-                              .replace(QLatin1String("{1}"), QString::number((total + 1023) / 1024)) +
-                          QStringLiteral(" (%1%)").arg(total > 0 ? sent * 100 / total : 100));
+                                  .replace(QLatin1String("{0}"), QString::number((sent + 1023) / 1024))
+                                  .replace(QLatin1String("{1}"), QString::number((total + 1023) / 1024)) +
+                              QStringLiteral(" (%1%)").arg(percent),
+                          percent);
             },
             [] { return g_stop.load(); }, [](int ms) { app().clock->sleep(ms); });
     }

@@ -15,7 +15,7 @@ DEB=$(ls "$WORK"/out/printer-utility_*_*.deb 2>/dev/null | head -n1)
 TRIPLET=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
 
 CONTENTS=$(dpkg-deb --contents "$DEB" | awk '{print $NF}')
-for path in ./usr/bin/printer-utility ./usr/bin/prtutil ./usr/bin/prtsim \
+for path in ./usr/bin/printer-utility ./usr/bin/prtutil ./usr/bin/prtsim ./usr/libexec/printer-utility/printer-dfu \
     "./usr/lib/$TRIPLET/printer-utility/libPrtCommandsDll.so" \
     ./usr/share/printer-utility/files/Option.ini ./usr/share/printer-utility/files/CompanyPrinterList_Mobile.txt \
     ./usr/share/printer-utility/files/UtilityForMobileLanguage.ini ./usr/share/printer-utility/icons/icon.ico \
@@ -35,6 +35,7 @@ export HOME="$WORK/home" QT_QPA_PLATFORM=offscreen
 unset XDG_DATA_HOME
 mkdir -p "$HOME"
 "$ROOT/usr/bin/prtutil" --help | grep -q "discover" || fail "prtutil --help"
+"$ROOT/usr/libexec/printer-utility/printer-dfu" --help | grep -q -- "--device" || fail "printer-dfu --help"
 "$ROOT/usr/bin/prtutil" printers list >"$WORK/list.txt" 2>&1 || { cat "$WORK/list.txt" >&2; fail "prtutil printers list"; }
 USER_FILES="$HOME/.local/share/printer-utility/files"
 cmp -s "$USER_FILES/Option.ini" "$ROOT/usr/share/printer-utility/files/Option.ini" ||

@@ -34,6 +34,9 @@ struct DownloadStore {
     bool noOk = false;
     bool deleteWithoutOk = false;
     bool full = false;
+    // The firmware loader behind prtsim --usb (USB DFU): its check of the image fails, or it stalls a block.
+    bool dfuVerifyFails = false;
+    int dfuStallAtBlock = -1;
 
     qint64 used(bool firstStorage) const;
 };

@@ -118,6 +118,12 @@ struct EmulatedUsbPrinter::State {
     std::size_t inPiece = 0;
     int idlePauseUs = 1000;
     Counters counters;
+    // The firmware loader: the switch bytes seen so far, the thread that brings the device back in DFU
+    // mode, and the loader once it is there.
+    std::string switchTail;
+    std::thread switcher;
+    bool dfuMode = false;
+    std::unique_ptr<DfuDeviceModel> dfu;
 
     State(LoopbackPeer& p, const Identity& id) : peer(p), identity(id) {}
     Connection* present() const { return connections.empty() ? nullptr : connections.back().get(); }
@@ -126,6 +132,9 @@ struct EmulatedUsbPrinter::State {
     void goneLocked(Connection& c);
     bool handle(Connection& c, UMockdevIoctlClient* client);
     void vanished(Connection& c, UMockdevIoctlClient* client);
+    void watchForSwitch(const unsigned char* bytes, std::size_t n);
+    void switchToDfu(int delayMs);
+    void control(Urb* u, UrbQueue& done);
 
     static gboolean onIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer user) {
         auto* c = static_cast<Connection*>(user);
@@ -168,6 +177,7 @@ EmulatedUsbPrinter::EmulatedUsbPrinter(LoopbackPeer& peer, const Identity& ident
 
 EmulatedUsbPrinter::~EmulatedUsbPrinter() {
     State& s = *state_;
+    if (s.switcher.joinable()) s.switcher.join();
     if (s.mocked) {
         std::vector<std::unique_ptr<State::Connection>> connections;
         {
@@ -198,11 +208,11 @@ void EmulatedUsbPrinter::State::plugIn() {
     }
     char node[64];
     std::snprintf(node, sizeof node, "/dev/bus/usb/001/%03d", number);
-    const std::uint16_t vid = identity.vendorId, pid = identity.productId;
+    const std::uint16_t vid = identity.vendorId, pid = dfuMode ? identity.dfuProductId : identity.productId;
     const auto cls = static_cast<unsigned char>(identity.interfaceClass);
     // What the kernel's "descriptors" attribute holds: the device descriptor, then the active
     // configuration with one interface, bulk OUT 0x01 and bulk IN 0x82 of 512 bytes (high speed).
-    const std::vector<unsigned char> descriptors = {
+    std::vector<unsigned char> descriptors = {
         18, 1, 0x00, 0x02, 0, 0, 0, 64, static_cast<unsigned char>(vid & 0xff),
         static_cast<unsigned char>(vid >> 8), static_cast<unsigned char>(pid & 0xff),
         static_cast<unsigned char>(pid >> 8), 0x00, 0x01, 1, 2, 3, 1,
@@ -212,6 +222,17 @@ void EmulatedUsbPrinter::State::plugIn() {
         9, 4, 0, 0, 2, cls, 1, 2, 0,
         // the endpoints
         7, 5, 0x01, 0x02, 0x00, 0x02, 0, 7, 5, 0x82, 0x02, 0x00, 0x02, 0};
+    if (dfuMode) {
+        // The loader: one DFU interface (class 0xFE, subclass 1, protocol 2: DFU mode) without
+        // endpoints, and its functional descriptor: can download, manifestation tolerant, detach
+        // timeout 1000 ms, the transfer size, DFU 1.1.
+        const auto size = static_cast<unsigned char>(DfuDeviceModel::kTransferSize & 0xff);
+        const auto sizeHigh = static_cast<unsigned char>(DfuDeviceModel::kTransferSize >> 8);
+        descriptors.resize(18);
+        descriptors.insert(descriptors.end(),
+                           {9,    2, 27, 0, 1, 1,    0,    0xc0, 50,   9,    4,        0,    0,   0,
+                            0xfe, 1, 2,  0, 9, 0x21, 0x05, 0xe8, 0x03, size, sizeHigh, 0x10, 0x01});
+    }
     const std::string h = hex(descriptors);
     char ids[64];
     std::snprintf(ids, sizeof ids, "%04x\n%04x", vid, pid);
@@ -252,13 +273,16 @@ void EmulatedUsbPrinter::State::plugIn() {
 
 // Moves data between the peer and the waiting transfers. Lock held.
 void EmulatedUsbPrinter::State::pump(Connection& c) {
-    if (c.leaving) return;
+    if (c.leaving || dfuMode) return;
     while (!c.pendingOut.empty() && intake != 0) {
         Urb* u = c.pendingOut.front();
         usbdevfs_urb* urb = u->urb();
         std::size_t n = static_cast<std::size_t>(urb->buffer_length - urb->actual_length);
         if (intake > 0) n = std::min<std::size_t>(n, static_cast<std::size_t>(intake));
-        if (n > 0) peer.deliver(u->data() + urb->actual_length, n);
+        if (n > 0) {
+            peer.deliver(u->data() + urb->actual_length, n);
+            watchForSwitch(u->data() + urb->actual_length, n);
+        }
         urb->actual_length += static_cast<int>(n);
         counters.outBytes += n;
         if (intake > 0) intake -= static_cast<long long>(n);
@@ -298,7 +322,7 @@ void EmulatedUsbPrinter::State::goneLocked(Connection& c) {
             finish(u, -ENODEV, c.done);
         q->clear();
     }
-    if (c.claimant) peer.hangUp();
+    if (c.claimant && !dfuMode) peer.hangUp();
     c.claimant = nullptr;
     umockdev_testbed_remove_device(testbed, syspath.c_str());
 }
@@ -314,7 +338,7 @@ void EmulatedUsbPrinter::State::vanished(Connection& c, UMockdevIoctlClient* cli
     }
     if (c.claimant == client) {
         c.claimant = nullptr;
-        if (!c.gone) peer.hangUp();
+        if (!c.gone && !dfuMode) peer.hangUp();
     }
 }
 
@@ -351,7 +375,7 @@ bool EmulatedUsbPrinter::State::handle(Connection& c, UMockdevIoctlClient* clien
                 err = claimErrno;
             else if (c.claimant && c.claimant != client)
                 err = EBUSY; // another opener holds it
-            else if (!c.claimant && !peer.acceptConnection())
+            else if (!c.claimant && !dfuMode && !peer.acceptConnection())
                 err = EBUSY; // the printer's port is busy
             else {
                 c.claimant = client;
@@ -362,7 +386,7 @@ bool EmulatedUsbPrinter::State::handle(Connection& c, UMockdevIoctlClient* clien
         case USBDEVFS_RELEASEINTERFACE:
             if (c.claimant == client) {
                 c.claimant = nullptr;
-                peer.hangUp();
+                if (!dfuMode) peer.hangUp();
                 ++counters.releases;
             } else {
                 err = EINVAL;
@@ -395,6 +419,11 @@ bool EmulatedUsbPrinter::State::handle(Connection& c, UMockdevIoctlClient* clien
                     break;
                 }
             }
+            if (urb->type == USBDEVFS_URB_TYPE_CONTROL) { // endpoint 0 needs no claim
+                ++counters.submits;
+                control(u, c.done);
+                break;
+            }
             if (c.claimant && c.claimant != client) { // the interface is another opener's
                 delete u;
                 err = EBUSY;
@@ -409,8 +438,8 @@ bool EmulatedUsbPrinter::State::handle(Connection& c, UMockdevIoctlClient* clien
                 c.claimant = client;
             }
             ++counters.submits;
-            if (urb->type != USBDEVFS_URB_TYPE_BULK)
-                finish(u, -EPIPE, c.done); // control requests are not answered: a stall
+            if (urb->type != USBDEVFS_URB_TYPE_BULK || dfuMode)
+                finish(u, -EPIPE, c.done); // the loader has no bulk endpoints: a stall
             else if (urb->endpoint & 0x80)
                 c.pendingIn.push_back(u);
             else
@@ -484,6 +513,81 @@ bool EmulatedUsbPrinter::State::handle(Connection& c, UMockdevIoctlClient* clien
     if (data) g_object_unref(data);
     umockdev_ioctl_client_complete(client, err ? -1 : 0, err);
     return TRUE;
+}
+
+// The printer leaves its normal mode when the host has sent 1D 75 55 AA, in one piece or several.
+void EmulatedUsbPrinter::State::watchForSwitch(const unsigned char* bytes, std::size_t n) {
+    if (!identity.dfuLoader || switcher.joinable()) return;
+    static const std::string kSwitch("\x1d\x75\x55\xaa", 4);
+    switchTail.append(reinterpret_cast<const char*>(bytes), n);
+    if (switchTail.find(kSwitch) != std::string::npos) {
+        switchTail.clear();
+        switchToDfu(200); // the printer restarts into its loader after it has taken the command
+        return;
+    }
+    if (switchTail.size() > kSwitch.size()) switchTail.erase(0, switchTail.size() - (kSwitch.size() - 1));
+}
+
+// Leaves the bus now and comes back as the loader after `delayMs` (another thread: plugging in waits for
+// umockdev, which may be the one calling us). Lock held.
+void EmulatedUsbPrinter::State::switchToDfu(int delayMs) {
+    if (switcher.joinable()) return;
+    switcher = std::thread([this, delayMs] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        std::lock_guard lock(mutex);
+        if (Connection* c = present(); c && !c->gone) goneLocked(*c);
+        dfuMode = true;
+        dfu = std::make_unique<DfuDeviceModel>(identity.dfuSink, identity.dfuFaults);
+        plugIn();
+    });
+}
+
+// A control transfer: its setup packet, then the data stage. The loader answers its class requests;
+// anything else is stalled (string descriptors included: the serial number is in sysfs). Lock held.
+void EmulatedUsbPrinter::State::control(Urb* u, UrbQueue& done) {
+    usbdevfs_urb* urb = u->urb();
+    unsigned char* d = u->data();
+    if (!d || urb->buffer_length < 8) {
+        finish(u, -EPIPE, done);
+        return;
+    }
+    const std::uint8_t type = d[0], request = d[1];
+    const auto value = static_cast<std::uint16_t>(d[2] | d[3] << 8);
+    const auto length = static_cast<std::uint16_t>(d[6] | d[7] << 8);
+    const int room = std::min<int>(length, urb->buffer_length - 8);
+    if (!dfuMode || !dfu || (type & 0x60) != 0x20) {
+        finish(u, -EPIPE, done);
+        return;
+    }
+    const bool in = type & 0x80;
+    const QByteArray out = in ? QByteArray() : QByteArray(reinterpret_cast<const char*>(d + 8), room);
+    const std::optional<QByteArray> reply = dfu->request(type, request, value, out, length);
+    if (!reply) {
+        finish(u, -EPIPE, done);
+        return;
+    }
+    int n = room;
+    if (in) {
+        n = std::min<int>(room, int(reply->size()));
+        std::memcpy(d + 8, reply->constData(), static_cast<std::size_t>(n));
+    }
+    urb->actual_length = n;
+    finish(u, 0, done);
+}
+
+void EmulatedUsbPrinter::enterDfuMode(int delayMs) {
+    std::lock_guard lock(state_->mutex);
+    if (state_->mocked) state_->switchToDfu(delayMs);
+}
+
+bool EmulatedUsbPrinter::inDfuMode() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->dfuMode;
+}
+
+int EmulatedUsbPrinter::dfuAborts() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->dfu ? state_->dfu->aborts() : 0;
 }
 
 bool EmulatedUsbPrinter::ok() const {

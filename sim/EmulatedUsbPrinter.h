@@ -1,6 +1,10 @@
 #pragma once
+#include "DfuDeviceModel.h"
+
+#include <QByteArray>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,6 +32,13 @@ public:
         std::uint16_t productId = 0x0001;
         std::string serial = "EMU0001";
         int interfaceClass = 7; // 7: printer; anything else makes a device a printer tool must pass over
+        // The firmware loader: after the host has sent 1D 75 55 AA the printer leaves the bus and comes
+        // back as a USB DFU device in DFU mode (class 0xFE, subclass 1, protocol 2, this product id,
+        // transfer size 1024) that takes a firmware image by DFU_DNLOAD and hands it to the sink.
+        bool dfuLoader = false;
+        std::uint16_t dfuProductId = 0x0002;
+        DfuDeviceModel::Faults dfuFaults;
+        std::function<void(const QByteArray& image)> dfuSink;
     };
     struct Counters {
         unsigned submits = 0;
@@ -75,6 +86,14 @@ public:
     void setIdlePauseUs(int microseconds);
 
     Counters counters() const;
+
+    // The printer as its firmware loader from now on (what 1D 75 55 AA does, without the bytes); it comes
+    // back on the bus after `delayMs`.
+    void enterDfuMode(int delayMs = 0);
+    // True once the device answers as the firmware loader.
+    bool inDfuMode() const;
+    // How often the host aborted a download on the loader (DFU_ABORT).
+    int dfuAborts() const;
 
 private:
     struct State;

@@ -40,7 +40,7 @@ void packetFault(VirtualPrinter& p, DownloadStore::PacketFault fault, int k) {
 }
 using PF = DownloadStore::PacketFault;
 
-const std::array<Entry, 42> kFaults{{
+const std::array<Entry, 44> kFaults{{
     {"no-reply", nullptr, 0, 0, "every reply is dropped",
      [](VirtualPrinter& p, BlockHandler&, int) { p.addFault(VF::NoReply); }},
     {"short", "N", 1, 65535, "every reply is cut to its first N bytes",
@@ -133,6 +133,15 @@ const std::array<Entry, 42> kFaults{{
      [](VirtualPrinter& p, BlockHandler&, int v) { packetFault(p, PF::Late, v); }},
     {"packet-drop", "K", 1, INT_MAX, "the printer hangs up on download packet K instead of answering it",
      [](VirtualPrinter& p, BlockHandler&, int v) { packetFault(p, PF::Drop, v); }},
+    {"dfu-verify", nullptr, 0, 0,
+     "with --usb: the firmware loader's check of a downloaded image fails (errVERIFY)",
+     [](VirtualPrinter& p, BlockHandler&, int) {
+         downloads(p, [](DownloadStore& d) { d.dfuVerifyFails = true; });
+     }},
+    {"dfu-stall", "BLOCK", 0, 65535, "with --usb: the firmware loader stalls DFU download block BLOCK",
+     [](VirtualPrinter& p, BlockHandler&, int v) {
+         downloads(p, [v](DownloadStore& d) { d.dfuStallAtBlock = v; });
+     }},
     {"delete-no-ok", nullptr, 0, 0, "vector-font deletes are done but not answered \"OK\"",
      [](VirtualPrinter& p, BlockHandler&, int) {
          downloads(p, [](DownloadStore& d) { d.deleteWithoutOk = true; });

@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #ifdef PRT_USB_EMULATION
+#include "DownloadFiles.h"
 #include "EmulatedUsbPrinter.h"
 
 #include <QProcess>
@@ -69,7 +70,16 @@ extern "C" void onSignalWhileProgramRuns(int signal) {
 
 // Runs the program with the printer on the emulated USB bus; its exit status, or 1 when it did not run.
 int runOnUsb(VirtualPrinter& printer, const std::vector<std::string>& command) {
-    EmulatedUsbPrinter usb(printer);
+    // 1D 75 55 AA takes the printer to its firmware loader (USB DFU), which keeps the image it took.
+    const DownloadStore store = printer.state().downloads;
+    EmulatedUsbPrinter::Identity identity;
+    identity.dfuLoader = true;
+    identity.dfuFaults.verifyFails = store.dfuVerifyFails;
+    identity.dfuFaults.stallAtBlock = store.dfuStallAtBlock;
+    identity.dfuSink = [keep = store.keepDir](const QByteArray& image) {
+        DownloadFiles::write(keep, DownloadFiles::kDfuFirmware, 0, image, true);
+    };
+    EmulatedUsbPrinter usb(printer, identity);
     if (!usb.ok()) return fail(1, QStringLiteral("--usb: %1").arg(QString::fromStdString(usb.error())));
     QStringList args;
     for (std::size_t i = 1; i < command.size(); ++i)

@@ -59,7 +59,9 @@ Status checkImage(const QByteArray& bytes, const QString& fileName, const DfuDev
 
 Status loadImage(const QString& path, const DfuDeviceInfo& device, DfuImage* image) {
     QString error;
-    const std::optional<QByteArray> bytes = RegularFile::readAll(path, kMaxImageBytes, &error);
+    RegularFile::Refusal why = RegularFile::Refusal::None;
+    const std::optional<QByteArray> bytes = RegularFile::readAll(path, kMaxImageBytes, &error, &why);
+    if (!bytes && why == RegularFile::Refusal::Empty) return Status::failure(QStringLiteral("Dfu_FileEmpty"));
     if (!bytes) return Status::failure(QStringLiteral("Dfu_FileUnreadable")).withDetail(error);
     return checkImage(*bytes, QFileInfo(path).fileName(), &device, image);
 }
@@ -75,8 +77,12 @@ QString plainStatus(std::uint8_t status) {
 
 Status statusOf(const DfuOutcome& o, int bytes) {
     const QString names = QStringLiteral("%1, %2").arg(Dfu::stateName(o.state), Dfu::statusName(o.status));
-    const QString detail =
-        o.detail.isEmpty() ? names : o.detail + QStringLiteral(" [") + names + QLatin1Char(']');
+    // The device's words once: a detail that already names the state keeps as it is.
+    QString detail = o.detail;
+    if (detail.isEmpty())
+        detail = names;
+    else if (!detail.contains(Dfu::stateName(o.state)))
+        detail += QStringLiteral(" [") + names + QLatin1Char(']');
     Status s;
     switch (o.result) {
     case DfuOutcome::Result::Done:

@@ -590,10 +590,12 @@ void T_frmMain_Mobile::btnDFUClick() {
         Report(sent.status);
         return;
     }
-    // Started directly (no shell) with our files folder, so it speaks the same language; the program
-    // does not wait for it.
-    if (!QProcess::startDetached(tool, {QStringLiteral("--files-dir"), app().g.filesDir},
-                                 info.absolutePath()))
+    // Started directly (no shell) with our files folder and language, so it speaks as we do; the
+    // program does not wait for it.
+    if (!QProcess::startDetached(
+            tool,
+            {QStringLiteral("--files-dir"), app().g.filesDir, QStringLiteral("--lang"), app().g.uiLanguageId},
+            info.absolutePath()))
         ShowError(
             LangText("FormMain_Mobile_MSGDfuToolFailed").replace("{0}", QDir::toNativeSeparators(tool)));
 }
