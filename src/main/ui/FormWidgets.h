@@ -5,6 +5,7 @@
 
 class QComboBox;
 class QLabel;
+class QScrollArea;
 
 // Builders every dialog uses: controls carry their control name as objectName, so tests and screenshots
 // find them by name; button rows keep the dialog buttons together on the right.
@@ -26,9 +27,24 @@ QHBoxLayout* buttonRow(std::initializer_list<QWidget*> right, std::initializer_l
 // A row with `control` and its unit or range note right beside it, both at the left.
 QHBoxLayout* withNote(QWidget* control, QLabel* note);
 
+// The height a window may take on a 1366×768 screen, less the task bar and the title bar.
+constexpr int kMaxWindowHeight = 740;
+
+// A frameless scroll area around `content` (which it takes) that asks for the content's whole size: the
+// window shows all of it where the screen allows and scrolls it where a height limit (limitToScreen) makes
+// it shorter.
+QScrollArea* contentScroller(QWidget* parent, QWidget* content);
+// Makes a window taller than kMaxWindowHeight that high, and wider by a scroll bar when its content is in
+// a contentScroller (which then scrolls).
+void limitToScreen(QWidget* window);
+
 // Places a top-level window over the middle of its parent's window (a dialog whose size changed after
 // Qt placed it). Does nothing without a parent.
 void centreOnParent(QWidget* w);
-// Before a dialog first appears, once its texts and fonts are set: grows it to what its layout needs,
-// then centres it on the main window.
+// Before a dialog first appears, once its texts and fonts are set: grows it to what its layout needs
+// (no taller than kMaxWindowHeight), then centres it on the main window.
 void fitAndCentre(QWidget* dialog);
+// Once a shown window's lists are filled or its texts changed: grows it to what its layout needs now,
+// also for the pages of its tabs that are not in front, no taller than kMaxWindowHeight. Never shrinks it
+// otherwise.
+void growToFit(QWidget* window);

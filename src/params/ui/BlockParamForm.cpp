@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -45,11 +46,16 @@ BlockParamForm::BlockParamForm(const ParamTable& table, const BlockFormLayout& l
     setObjectName(table.formClass);
     setModal(true);
     auto* main = new QVBoxLayout(this);
+    // The groups scroll where the screen is too short for them; the buttons stay in view below.
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("pnlGroups"));
+    groups_ = new QVBoxLayout(content);
+    groups_->setContentsMargins(0, 0, 0, 0);
     for (const BlockFormLayout::Group& group : layout.groups)
-        buildGroup(group, main);
+        buildGroup(group, groups_);
+    main->addWidget(contentScroller(this, content));
     btnSet = named<QPushButton>(this, "btnSet");
     btnClose = named<QPushButton>(this, "btnClose");
-    buttonsAt_ = main->count();
     main->addLayout(buttonRow({btnSet, btnClose}));
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
@@ -195,13 +201,13 @@ void BlockParamForm::InitLanguage() {
     applyStates();
 }
 
-void BlockParamForm::hideLanguageGroup(QVBoxLayout* main) {
+void BlockParamForm::hideLanguageGroup() {
     auto* group = findChild<QGroupBox*>("gpbLanguage");
     if (!group) return;
-    const int height = group->sizeHint().height() + main->spacing();
+    const int height = group->sizeHint().height() + groups_->spacing();
     group->hide();
     // GB53 keeps its buttons where they were: the group's place stays empty below the others.
-    if (!table_.block->buttonsFollowGroup) main->insertSpacing(buttonsAt_ - 1, height);
+    if (!table_.block->buttonsFollowGroup) groups_->insertSpacing(groups_->indexOf(group), height);
 }
 
 void BlockParamForm::FormShow() {
@@ -213,9 +219,9 @@ void BlockParamForm::FormShow() {
     for (QWidget* note : notes_)
         if (auto* edit = qobject_cast<QLineEdit*>(note))
             edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(edit->text()) + 16);
-    if (table_.block->languageGroup && ctx_.listed(QStringLiteral("OnlyChinese")))
-        hideLanguageGroup(static_cast<QVBoxLayout*>(layout()));
-    adjustSize(); // the captions decide the size
+    if (table_.block->languageGroup && ctx_.listed(QStringLiteral("OnlyChinese"))) hideLanguageGroup();
+    // The captions decide the size; the screen's height limits it (the groups scroll then).
+    growToFit(this);
 
     setEnabled(false);
     app().clock->pump();
@@ -229,6 +235,7 @@ void BlockParamForm::FormShow() {
         controls_.setContext(ctx_);
         controls_.setTexts();
         applyStates();
+        growToFit(this);
     }
     if (out.openFailed) {
         Report(out.status); // the form stays open with empty controls
@@ -242,6 +249,7 @@ void BlockParamForm::FormShow() {
     block_ = out.block;
     read_ = out.values;
     SplitSetting();
+    growToFit(this); // a value outside its list shows as an extra item
 }
 
 // Debug mode: ask the printer whether it offers simple pairing (the companion library knows the command).

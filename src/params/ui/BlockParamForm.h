@@ -41,7 +41,7 @@ protected:
 private:
     void buildGroup(const BlockFormLayout::Group& group, QVBoxLayout* main);
     void buildIpParts(const ParamRow& row, QHBoxLayout* line);
-    void hideLanguageGroup(QVBoxLayout* main);
+    void hideLanguageGroup();
     void querySimplePairing();
     // Read-only rows disabled; rows the form does not write in the state shown disabled (or grey).
     void applyStates();
@@ -60,8 +60,8 @@ private:
     QStringList ipShown_;
     QPushButton *btnSet, *btnClose;
     QTimer* Timer1;
-    int buttonsAt_ = 0; // the buttons' place in the main layout
-    QByteArray block_;  // the block read at showing; empty when none was read
+    QVBoxLayout* groups_ = nullptr; // the groups, in the scrolled part of the form
+    QByteArray block_;              // the block read at showing; empty when none was read
     ValueMap read_;
     bool shown_ = false;
     bool reading_ = false;

@@ -155,11 +155,9 @@ QLayout* KeyParamForm::buildPage(const KeyFormLayout::Page& page, QWidget* on) {
         grid->addLayout(line, r, 1);
         ++r;
         if (noteBelow) {
-            // Its items come after the form is laid out: it reserves room for them from the start.
-            if (auto* list = qobject_cast<QComboBox*>(control)) {
-                list->setMinimumContentsLength(24);
-                list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-            }
+            // Its items come after the form is laid out: it reserves room for them from the start and
+            // still grows to its longest item once they are there.
+            if (auto* list = qobject_cast<QComboBox*>(control)) list->setMinimumContentsLength(24);
             note->setWordWrap(true);
             grid->addWidget(note, r++, 1);
         }
@@ -328,6 +326,7 @@ void KeyParamForm::showRead(const ValueMap& values) {
             controls_.show(*row, WireValue::of(app().orva->printer->Driver->ProtocolType));
     showBlackMarkRow();
     controls_.takeShown();
+    growToFit(this);
 }
 
 void KeyParamForm::clampNumber(const ParamRow& row) {

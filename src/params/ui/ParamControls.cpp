@@ -37,10 +37,13 @@ void ParamControls::build(const ParamRow& row, QWidget* parent) {
         if (row.kind == ControlKind::NumberEdit) {
             e->setMaximumWidth(kNumberEditWidth);
         } else if (row.maxChars > 0) {
-            // A text field shows the whole text it takes (the LW70 name of 15 characters), not a part of it;
-            // the few pixels more are the field's frame and margins.
+            // A text field shows the whole text it takes (the LW70 name of 15 characters, the RK25 mask of
+            // 4 digits), not a part of it: a character counts as the font's average one or a digit, which is
+            // often wider; the few pixels more are the field's frame and margins.
             constexpr int kFrameAndMargins = 12;
-            e->setMinimumWidth(e->fontMetrics().averageCharWidth() * row.maxChars + kFrameAndMargins);
+            const QFontMetrics fm = e->fontMetrics();
+            const int perChar = std::max(fm.averageCharWidth(), fm.horizontalAdvance(QLatin1Char('0')));
+            e->setMinimumWidth(perChar * row.maxChars + kFrameAndMargins);
         }
         w = e;
         break;
