@@ -3,10 +3,29 @@
 #include "device/PortDescriptor.h"
 #include "device/SdkResult.h"
 #include "device/TransportFactory.h"
+#include "device/WireTrace.h"
 
 #include <algorithm>
 #include <chrono>
 #include <vector>
+
+namespace {
+QString kindName(PortDescriptor::Kind kind) {
+    switch (kind) {
+    case PortDescriptor::Kind::Usb:
+        return QStringLiteral("USB");
+    case PortDescriptor::Kind::Serial:
+        return QStringLiteral("COM");
+    case PortDescriptor::Kind::Parallel:
+        return QStringLiteral("LPT");
+    case PortDescriptor::Kind::Net:
+        return QStringLiteral("NET");
+    case PortDescriptor::Kind::Invalid:
+        break;
+    }
+    return QStringLiteral("Invalid");
+}
+} // namespace
 
 int PrinterConnection::open(const QString& descriptor) {
     std::lock_guard io(io_);
@@ -24,6 +43,8 @@ int PrinterConnection::open(const QString& descriptor) {
     if (rc != SdkResult::Ok) {
         lastError_ = transport_->lastError();
         transport_.reset();
+    } else {
+        traceInterface_ = WireTrace::openInterface(descriptor, kindName(d.kind));
     }
     return rc;
 }
@@ -42,7 +63,10 @@ int PrinterConnection::write(const unsigned char* data, int count) {
     std::lock_guard io(io_);
     if (!transport_ || !transport_->isOpen()) return SdkResult::NotOpen;
     const int rc = transport_->write(data, static_cast<std::size_t>(count));
-    if (rc != SdkResult::Ok) lastError_ = transport_->lastError();
+    if (rc != SdkResult::Ok)
+        lastError_ = transport_->lastError();
+    else
+        WireTrace::outbound(traceInterface_, data, count);
     return rc;
 }
 
@@ -55,6 +79,7 @@ int PrinterConnection::read(unsigned char* buffer, int capacity, int endByte, bo
     std::size_t got = 0;
     const int rc = transport_->read(buffer, static_cast<std::size_t>(capacity), request, &got);
     *count = static_cast<int>(got);
+    WireTrace::inbound(traceInterface_, buffer, *count);
     if (rc != SdkResult::Ok) lastError_ = transport_->lastError();
     // A read that timed out may have a reply still on its way; one that failed says the port is gone.
     if (got > 0)
@@ -78,6 +103,7 @@ int PrinterConnection::discardInput(int* discarded) {
         std::size_t got = 0;
         const std::size_t room = std::size_t(std::min(kDrainPieceBytes, kDrainLimitBytes - *discarded));
         rc = transport_->read(piece.data(), room, request, &got);
+        WireTrace::inbound(traceInterface_, piece.data(), int(got));
         if (settle) reply_ = got > 0 ? ReplyState::Clear : ReplyState::Silent;
         settle = false;
         *discarded += int(got);

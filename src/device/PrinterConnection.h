@@ -45,4 +45,5 @@ private:
     PortTimeouts timeouts_{};
     ReplyState reply_ = ReplyState::Clear;
     QString lastError_;
+    int traceInterface_ = -1; // this connection's interface in the traffic trace (WireTrace.h)
 };
