@@ -6,6 +6,7 @@
 #include "base/AppContext.h"
 #include "base/Clock.h"
 #include "catalogue/Catalogue.h"
+#include "catalogue/FormNames.h"
 #include "device/SharedConnection.h"
 #include "device/TDevNewPrt.h"
 #include "diag/ConsoleHex.h"
@@ -143,7 +144,7 @@ CommandResult printText(CliSession& session, const PrintTextArgs& args) {
                                                                    : CommandResult::PrinterFailure);
     r.showHelp = false;
     if (!out.info.isEmpty()) r.warnings << out.info;
-    r.fields.insert("dialog", tspl ? "T_frmPrintTextMobile" : "T_frmPrintText");
+    r.fields.insert("dialog", FormNames::shortName(tspl ? "T_frmPrintTextMobile" : "T_frmPrintText"));
     r.fields.insert("variant", out.variant);
     r.fields.insert("lines", out.lines);
     return r;

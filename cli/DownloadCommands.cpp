@@ -5,6 +5,7 @@
 #include "app/TOrvaVar.h"
 #include "base/AppContext.h"
 #include "catalogue/Catalogue.h"
+#include "catalogue/FormNames.h"
 #include "device/SharedConnection.h"
 #include "diag/RegularFile.h"
 #include "downloads/PacketFormats.h"
@@ -167,7 +168,7 @@ CommandResult fontDownload(CliSession&, const QString& file, bool printAfter) {
     o.printAfter = printAfter;
     PacketJob job(o);
     CommandResult r = runJob(job, file);
-    r.fields.insert("dialog", form);
+    r.fields.insert("dialog", FormNames::shortName(form));
     return r;
 }
 

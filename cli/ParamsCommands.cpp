@@ -8,6 +8,7 @@
 #include "base/AppContext.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/FormChoice.h"
+#include "catalogue/FormNames.h"
 #include "device/TDevNewPrt.h"
 #include "diag/AtomicFile.h"
 #include "diag/Echoed.h"
@@ -50,11 +51,21 @@ Form formOfPrinter() {
     f.table = paramFormTable(formClass);
     if (!f.table)
         f.refused = usage(QStringLiteral("the parameter form of %1 (%2) has no parameter table")
-                              .arg(f.ctx.model, formClass));
+                              .arg(f.ctx.model, FormNames::shortName(formClass)));
     else if (!f.table->exactModel.isEmpty() && !KeyForms::kvPx45Accepts(f.ctx.model))
         f.refused = CommandResult::failure(
             LangText("Lang_All_00210257_11").replace(QLatin1String("{0}"), f.table->exactModel));
     return f;
+}
+QString nameOf(const Form& f) {
+    return FormNames::shortName(f.table->formClass);
+}
+// Asks the printer what decides the form's lists, as the form does before its read (GB54's fonts).
+void askForLists(Form& f) {
+    if (!f.table->block) return;
+    BlockRunner runner(*f.table, f.ctx);
+    runner.askForLists();
+    f.ctx = runner.context();
 }
 
 QString printable(const ParamRow& row, const QString& value, bool showSecrets) {
@@ -133,29 +144,39 @@ Reading readPrinter(CliSession& s, Form& f, std::unique_ptr<KeyOps>& ops) {
 
 QJsonObject header(const Form& f) {
     QJsonObject o;
-    o.insert(QStringLiteral("form"), f.table->formClass);
+    o.insert(QStringLiteral("form"), nameOf(f));
     o.insert(QStringLiteral("model"), f.ctx.model);
     return o;
 }
 
-// NAME=VALUE of the printer, texts as they are.
+// NAME=VALUE of the printer as the form shows them, texts as they are.
 std::map<QString, QString> shownValues(const Form& f, const ValueMap& values) {
     std::map<QString, QString> shown;
     for (const auto& [name, value] : values)
-        if (const ParamRow* row = f.table->row(name))
-            shown[name] = ParamValues::shownText(*row, f.ctx, value);
+        if (const ParamRow* row = f.table->row(name)) shown[name] = ParamValues::printed(*row, f.ctx, value);
     return shown;
+}
+// The notes on stored codes the form shows as an item of another code, for the NAMEs given (all: none).
+QStringList codeNotes(const Form& f, const ValueMap& values, const QStringList& names = {}) {
+    QStringList notes;
+    for (const ParamRow& row : f.table->rows) {
+        const auto it = values.find(row.name);
+        if (it == values.end() || (!names.isEmpty() && !names.contains(row.name))) continue;
+        const QString note = ParamValues::storedCodeNote(row, f.ctx, it->second);
+        if (!note.isEmpty()) notes << note;
+    }
+    return notes;
 }
 
 // Parses NAME=VALUE pairs against the form; the usage error of the first one it refuses.
-std::optional<CommandResult> parsePairs(const Form& f, const QList<QPair<QString, QString>>& pairs,
-                                        ValueMap* out) {
+std::optional<CommandResult>
+parsePairs(const Form& f, const QList<QPair<QString, QString>>& pairs, ValueMap* out,
+           ParamValues::BareNumber bare = ParamValues::BareNumber::ItemTextFirst) {
     for (const auto& [name, text] : pairs) {
         const ParamRow* row = f.table->row(name);
-        if (!row)
-            return usage(QStringLiteral("%1 is no parameter of %2").arg(echoed(name), f.table->formClass));
+        if (!row) return usage(QStringLiteral("%1 is no parameter of %2").arg(echoed(name), nameOf(f)));
         Status error;
-        const auto value = ParamValues::parse(*row, f.ctx, text, &error);
+        const auto value = ParamValues::parse(*row, f.ctx, text, &error, bare);
         if (!value) {
             CommandResult r = CommandResult::failure(error, CommandResult::UsageError);
             r.showHelp = false;
@@ -198,7 +219,7 @@ CommandResult writeValues(CliSession& s, const Form& f, const Reading& read, con
         if (it == toWrite.end()) continue;
         const auto old = before.find(row->name);
         const QString from = printable(*row, old == before.end() ? QString() : old->second, showSecrets);
-        const QString to = printable(*row, ParamValues::shownText(*row, f.ctx, it->second), showSecrets);
+        const QString to = printable(*row, ParamValues::printed(*row, f.ctx, it->second), showSecrets);
         if (dryRun) result.lines << QStringLiteral("%1: %2 -> %3").arg(row->name, from, to);
         changes.insert(row->name, to);
     }
@@ -230,10 +251,14 @@ QString quotedIfText(const ParamRow& row, const QString& value) {
     return row.kind == ControlKind::Edit ? QStringLiteral("\"%1\"").arg(value) : value;
 }
 
+// A profile: version 2 holds list items as the form shows them; version 1, written before, held named
+// list items as their stored codes, and its bare numbers are read as codes still.
 struct Profile {
     QString form, model;
     QList<QPair<QString, QString>> pairs;
+    ParamValues::BareNumber bare = ParamValues::BareNumber::ItemTextFirst;
 };
+constexpr auto kProfileVersion = "2";
 // A profile holds a few hundred short lines: anything far larger is no profile and is refused unparsed.
 constexpr qint64 kMaxProfileBytes = 1 << 20;
 constexpr int kMaxProfileLines = 4096;
@@ -257,8 +282,11 @@ std::optional<CommandResult> readProfile(const QString& path, Profile* p) {
     };
     p->form = value(QLatin1String("Form"));
     p->model = value(QLatin1String("Model"));
-    if (value(QLatin1String("Version")) != QLatin1String("1"))
-        return usage(QStringLiteral("%1 is no parameter profile of version 1").arg(path));
+    const QString version = value(QLatin1String("Version"));
+    if (version == QLatin1String("1"))
+        p->bare = ParamValues::BareNumber::StoredCode;
+    else if (version != QLatin1String(kProfileVersion))
+        return usage(QStringLiteral("%1 is no parameter profile of version 1 or 2").arg(path));
     p->pairs = IniFile::entriesIn(*raw, QStringLiteral("Parameters"));
     return std::nullopt;
 }
@@ -270,15 +298,24 @@ CommandResult list(CliSession& s, const Options& o) {
         if (auto failed = s.selectPrinter()) return *failed;
         f = formOfPrinter();
         if (f.refused) return *f.refused;
+        askForLists(f);
     } else {
-        f.table = paramFormTable(o.form);
+        f.table = paramFormTable(FormNames::classOf(o.form));
         f.ctx = formContextNow();
-        if (!f.table)
-            return usage(QStringLiteral("%1 is no parameter form (known: %2)")
-                             .arg(o.form, (keyFormClasses() + blockFormClasses()).join(", ")));
+        if (!f.table) {
+            QStringList known;
+            for (const QString& formClass : keyFormClasses() + blockFormClasses())
+                known << FormNames::shortName(formClass);
+            return usage(
+                QStringLiteral("%1 is no parameter form (known: %2)").arg(echoed(o.form), known.join(", ")));
+        }
     }
     CommandResult r;
     r.fields = header(f);
+    if (o.verbose) {
+        r.lines << QStringLiteral("form: %1 (%2)").arg(nameOf(f), f.table->formClass);
+        r.fields.insert(QStringLiteral("class"), f.table->formClass);
+    }
     QJsonObject params;
     for (const ParamRow& row : f.table->rows) {
         QString values;
@@ -287,14 +324,11 @@ CommandResult list(CliSession& s, const Options& o) {
         } else if (row.kind == ControlKind::NumberEdit) {
             values = QStringLiteral("%1..%2").arg(row.minShown).arg(row.maxShown);
         } else if (row.kind == ControlKind::List) {
-            const OptionTable items = row.items(f.ctx);
-            QStringList shown;
-            for (int i = 0; i < items.size(); ++i)
-                shown << (row.namedItems
-                              ? QStringLiteral("%1=%2").arg(items.values[i]).arg(items.texts[i])
-                              : ParamValues::shownText(row, f.ctx, WireValue::of(items.values[i])));
-            values = !row.namedItems && shown.size() > 12 ? shown.first() + ".." + shown.last()
-                                                          : shown.join(QStringLiteral(", "));
+            const QStringList shown = ParamValues::offered(row, f.ctx);
+            const QString why = row.emptyItemsWhy ? row.emptyItemsWhy(f.ctx) : QString();
+            values = shown.isEmpty() && !why.isEmpty()      ? QStringLiteral("none here: ") + why
+                     : !row.namedItems && shown.size() > 12 ? shown.first() + ".." + shown.last()
+                                                            : shown.join(QStringLiteral(", "));
         } else if (row.name == QLatin1String("net.ip")) {
             values = QStringLiteral("four numbers 0..255");
         } else if (row.pin) {
@@ -332,7 +366,7 @@ CommandResult show(CliSession& s, const Options& o) {
         params.insert(row.name, v);
     }
     r.fields.insert(QStringLiteral("parameters"), params);
-    r.warnings = skippedWarnings(read);
+    r.warnings = codeNotes(f, read.outcome.values) + skippedWarnings(read);
     return unlessPartial(r, read.outcome, o.partial);
 }
 
@@ -341,13 +375,14 @@ CommandResult get(CliSession& s, const Options& o) {
     if (f.refused) return *f.refused;
     for (const QString& name : o.names)
         if (!f.table->row(name))
-            return usage(QStringLiteral("%1 is no parameter of %2").arg(echoed(name), f.table->formClass));
+            return usage(QStringLiteral("%1 is no parameter of %2").arg(echoed(name), nameOf(f)));
     std::unique_ptr<KeyOps> ops;
     const Reading read = readPrinter(s, f, ops);
     if (read.failed) return *read.failed;
     const auto shown = shownValues(f, read.outcome.values);
     CommandResult r;
     r.fields = header(f);
+    r.warnings = codeNotes(f, read.outcome.values, o.names);
     QJsonObject params;
     ParamRunner::ReadOutcome asked; // only the names asked for count
     for (const QString& name : o.names) {
@@ -384,6 +419,7 @@ CommandResult set(CliSession& s, const Options& o) {
         }
         pairs << qMakePair(arg.left(eq), value);
     }
+    askForLists(f); // the lists the values are taken from may depend on the printer
     ValueMap toWrite;
     if (auto refused = parsePairs(f, pairs, &toWrite)) return *refused;
     std::unique_ptr<KeyOps> ops;
@@ -406,8 +442,8 @@ CommandResult save(CliSession& s, const Options& o) {
         refused.error += QStringLiteral("; %1 was not written").arg(o.file);
         return refused;
     }
-    QByteArray text = "[Profile]\nForm=" + f.table->formClass.toUtf8() + "\nModel=" + f.ctx.model.toUtf8() +
-                      "\nVersion=1\n\n[Parameters]\n";
+    QByteArray text = "[Profile]\nForm=" + nameOf(f).toUtf8() + "\nModel=" + f.ctx.model.toUtf8() +
+                      "\nVersion=" + kProfileVersion + "\n\n[Parameters]\n";
     const auto shown = shownValues(f, read.outcome.values);
     for (const ParamRow& row : f.table->rows) {
         const auto it = shown.find(row.name);
@@ -422,7 +458,7 @@ CommandResult save(CliSession& s, const Options& o) {
     if (written != AtomicFile::Outcome::Written) return CommandResult::failure(error);
     CommandResult r;
     r.fields = header(f);
-    r.warnings = skippedWarnings(read) + unreadWarnings(read.outcome);
+    r.warnings = codeNotes(f, read.outcome.values) + skippedWarnings(read) + unreadWarnings(read.outcome);
     r.fields.insert(QStringLiteral("file"), o.file);
     return r;
 }
@@ -432,9 +468,9 @@ CommandResult load(CliSession& s, const Options& o) {
     if (f.refused) return *f.refused;
     Profile p;
     if (auto bad = readProfile(o.file, &p)) return *bad;
-    if (p.form != f.table->formClass)
+    if (!FormNames::names(p.form, f.table->formClass))
         return usage(QStringLiteral("%1 is a profile of %2, this printer has %3")
-                         .arg(o.file, echoed(p.form), f.table->formClass));
+                         .arg(o.file, echoed(p.form), nameOf(f)));
     if (p.model != f.ctx.model && !o.anyModel)
         return usage(QStringLiteral("%1 is a profile of %2, this printer is %3 (codes differ by model; "
                                     "--any-model loads it anyway)")
@@ -443,9 +479,7 @@ CommandResult load(CliSession& s, const Options& o) {
     QList<QPair<QString, QString>> wanted;
     for (const auto& pair : p.pairs) {
         const ParamRow* row = f.table->row(pair.first);
-        if (!row)
-            return usage(
-                QStringLiteral("%1 is no parameter of %2").arg(echoed(pair.first), f.table->formClass));
+        if (!row) return usage(QStringLiteral("%1 is no parameter of %2").arg(echoed(pair.first), nameOf(f)));
         if ((row->identity && !o.withIdentity) || (row->readOnly && !row->readOnly(f.ctx).isEmpty())) {
             r.warnings << QStringLiteral("%1: skipped").arg(row->name);
             continue;
@@ -455,16 +489,17 @@ CommandResult load(CliSession& s, const Options& o) {
     std::unique_ptr<KeyOps> ops;
     const Reading read = readPrinter(s, f, ops);
     if (read.failed) return *read.failed;
-    // Only what differs is checked and written (a value no item shows, as read, stays as it is), and
-    // only what the form writes in the resulting state.
-    const auto shown = shownValues(f, read.outcome.values);
+    // Only what differs from what the form would write is checked and written (a value no item shows,
+    // as read, stays as it is), and only what the form writes in the resulting state.
     QList<QPair<QString, QString>> differing;
     for (const auto& pair : wanted) {
-        const auto it = shown.find(pair.first);
-        if (it == shown.end() || it->second != pair.second) differing << pair;
+        const auto it = read.outcome.values.find(pair.first);
+        if (it == read.outcome.values.end() ||
+            !ParamValues::sameAsForm(*f.table->row(pair.first), f.ctx, it->second, pair.second, p.bare))
+            differing << pair;
     }
     ValueMap fromFile;
-    if (auto refused = parsePairs(f, differing, &fromFile)) return *refused;
+    if (auto refused = parsePairs(f, differing, &fromFile, p.bare)) return *refused;
     std::unique_ptr<KeyOps> judge = sharedKeyOps();
     ParamRunner runner(*f.table, f.ctx, *judge);
     ValueMap all = read.outcome.values;
@@ -498,8 +533,7 @@ CommandResult diff(CliSession& s, const Options& o) {
     ParamRunner::ReadOutcome compared; // the profile's names the printer did not give
     for (const auto& [name, fileValue] : p.pairs) {
         const ParamRow* row = f.table->row(name);
-        if (!row)
-            return usage(QStringLiteral("%1 is no parameter of %2").arg(echoed(name), f.table->formClass));
+        if (!row) return usage(QStringLiteral("%1 is no parameter of %2").arg(echoed(name), nameOf(f)));
         if (row->identity && !o.withIdentity) continue; // as load: one printer's name is no difference
         const auto it = shown.find(name);
         if (it == shown.end() && read.outcome.unread.contains(name)) {
@@ -507,13 +541,25 @@ CommandResult diff(CliSession& s, const Options& o) {
             continue;
         }
         const QString printer = it == shown.end() ? QString() : it->second;
-        if (printer == fileValue) continue;
+        const auto stored = read.outcome.values.find(name);
+        if (stored == read.outcome.values.end()
+                ? printer == fileValue
+                : ParamValues::sameAsForm(*row, f.ctx, stored->second, fileValue, p.bare))
+            continue;
+        // The file's value in the form's words where the form takes it (a profile of version 1 holds codes).
+        Status unused;
+        const auto fromFile = ParamValues::parse(*row, f.ctx, fileValue, &unused, p.bare);
+        const QString file = fromFile ? ParamValues::printed(*row, f.ctx, *fromFile) : fileValue;
         r.lines << QStringLiteral("%1: printer=%2 file=%3")
                        .arg(name, printable(*row, printer, o.showSecrets),
-                            printable(*row, fileValue, o.showSecrets));
+                            printable(*row, file, o.showSecrets));
         differences.insert(name, printable(*row, printer, o.showSecrets));
     }
     r.fields.insert(QStringLiteral("parameters"), differences);
+    QStringList named;
+    for (const auto& pair : p.pairs)
+        named << pair.first;
+    r.warnings << codeNotes(f, read.outcome.values, named);
     if (!r.lines.isEmpty()) r.exit = kDiffers;
     if (!compared.unread.isEmpty() && !o.partial) return unlessPartial(r, compared, false);
     r.warnings << unreadWarnings(compared);
@@ -524,7 +570,7 @@ CommandResult btFactoryReset(CliSession& s, const Options&) {
     Form f = formOfPrinter();
     if (f.refused) return *f.refused;
     if (f.table != &KeyForms::rk25())
-        return usage(QStringLiteral("%1 has no Bluetooth factory reset").arg(f.table->formClass));
+        return usage(QStringLiteral("%1 has no Bluetooth factory reset").arg(nameOf(f)));
     TDevNewPrt& link = s.link();
     const Status restored = RestoreBluetoothFactorySettings(link);
     if (!restored.ok)

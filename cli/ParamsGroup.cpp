@@ -9,7 +9,8 @@ namespace {
 struct Args {
     std::string form, file;
     std::vector<std::string> names;
-    bool dryRun = false, withIdentity = false, anyModel = false, showSecrets = false, partial = false;
+    bool dryRun = false, withIdentity = false, anyModel = false, showSecrets = false, partial = false,
+         verbose = false;
 
     ParamsCommands::Options options() const {
         ParamsCommands::Options o;
@@ -18,7 +19,7 @@ struct Args {
             o.names << ArgText(n);
         o.file = ArgText(file);
         o.dryRun = dryRun, o.withIdentity = withIdentity, o.anyModel = anyModel, o.showSecrets = showSecrets;
-        o.partial = partial;
+        o.partial = partial, o.verbose = verbose;
         return o;
     }
 };
@@ -27,15 +28,19 @@ struct Args {
 void AddParamsCommands(CLI::App& cli, CommandRegistry& r) {
     auto a = std::make_shared<Args>();
     auto* params =
-        cli.add_subcommand("params", "the printer's parameters, as its parameter form reads and writes "
-                                     "them (NAME=VALUE)");
+        cli.add_subcommand("params", "the printer's parameters, as its parameter form reads, shows and "
+                                     "writes them (NAME=VALUE, list items by their text or #CODE)");
     params->require_subcommand(1);
     params->add_flag("--show-secrets", a->showSecrets, "print the Bluetooth PIN instead of ********");
     params->add_flag("--partial", a->partial,
                      "show, get, save and diff succeed with the values read when some were not (each named)");
 
-    auto* list = params->add_subcommand("list", "the form's parameters: NAME, unit, values, why read-only");
-    list->add_option("--form", a->form, "the form CLASS instead of the selected printer's");
+    auto* list = params->add_subcommand(
+        "list", "the form's parameters: NAME, unit, values (ITEM (CODE) for lists), why read-only");
+    list->add_option(
+        "--form", a->form,
+        "the form NAME (gb53, rk25, px40 …; its class name too) instead of the selected printer's");
+    list->add_flag("--verbose", a->verbose, "also print the form's class name");
     auto* show = params->add_subcommand("show", "read and print NAME=VALUE lines");
     auto* get = params->add_subcommand("get", "read and print the values asked, in order");
     get->add_option("NAME", a->names, "parameter NAMEs")->required();

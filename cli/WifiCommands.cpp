@@ -7,6 +7,7 @@
 #include "app/TOrvaVar.h"
 #include "base/AppContext.h"
 #include "catalogue/FormChoice.h"
+#include "catalogue/FormNames.h"
 #include "catalogue/ModelNames.h"
 #include "device/TDevNewPrt.h"
 #include "lang/PrintableText.h"
@@ -57,7 +58,7 @@ Dialog chooseDialog() {
     default:
         d.refused = usage(QStringLiteral("the Wi-Fi dialog of %1 (%2) works over text commands, which "
                                          "prtutil wifi does not offer")
-                              .arg(model, d.formClass),
+                              .arg(model, FormNames::shortName(d.formClass)),
                           false);
         return d;
     }
@@ -102,7 +103,7 @@ CommandResult read(CliSession& session) {
         return CommandResult::failure(st);
 
     Listing out;
-    out.add(QStringLiteral("dialog"), d.formClass);
+    out.add(QStringLiteral("dialog"), FormNames::shortName(d.formClass));
     if (s.kind == WifiDialogKind::Full) {
         out.add(QStringLiteral("mac"), v.mac);
         out.add(QStringLiteral("version"), v.version);
@@ -189,7 +190,7 @@ CommandResult write(CliSession& session, const WriteArgs& args) {
     if (!st) return CommandResult::failure(st);
     CommandResult r;
     r.lines << LangText(QStringLiteral("_ParaSet_OK"));
-    r.fields.insert(QStringLiteral("dialog"), d.formClass);
+    r.fields.insert(QStringLiteral("dialog"), FormNames::shortName(d.formClass));
     return r;
 }
 
@@ -206,7 +207,7 @@ CommandResult restore(CliSession& session, bool confirmed) {
     if (!st) return CommandResult::failure(st);
     CommandResult r;
     r.lines << LangText(QStringLiteral("_ParaSet_OK"));
-    r.fields.insert(QStringLiteral("dialog"), d.formClass);
+    r.fields.insert(QStringLiteral("dialog"), FormNames::shortName(d.formClass));
     return r;
 }
 
@@ -215,9 +216,9 @@ CommandResult scan(CliSession& session) {
     const Dialog d = chooseDialog();
     if (d.refused) return *d.refused;
     if (d.switches.kind != WifiDialogKind::Full)
-        return usage(
-            QStringLiteral("the Wi-Fi dialog of %1 (%2) has no scan").arg(app().g.current.model, d.formClass),
-            false);
+        return usage(QStringLiteral("the Wi-Fi dialog of %1 (%2) has no scan")
+                         .arg(app().g.current.model, FormNames::shortName(d.formClass)),
+                     false);
     std::optional<std::vector<TObj_Ult_WifiA>> found;
     bool replied = false;
     if (const Status st = WifiScan::run(session.link(), &found, &replied); !st)

@@ -6,6 +6,7 @@
 #include "app/TOrvaVar.h"
 #include "base/AppContext.h"
 #include "catalogue/FormChoice.h"
+#include "catalogue/FormNames.h"
 #include "wireless/WifiTextExchange.h"
 
 namespace WifiTextCommands {
@@ -33,7 +34,7 @@ std::optional<WifiTextDialog> dialog() {
 CommandResult done(WifiTextDialog d, const QString& message) {
     CommandResult r;
     r.lines = message.split(QStringLiteral("\r\n"));
-    r.fields.insert(QStringLiteral("dialog"), wifiTextDialogClass(d));
+    r.fields.insert(QStringLiteral("dialog"), FormNames::shortName(wifiTextDialogClass(d)));
     r.fields.insert(QStringLiteral("message"), message);
     return r;
 }
@@ -59,7 +60,7 @@ CommandResult read(CliSession& session) {
     if (!r.status) return CommandResult::failure(r.status);
     const WifiTextValues& v = r.values;
     Listing out;
-    out.add(QStringLiteral("dialog"), wifiTextDialogClass(d));
+    out.add(QStringLiteral("dialog"), FormNames::shortName(wifiTextDialogClass(d)));
     out.add(QStringLiteral("mac"), v.mac);
     out.add(QStringLiteral("version"), v.version);
     const QString mode = !v.mode                                ? QString()
@@ -89,8 +90,8 @@ CommandResult write(CliSession& session, const WriteArgs& a) {
     ReadPrtBasicInfo(session.link());
     const WifiTextDialog d = dialog().value_or(WifiTextDialog::Mobile);
     if (!a.lacking.isEmpty())
-        return usage(
-            QStringLiteral("%1 is not a setting of %2").arg(a.lacking.first(), wifiTextDialogClass(d)));
+        return usage(QStringLiteral("%1 is not a setting of %2")
+                         .arg(a.lacking.first(), FormNames::shortName(wifiTextDialogClass(d))));
     const auto need = [](const char* option) {
         return usage(QStringLiteral("%1 is needed here").arg(QLatin1String(option)));
     };

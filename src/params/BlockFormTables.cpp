@@ -238,6 +238,12 @@ OptionTable fonts(const FormContext& ctx) {
 bool languageModeEnabled(const FormContext& ctx) {
     return ctx.fontLanguage.value_or(QString()) != QLatin1String("0");
 }
+QString noFontsWhy(const FormContext& ctx) {
+    if (!ctx.fontLanguage) return QStringLiteral("the printer gave no reply to \"font_language\"");
+    if (fonts(ctx).size() > 0) return {};
+    return QStringLiteral("the printer's reply \"%1\" to \"font_language\" gives no fonts")
+        .arg(*ctx.fontLanguage);
+}
 void writeFont(QByteArray& block, int code) {
     block[65] = char(code);
     if (code == 8) block[82] = 16;
@@ -469,6 +475,7 @@ ParamTable makeGb54or55(bool gb54) {
     rows.push_back(codepage("FormParaSet_GB54_lblCodepage", 45, "ORVA_GB5"));
     ParamRow font = list("text.english_font", "cmbEnglishFontMode", "FormParaSet_GB54_lblEnglishFontMode", 65,
                          gb54 ? ItemsFn(Gb54Fonts::fonts) : allFonts, fontItem);
+    if (gb54) font.emptyItemsWhy = Gb54Fonts::noFontsWhy;
     if (gb54)
         font.blockWrite = [](QByteArray& block, const WireValue& v, const FormContext&) {
             Gb54Fonts::writeFont(block, int(v.number));

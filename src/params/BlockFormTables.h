@@ -40,6 +40,8 @@ void write(QByteArray& block, int item, const FormContext& ctx);
 namespace Gb54Fonts {
 OptionTable fonts(const FormContext& ctx);
 bool languageModeEnabled(const FormContext& ctx);
+// Why the list is empty: the reply that gives no fonts, or that none came.
+QString noFontsWhy(const FormContext& ctx);
 void writeFont(QByteArray& block, int code);
 } // namespace Gb54Fonts
 

@@ -6,6 +6,7 @@
 #include "device/CommandHelpers.h"
 #include "device/SharedConnection.h"
 #include "device/WireExchange.h"
+#include "device/WireTrace.h"
 #include "params/BlockRows.h"
 
 namespace {
@@ -26,7 +27,14 @@ int expectedSize(const BlockSequence& s) {
 }
 } // namespace
 
-BlockRunner::BlockRunner(const ParamTable& table, const FormContext& ctx) : table_(table), ctx_(ctx) {}
+BlockRunner::BlockRunner(const ParamTable& table, const FormContext& ctx) : table_(table), ctx_(ctx) {
+    // A traffic trace shows this form's secret fields (the Bluetooth PIN) as '*'.
+    QList<TraceRedaction::Field> secrets;
+    for (const ParamRow& row : table_.rows)
+        if (row.secret && row.offset >= 0)
+            secrets.append({row.offset, std::max(row.readLength, row.writeLength)});
+    WireTrace::setBlockFields(secrets);
+}
 
 BlockRunner::ReadOutcome BlockRunner::read() {
     ReadOutcome out;
@@ -49,14 +57,7 @@ BlockRunner::ReadOutcome BlockRunner::read() {
         if (onOpened) onOpened();
     }
     if (s.drainBeforeRead) shared.wire(lib).discard(); // never waits for a first byte
-    if (s.fontQuery) {
-        // A port that does not open is reported, and the block is read all the same.
-        if (shared.LibOpenOrReport()) {
-            const QString reply = CmdGetVal(QStringLiteral("\"font_language\""));
-            if (!reply.isEmpty()) ctx_.fontLanguage = reply;
-            shared.LibRelease();
-        }
-    }
+    askForLists();
     BlockExchange::ReadOptions options;
     options.size = expectedSize(s);
     options.size256or512 = s.size256or512;
@@ -72,6 +73,18 @@ BlockRunner::ReadOutcome BlockRunner::read() {
     out.values = BlockRows::read(table_, out.block, ctx_, &out.unread);
     out.status = Status::success();
     return out;
+}
+
+void BlockRunner::askForLists() {
+    if (ctx_.listsAsked || !table_.block->fontQuery) return;
+    ctx_.listsAsked = true;
+    SharedConnection& shared = sharedConnection();
+    // A port that does not open is reported, and the block is read all the same.
+    if (shared.LibOpenOrReport()) {
+        const QString reply = CmdGetVal(QStringLiteral("\"font_language\""));
+        if (!reply.isEmpty()) ctx_.fontLanguage = reply;
+        shared.LibRelease();
+    }
 }
 
 bool BlockRunner::takesPart(const ParamRow& row, const ValueMap& values, bool forWrite) const {

@@ -24,6 +24,11 @@ public:
     // reply goes into context()), reads the block with the form's variant and splits it into rows.
     ReadOutcome read();
 
+    // The form's questions whose replies decide its lists, asked as the form asks them before its read
+    // (GB54's "font_language"; the reply goes into context()). Asked once: a context that says they were
+    // asked is not asked again, by read() either.
+    void askForLists();
+
     // The form's checks over the values to write: the first failure.
     Status check(const ValueMap& toWrite) const;
     bool takesPart(const ParamRow& row, const ValueMap& values, bool forWrite) const;

@@ -64,8 +64,7 @@ QString shownText(const ParamRow& row, const FormContext& ctx, const WireValue& 
         const int item = itemOf(row, items, stored.number);
         if (item < 0)
             return row.namedItems ? QString::number(stored.number) : numberText(stored.number, factor);
-        const qint64 value = items.values[item];
-        return row.namedItems ? QString::number(value) : numberText(value, factor);
+        return row.namedItems ? items.texts[item] : numberText(items.values[item], factor);
     }
     case ControlKind::NumberEdit:
         return QString::number(stored.number / factor); // the remainder is dropped, as the form shows it
@@ -76,13 +75,134 @@ QString shownText(const ParamRow& row, const FormContext& ctx, const WireValue& 
 }
 
 namespace {
+bool namedList(const ParamRow& row) {
+    return row.kind == ControlKind::List && row.namedItems && !row.showAs;
+}
+// An item text as it is matched: case folded, without blanks.
+QString matchable(const QString& text) {
+    QString out;
+    for (QChar c : text)
+        if (!c.isSpace()) out += c;
+    return out.toCaseFolded();
+}
+// "#CODE": the code.
+std::optional<qint64> hashCode(const QString& text) {
+    const QString t = text.trimmed();
+    if (!t.startsWith(QLatin1Char('#'))) return std::nullopt;
+    bool ok = false;
+    const qint64 n = t.mid(1).trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+// The code a list value names, whether or not an item has it; nullopt when it names none.
+std::optional<qint64> namedCode(const ParamRow& row, const FormContext& ctx, const OptionTable& items,
+                                const QString& text, BareNumber bare) {
+    if (const auto code = hashCode(text)) return code;
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok);
+    if (!row.namedItems) {
+        if (!ok) return std::nullopt;
+        return n * factorOf(row, ctx);
+    }
+    if (ok && bare == BareNumber::StoredCode) return n;
+    const QString wanted = matchable(text);
+    if (wanted.isEmpty()) return std::nullopt;
+    for (int i = 0; i < items.size(); ++i)
+        if (matchable(items.texts[i]) == wanted) return items.values[i];
+    if (ok) return n;
+    // A name without the description in brackets that follows it ("PC850" for "PC850(Multilingual)"),
+    // when only one item has that name.
+    std::optional<qint64> named;
+    for (int i = 0; i < items.size(); ++i) {
+        const QString name = matchable(items.texts[i].section(QLatin1Char('('), 0, 0));
+        if (name != wanted || name.size() == matchable(items.texts[i]).size()) continue;
+        if (named && *named != items.values[i]) return std::nullopt;
+        named = items.values[i];
+    }
+    return named;
+}
+} // namespace
+
+QString printed(const ParamRow& row, const FormContext& ctx, const WireValue& stored) {
+    if (namedList(row) && !stored.isText) {
+        const OptionTable items = row.items ? row.items(ctx) : OptionTable{};
+        if (itemOf(row, items, stored.number) < 0) return QStringLiteral("#%1").arg(stored.number);
+    }
+    return shownText(row, ctx, stored);
+}
+
+std::optional<qint64> formCode(const ParamRow& row, const FormContext& ctx, const WireValue& stored) {
+    if (stored.isText || row.showAs) return std::nullopt;
+    switch (row.kind) {
+    case ControlKind::Check:
+        return isChecked(row, stored.number) ? row.onValue : row.offValue;
+    case ControlKind::List: {
+        const OptionTable items = row.items ? row.items(ctx) : OptionTable{};
+        const int item = itemOf(row, items, stored.number);
+        return item < 0 ? stored.number : qint64(items.values[item]);
+    }
+    case ControlKind::NumberEdit: {
+        const int factor = factorOf(row, ctx);
+        return stored.number / factor * factor;
+    }
+    case ControlKind::Edit:
+        break;
+    }
+    return std::nullopt;
+}
+
+bool sameAsForm(const ParamRow& row, const FormContext& ctx, const WireValue& stored, const QString& text,
+                BareNumber bare) {
+    if (row.kind == ControlKind::List && !row.showAs && !stored.isText) {
+        const OptionTable items = row.items ? row.items(ctx) : OptionTable{};
+        if (const auto code = namedCode(row, ctx, items, text, bare))
+            return formCode(row, ctx, stored) == code;
+    }
+    return printed(row, ctx, stored) == text;
+}
+
+QString storedCodeNote(const ParamRow& row, const FormContext& ctx, const WireValue& stored) {
+    if (row.kind != ControlKind::List || row.showAs || stored.isText) return {};
+    const auto code = formCode(row, ctx, stored);
+    if (!code || *code == stored.number) return {};
+    return QStringLiteral("%1: the printer stores %2, which the form shows as %3 and writes as %4")
+        .arg(row.name)
+        .arg(stored.number)
+        .arg(shownText(row, ctx, stored))
+        .arg(*code);
+}
+
+QStringList offered(const ParamRow& row, const FormContext& ctx) {
+    const OptionTable items = row.items ? row.items(ctx) : OptionTable{};
+    QStringList out;
+    if (!row.namedItems) {
+        for (int i = 0; i < items.size(); ++i)
+            out << numberText(items.values[i], factorOf(row, ctx));
+        return out;
+    }
+    QList<int> codes;
+    QList<QStringList> texts;
+    for (int i = 0; i < items.size(); ++i) {
+        const qsizetype at = codes.indexOf(items.values[i]);
+        if (at < 0) {
+            codes << items.values[i];
+            texts << QStringList{items.texts[i]};
+        } else {
+            texts[at] << items.texts[i];
+        }
+    }
+    for (qsizetype i = 0; i < codes.size(); ++i)
+        out << QStringLiteral("%1 (%2)").arg(texts[i].join(QStringLiteral(" = "))).arg(codes[i]);
+    return out;
+}
+
+namespace {
 Status plain(const QString& text) {
     return Status::failureText(text);
 }
 } // namespace
 
 std::optional<WireValue> parse(const ParamRow& row, const FormContext& ctx, const QString& text,
-                               Status* error) {
+                               Status* error, BareNumber bare) {
     if (row.parseAs) return row.parseAs(text, error);
     const int factor = factorOf(row, ctx);
     bool ok = false;
@@ -94,13 +214,15 @@ std::optional<WireValue> parse(const ParamRow& row, const FormContext& ctx, cons
         return std::nullopt;
     case ControlKind::List: {
         const OptionTable items = row.items ? row.items(ctx) : OptionTable{};
-        const qint64 n = text.toLongLong(&ok);
-        const qint64 value = row.namedItems ? n : n * factor;
-        if (ok && items.values.contains(int(value))) return WireValue::of(value);
-        QStringList allowed;
-        for (int i = 0; i < items.size(); ++i)
-            allowed << (row.namedItems ? QString::number(items.values[i])
-                                       : numberText(items.values[i], factor));
+        if (items.size() == 0) {
+            const QString why = row.emptyItemsWhy ? row.emptyItemsWhy(ctx) : QString();
+            *error = plain(QStringLiteral("%1: the form offers no item here%2")
+                               .arg(row.name, why.isEmpty() ? QString() : QStringLiteral(": ") + why));
+            return std::nullopt;
+        }
+        const auto code = namedCode(row, ctx, items, text, bare);
+        if (code && items.values.contains(int(*code))) return WireValue::of(*code);
+        QStringList allowed = offered(row, ctx);
         const QString choices = !row.namedItems && allowed.size() > 12
                                     ? allowed.first() + QStringLiteral("..") + allowed.last()
                                     : allowed.join(QStringLiteral(", "));

@@ -31,6 +31,7 @@ struct FormContext {
     // printer's reply to "font_language" (GB54; nullopt when it was not asked or did not come).
     std::function<bool(const QString&)> inList;
     std::optional<QString> fontLanguage;
+    bool listsAsked = false; // the questions above were asked (a block form asks them once)
 
     bool factoryMode() const { return area == 0; }
     bool listed(const QString& key) const { return inList && inList(key); }
@@ -109,8 +110,10 @@ struct ParamRow {
     // Lists whose items a stored code selects by the form's own rule: the item, -1 for none.
     std::function<int(const OptionTable& items, qint64 stored)> readItem;
     bool noFallbackItem = false; // a stored code no item shows selects nothing in the form (else item 0)
-    // What a form's list shows for a stored code no item shows (default: the code as prtutil prints it).
+    // What a form's list shows for a stored code no item shows (default: the code itself).
     std::function<QString(qint64 stored)> unknownItemText;
+    // Lists whose items the printer decides: why the list is empty here (naming the printer's reply).
+    std::function<QString(const FormContext&)> emptyItemsWhy;
     // What a row cannot say with an offset and widths: its own read and write of the block.
     std::function<WireValue(const QByteArray& block, const FormContext&)> blockRead;
     std::function<void(QByteArray& block, const WireValue&, const FormContext&)> blockWrite;
@@ -176,14 +179,34 @@ QStringList keyFormClasses();
 namespace ParamValues {
 // The list item a stored number selects, -1 when none shows it.
 int itemOf(const ParamRow& row, const OptionTable& items, qint64 stored);
-// The value as prtutil prints and takes it: numbers as the form shows them in the NAME's unit, named
-// list items by their stored code, check boxes "on"/"off", texts as they are. A value no item shows is
-// printed as read.
+// The value as the form shows it: numbers in the NAME's unit, list items by their text (of a list of
+// numbers, the number in the NAME's unit), check boxes "on"/"off", texts as they are. A value no item
+// shows is the stored code itself (the forms show it as an extra item).
 QString shownText(const ParamRow& row, const FormContext& ctx, const WireValue& stored);
+// The value as prtutil prints it: shownText, but "#CODE" for a code no item of a named list shows, so
+// that it cannot be taken for an item's text.
+QString printed(const ParamRow& row, const FormContext& ctx, const WireValue& stored);
+// How a bare number given for a named list item is read: as an item's text when one has it, else as the
+// stored code (what people type); or always as the stored code (profiles of version 1, which held codes).
+enum class BareNumber { ItemTextFirst, StoredCode };
 // The stored value of a prtutil value; nullopt and the form's message in *error when the form would
-// refuse it. Never clamps.
+// refuse it. Never clamps. A list takes an item's text (case and blanks ignored), "#CODE" (the stored
+// code) or a bare number as `bare` says; a list of numbers the number in the NAME's unit or "#CODE".
 std::optional<WireValue> parse(const ParamRow& row, const FormContext& ctx, const QString& text,
-                               Status* error);
+                               Status* error, BareNumber bare = BareNumber::ItemTextFirst);
+// The code the form writes back for a stored number it shows (the code of the item it selects, a check
+// box's code, a number edit's value without the remainder); nullopt for texts.
+std::optional<qint64> formCode(const ParamRow& row, const FormContext& ctx, const WireValue& stored);
+// Whether a prtutil value says what the form would write for the stored value: lists compare codes (a
+// value that names no code, such as "7.5" hours, compares as printed), other rows their text.
+bool sameAsForm(const ParamRow& row, const FormContext& ctx, const WireValue& stored, const QString& text,
+                BareNumber bare = BareNumber::ItemTextFirst);
+// A note when the list item shown for a stored code has another code (the form would write that one);
+// empty otherwise.
+QString storedCodeNote(const ParamRow& row, const FormContext& ctx, const WireValue& stored);
+// The items of a list as prtutil offers them: "TEXT (CODE)" for named items, one entry per code with
+// the texts of equal codes joined by " = "; a list of numbers as numbers in the NAME's unit.
+QStringList offered(const ParamRow& row, const FormContext& ctx);
 // The row's factor for this printer.
 int factorOf(const ParamRow& row, const FormContext& ctx);
 // Whether a check box shows checked for a stored value.

@@ -57,7 +57,7 @@ TEST(PrtutilWifi, StationWriteOnStandardDialogSendsTheKeysAndReadsBackMasked) {
 
     const Outcome r = prtutil(sim, "KV-PX60", {"wifi", "read"});
     EXPECT_EQ(r.exit, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.startsWith("dialog: TfrmWifiSetting_Mobile_2\nstate: on\nmode: sta\nsta.ssid: Office\n"
+    EXPECT_TRUE(r.out.startsWith("dialog: wifi-standard\nstate: on\nmode: sta\nsta.ssid: Office\n"
                                  "sta.dhcp: off\nsta.ip: 192.168.1.10\nsta.gateway: 192.168.1.1\n"
                                  "sta.password: ********\n"))
         << r.out.toStdString();

@@ -36,7 +36,7 @@ TEST(PrtutilWifiText, StationWriteReadBackPortAndRestore) {
 
     const PrtutilOutcome r = prtutil(sim, {"wifi", "read"});
     EXPECT_EQ(r.exit, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, "dialog: TfrmWifiSetting_Mobile_KV_VN15\nmac: 00:11:22:33:44:66\nversion: 1.0.3\n"
+    EXPECT_EQ(r.out, "dialog: wifi-vn15\nmac: 00:11:22:33:44:66\nversion: 1.0.3\n"
                      "mode: sta\nssid: Cafe\npassword: ********\ndhcp: off\nip: 192.168.1.10\nchannel: 6\n");
 
     EXPECT_EQ(prtutil(sim, {"wifi", "port", "off"}).exit, 0);

@@ -1,4 +1,6 @@
 #include "params/BlockFormTables.h"
+#include "catalogue/FormNames.h"
+#include "main/FunctionDispatch.h"
 #include "params/BlockFormChecks.h"
 #include "params/BlockRows.h"
 
@@ -158,35 +160,124 @@ TEST(BlockFormRows, ValueCodesAndReadRules) {
         const ParamTable& table;
         const char* name;
         qint64 stored;
-        QString shown; // prtutil's value: the code of the item shown, else the stored code
+        QString shown; // prtutil's value: the text of the item shown, else "#" and the stored code
         int item;      // the list item the form selects (-1: none)
+        qint64 writes; // the code the form writes back
     } cases[] = {
-        {"GB53 4800 is stored as 5", gb53, "serial.baud", 5, "5", 0},
-        {"GB53 a stored 7 shows 4800", gb53, "serial.baud", 7, "5", 0},
-        {"GB53 9600 is 0", gb53, "serial.baud", 0, "0", 1},
-        {"GB53 infrared code 9 shows 4800", gb53, "ir.baud", 9, "5", 0},
-        {"flow 1 is HW", gb53, "serial.flow", 1, "1", 0},
-        {"flow 0 reads XON/XOFF", gb53, "serial.flow", 0, "2", 1},
-        {"data bits 2 is 7", gb53, "serial.data_bits", 2, "2", 0},
-        {"data bits 5 reads 8", gb53, "serial.data_bits", 5, "1", 1},
-        {"parity 7 reads NONE", gb53, "serial.parity", 7, "0", 0},
-        {"parity 3 selects nothing", gb53, "serial.parity", 3, "3", -1},
-        {"GB53 parity 12 selects nothing", gb53, "serial.parity", 12, "12", -1},
-        {"GB54 parity 12 reads NONE", BlockForms::gb54(), "serial.parity", 12, "0", 0},
-        {"font 9x24 is 10", gb53, "text.english_font", 10, "10", 3},
-        {"font 7 reads 12x24", gb53, "text.english_font", 7, "12", 0},
-        {"GB56 menu 2 reads English", BlockForms::gb56(), "menu.language", 2, "2", -1},
+        {"GB53 4800 is stored as 5", gb53, "serial.baud", 5, "4800", 0, 5},
+        {"GB53 a stored 7 shows 4800", gb53, "serial.baud", 7, "4800", 0, 5},
+        {"GB53 9600 is 0", gb53, "serial.baud", 0, "9600", 1, 0},
+        {"GB53 infrared code 9 shows 4800", gb53, "ir.baud", 9, "4800", 0, 5},
+        {"flow 1 is HW", gb53, "serial.flow", 1, "HW Flow Control", 0, 1},
+        {"flow 0 reads XON/XOFF", gb53, "serial.flow", 0, "XON/XOFF", 1, 2},
+        {"data bits 2 is 7", gb53, "serial.data_bits", 2, "7", 0, 2},
+        {"data bits 5 reads 8", gb53, "serial.data_bits", 5, "8", 1, 1},
+        {"parity 7 reads NONE", gb53, "serial.parity", 7, "NONE", 0, 0},
+        {"parity 3 selects nothing", gb53, "serial.parity", 3, "#3", -1, 3},
+        {"GB53 parity 12 selects nothing", gb53, "serial.parity", 12, "#12", -1, 12},
+        {"GB54 parity 12 reads NONE", BlockForms::gb54(), "serial.parity", 12, "NONE", 0, 0},
+        {"font 9x24 is 10", gb53, "text.english_font", 10, "9x24", 3, 10},
+        {"font 7 reads 12x24", gb53, "text.english_font", 7, "12x24", 0, 12},
+        {"GB56 menu 2 reads English", BlockForms::gb56(), "menu.language", 2, "#2", -1, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const ParamRow& row = *c.table.row(c.name);
         const OptionTable items = row.items(gb);
+        const WireValue stored = WireValue::of(c.stored);
         EXPECT_EQ(ParamValues::itemOf(row, items, c.stored), c.item);
-        EXPECT_EQ(ParamValues::shownText(row, gb, WireValue::of(c.stored)), c.shown);
+        EXPECT_EQ(ParamValues::printed(row, gb, stored), c.shown);
+        EXPECT_EQ(ParamValues::formCode(row, gb, stored), c.writes);
+        // What is printed is taken back as the code the form writes, and is no difference.
+        EXPECT_TRUE(ParamValues::sameAsForm(row, gb, stored, c.shown));
+        // A stored code the form writes otherwise is noted; one it writes as read is not.
+        EXPECT_EQ(ParamValues::storedCodeNote(row, gb, stored).isEmpty(), c.writes == c.stored);
     }
     // The GB56 menu: no item matches 2, and the form falls back to its first item, "English".
     EXPECT_FALSE(BlockForms::gb56().row("menu.language")->noFallbackItem);
     EXPECT_EQ(BlockForms::gb56().row("menu.language")->items(gb).texts.first(), "English");
+}
+
+// List values as people type them: the item's text (case and blanks ignored, a code page's name without
+// its description), "#CODE", or a bare number that is no item's text as the stored code. A profile of
+// version 1 held codes, so there a bare number is always the code.
+TEST(BlockFormRows, ListValuesAreTakenByTextOrCode) {
+    const FormContext gb = contextOf("GB53");
+    using Bare = ParamValues::BareNumber;
+    const struct {
+        const char* what;
+        const char* name;
+        const char* text;
+        qint64 code; // -1: refused
+        Bare bare = Bare::ItemTextFirst;
+    } cases[] = {
+        {"speed by its text", "serial.baud", "4800", 5},
+        {"blanks and case do not count", "serial.flow", " hw flow  CONTROL ", 1},
+        {"parity by its word", "serial.parity", "even", 9},
+        {"the stored code after #", "serial.baud", "#5", 5},
+        {"a code no item has is refused", "serial.baud", "#7", -1},
+        {"a bare number that is no text is the code", "serial.baud", "5", 5},
+        {"a number no item has is refused", "serial.baud", "12345", -1},
+        {"a bare number that is a text is that item", "serial.stop_bits", "1", 0},
+        {"a profile of version 1 held the code", "serial.stop_bits", "1", 1, Bare::StoredCode},
+        {"the second stop-bit item by its code", "serial.stop_bits", "#1", 1},
+        {"font", "text.english_font", "12X24", 12},
+        {"both names of one code page", "text.codepage", "Default", 0},
+        {"a code page by its name alone", "text.codepage", "pc437", 0},
+        {"another code page by its name alone", "text.codepage", "PC850", 2},
+        {"a name no item has", "text.codepage", "PC", -1},
+        {"an empty value", "serial.parity", "", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Status error;
+        const auto value = ParamValues::parse(*BlockForms::gb53().row(c.name), gb, c.text, &error, c.bare);
+        if (c.code < 0) {
+            EXPECT_FALSE(value.has_value());
+            EXPECT_FALSE(error.text().isEmpty());
+        } else {
+            ASSERT_TRUE(value.has_value()) << error.text().toStdString();
+            EXPECT_EQ(value->number, c.code);
+        }
+    }
+    // Equal codes are offered once, with every name that selects them.
+    const QStringList pages = ParamValues::offered(*BlockForms::gb53().row("text.codepage"), gb);
+    EXPECT_TRUE(pages.first().startsWith("Default = PC437")) << pages.first().toStdString();
+    EXPECT_TRUE(pages.first().endsWith("(0)"));
+    EXPECT_EQ(pages.filter("(0)").size(), 1);
+    EXPECT_EQ(ParamValues::offered(*BlockForms::gb53().row("serial.baud"), gb).first(), "4800 (5)");
+}
+
+// GB54's fonts come from the printer's reply: an empty list refuses every value, naming the reply.
+TEST(BlockFormRows, Gb54FontValuesFollowTheReply) {
+    const ParamRow& font = *BlockForms::gb54().row("text.english_font");
+    const struct {
+        const char* what;
+        std::optional<QString> reply;
+        const char* text;
+        qint64 code;      // -1: refused
+        const char* says; // in the refusal
+    } cases[] = {
+        {"reply 4 offers 12x24", QStringLiteral("4"), "12x24", 12, ""},
+        {"reply 4 offers nothing else", QStringLiteral("4"), "8x16", -1, "12x24 (12)"},
+        {"reply 1 offers 8x16", QStringLiteral("1"), "8x16", 8, ""},
+        {"an unknown reply offers nothing", QStringLiteral("7"), "12x24", -1, "\"7\""},
+        {"no reply offers nothing", std::nullopt, "12x24", -1, "no reply to \"font_language\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FormContext ctx = contextOf("GB54");
+        ctx.fontLanguage = c.reply;
+        Status error;
+        const auto value = ParamValues::parse(font, ctx, c.text, &error);
+        if (c.code < 0) {
+            EXPECT_FALSE(value.has_value());
+            EXPECT_TRUE(error.text().contains(QString::fromUtf8(c.says))) << error.text().toStdString();
+        } else {
+            ASSERT_TRUE(value.has_value()) << error.text().toStdString();
+            EXPECT_EQ(value->number, c.code);
+        }
+    }
 }
 
 TEST(BlockFormRows, CheckBoxCodes) {
@@ -390,4 +481,28 @@ TEST(BlockFormRows, Gb5TimeEditsTakeDigitsOnly) {
     EXPECT_FALSE(sleep.keyFilter(u'-'));
     EXPECT_TRUE(sleep.keyFilter(u'7'));
     EXPECT_TRUE(BlockForms::gb51().row("bt.device_class")->keyFilter(u'A'));
+}
+
+// Every parameter form has a short name that calls it, as does its class name.
+TEST(FormNames, EveryParameterFormHasOneShortName) {
+    QStringList seen;
+    for (const QString& formClass : keyFormClasses() + blockFormClasses()) {
+        SCOPED_TRACE(formClass.toStdString());
+        const QString name = FormNames::shortName(formClass);
+        EXPECT_NE(name, formClass);
+        EXPECT_FALSE(seen.contains(name));
+        seen << name;
+        EXPECT_EQ(FormNames::classOf(name), formClass);
+        EXPECT_EQ(FormNames::classOf(name.toUpper()), formClass);
+        EXPECT_EQ(FormNames::classOf(formClass), formClass);
+        EXPECT_EQ(paramFormTable(FormNames::classOf(name)), paramFormTable(formClass));
+    }
+    EXPECT_EQ(FormNames::classOf("gb5"), QString());
+    // The parameter form of every form type, and the Wi-Fi dialogs.
+    for (int type = 1; type <= 16; ++type)
+        EXPECT_NE(FormNames::shortName(FunctionDispatch::parameterFormClass(type)),
+                  FunctionDispatch::parameterFormClass(type))
+            << type;
+    for (int type = 1; type <= 5; ++type)
+        EXPECT_TRUE(FormNames::shortName(FunctionDispatch::wifiFormClass(type)).startsWith("wifi-")) << type;
 }

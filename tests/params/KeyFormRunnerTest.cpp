@@ -125,7 +125,8 @@ TEST(KeyFormValues, ValueGoesOutAsTheFormsFrameAndReadsBackAsShown) {
         EXPECT_TRUE(rig.sent().contains(setkey(area, c.key, c.bytes)));
         const auto read = runner.read();
         ASSERT_TRUE(read.values.count(c.name));
-        EXPECT_EQ(ParamValues::shownText(*rig.table.row(c.name), rig.ctx, read.values.at(c.name)), c.value);
+        EXPECT_TRUE(ParamValues::sameAsForm(*rig.table.row(c.name), rig.ctx, read.values.at(c.name), c.value))
+            << ParamValues::printed(*rig.table.row(c.name), rig.ctx, read.values.at(c.name)).toStdString();
     }
 }
 
@@ -137,20 +138,23 @@ TEST(KeyFormValues, StoredValuesNoItemShowsArePrintedAsRead) {
         qint64 stored;
         const char* shown;
     } cases[] = {
-        {KeyForms::px45, "KV-PX46", "paper.type", 1, "2"},         // any non-zero value shows item 1
+        {KeyForms::px45, "KV-PX46", "paper.type", 1,
+         "FormParaSet_PX45_cmbPaperType_Item2"},                   // non-zero: item 1
         {KeyForms::px45, "KV-PX46", "power.off_h", 150, "2"},      // hours, remainder dropped
         {KeyForms::px45, "KV-PX46", "power.off_h", 450, "7.5"},    // beyond the list
         {KeyForms::px45, "KV-PX46", "power.sleep_s", 45, "45"},    // in no item
         {KeyForms::px60, "KV-PX60", "power.sleep_min", 90, "1.5"}, // not whole minutes
         {KeyForms::px60, "KV-PX60", "print.density", 5, "5"},
-        {KeyForms::rk25, "KV-RK25", "bt.state", 7, "1"}, // non-zero is on
+        {KeyForms::rk25, "KV-RK25", "bt.state", 7, "_Enable"}, // non-zero is on
+        {KeyForms::rk25, "KV-RK25", "print.speed", 5, "5"},    // a number no item shows
+        {KeyForms::rk25, "KV-RK25", "paper.type", 9, "#9"},    // a code no named item shows
         {KeyForms::lw70, "LW70", "power.off_min", 150, "150"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FormContext ctx;
         ctx.model = c.model;
-        EXPECT_EQ(ParamValues::shownText(*c.table().row(c.name), ctx, WireValue::of(c.stored)), c.shown);
+        EXPECT_EQ(ParamValues::printed(*c.table().row(c.name), ctx, WireValue::of(c.stored)), c.shown);
     }
 }
 
