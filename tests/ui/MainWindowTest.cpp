@@ -10,8 +10,10 @@
 #include "lang/IniFile.h"
 #include "main/ui/FunctionForms.h"
 #include "main/ui/T_frmMain_Mobile.h"
+#include "support/PcapngReader.h"
 #include "support/TestApp.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -312,3 +314,27 @@ TEST(MainWindowFunctions, ButtonsOpenTheirFormOrSayItIsNotThereYet) {
 }
 
 } // namespace
+
+// The testers' menu records the traffic into a pcapng file for support; the caption says so while it
+// records, and the file holds every byte the printer was sent.
+TEST(MainWindowFunctions, RecordTrafficFromTheMenuWhileTheCaptionSaysSo) {
+    MainRun run("KV-PX40|NET|NET,127.0.0.1:9|\r\n");
+    const QString path = run.dir.filePath("support.pcapng");
+    auto* record = run.window->findChild<QAction*>("mitemRecordTraffic");
+    ASSERT_NE(record, nullptr);
+    const QString recording = LangText("FormMain_Mobile_Recording");
+    run.prompts.files.push_back(path);
+    record->trigger();
+    EXPECT_TRUE(run.window->windowTitle().endsWith(recording)) << run.window->windowTitle().toStdString();
+    run.printer->clearRecord();
+    run.button("btnPrintConfigInfo")->click();
+    record->trigger(); // chosen again: stops
+    EXPECT_FALSE(run.window->windowTitle().endsWith(recording));
+
+    const PcapngTrace trace = PcapngTrace::read(path);
+    ASSERT_TRUE(trace.valid);
+    ASSERT_FALSE(trace.interfaces.empty());
+    EXPECT_EQ(trace.interfaces.front().name, "NET,127.0.0.1:9");
+    EXPECT_FALSE(run.printer->received().isEmpty());
+    EXPECT_EQ(trace.all(2), run.printer->received());
+}

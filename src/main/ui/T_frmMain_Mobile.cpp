@@ -14,6 +14,7 @@
 #include "device/CommandHelpers.h"
 #include "device/SharedConnection.h"
 #include "device/TDevNewPrt.h"
+#include "device/WireTrace.h"
 #include "diag/MessageOps.h"
 #include "diag/Prompts.h"
 #include "diag/Reporter.h"
@@ -155,6 +156,8 @@ void T_frmMain_Mobile::buildControls() {
     testMain->setObjectName("mitemFrmTestMain");
     QAction* basName = test->addAction("GetPrtBasName");
     basName->setObjectName("mitemGetPrtBasName");
+    mitemRecordTraffic = PMenuMore->addAction(QString());
+    mitemRecordTraffic->setObjectName("mitemRecordTraffic");
 
     connect(btnAddPrinter, &QPushButton::clicked, this, &T_frmMain_Mobile::btnAddPrinterClick);
     connect(btnModifyPrinter, &QPushButton::clicked, this, &T_frmMain_Mobile::btnModifyPrinterClick);
@@ -165,6 +168,7 @@ void T_frmMain_Mobile::buildControls() {
     connect(btnMore, &QPushButton::clicked, this, &T_frmMain_Mobile::btnMoreClick);
     connect(testMain, &QAction::triggered, this, &T_frmMain_Mobile::mitemFrmTestMainClick);
     connect(basName, &QAction::triggered, this, &T_frmMain_Mobile::mitemGetPrtBasNameClick);
+    connect(mitemRecordTraffic, &QAction::triggered, this, &T_frmMain_Mobile::mitemRecordTrafficClick);
     connectFunctionButtons();
 }
 
@@ -220,7 +224,7 @@ void T_frmMain_Mobile::FormShow() {
     runtime_.loadConfiguration();
     // The window's icon and width; the Bluetooth, RFID and label-learning buttons already live in the
     // function group.
-    setWindowIcon(QIcon(runtime_.context().g.exeDir + "icons/icon.ico"));
+    setWindowIcon(QIcon(runtime_.context().g.iconsDir + "icon.ico"));
     setFixedWidth(kWidth);
     InitLanguage();
     runtime_.initCompanionLibrary();
@@ -246,6 +250,8 @@ QString T_frmMain_Mobile::captionText() const {
     QString caption =
         a.text("FormMain_Mobile_Caption") + "  " + a.readFilesIni(a.g.languageFile, "Global", "_Version");
     if (a.g.debugMode) caption += " Area:" + QString::number(a.g.area) + "(0_Factory____x,1_Customer____x)";
+    // While the traffic is recorded the caption says so, whoever started it (--trace or the menu).
+    if (WireTrace::recording()) caption += "  " + a.text("FormMain_Mobile_Recording");
     return caption;
 }
 
@@ -605,7 +611,27 @@ void T_frmMain_Mobile::btnQuitClick() {
 }
 
 void T_frmMain_Mobile::btnMoreClick() {
+    mitemRecordTraffic->setText(LangText(WireTrace::recording() ? "FormMain_Mobile_mitemStopRecording"
+                                                                : "FormMain_Mobile_mitemRecordTraffic"));
     PMenuMore->popup(QCursor::pos() + QPoint(0, 10));
+}
+
+// Records every byte to and from the printers into a pcapng file for support, passwords and PINs as
+// stars; chosen again, it stops.
+void T_frmMain_Mobile::mitemRecordTrafficClick() {
+    if (WireTrace::recording()) {
+        WireTrace::stop();
+    } else {
+        const QString path = app().prompts->saveFile(LangText("FormMain_Mobile_mitemRecordTraffic"),
+                                                     QStringLiteral("pcapng (*.pcapng)"));
+        if (path.isEmpty()) return;
+        QString error;
+        if (!WireTrace::start(path, true, &error)) {
+            Report(Status::failure(QStringLiteral("FormMain_Mobile_MSGRecordFailed")).withDetail(error));
+            return;
+        }
+    }
+    setWindowTitle(captionText());
 }
 
 void T_frmMain_Mobile::mitemFrmTestMainClick() {

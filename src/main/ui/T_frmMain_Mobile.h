@@ -8,6 +8,7 @@
 #include <memory>
 
 class AppRuntime;
+class QAction;
 class QGroupBox;
 class QLabel;
 class QMenu;
@@ -64,6 +65,7 @@ public slots:
     void btnMoreClick();
     void mitemFrmTestMainClick();
     void mitemGetPrtBasNameClick();
+    void mitemRecordTrafficClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -115,5 +117,6 @@ private:
     QPushButton* btnMore = nullptr;
     QLabel* lblStatus = nullptr; // what the last one-command action without a box did (label learning)
     QMenu* PMenuMore = nullptr;
+    QAction* mitemRecordTraffic = nullptr; // debug mode: record the traffic (WireTrace)
     std::unique_ptr<TfrmTestMain> testMain_;
 };
