@@ -22,9 +22,10 @@ struct Options {
 void recordOptions(CLI::App* sub, RecordStrings& r) {
     sub->add_option("NAME", r.name, "model name, one of the catalogue's model names")->required();
     sub->add_option("KIND", r.kind, "port kind: USB, COM, LPT or NET")->required();
-    sub->add_option("DESCRIPTOR", r.descriptor,
-                    "port descriptor: USB; NET,<IPv4>[:<port>]; <device>,<baud>,<n|o|e>,<7|8>,<1|2>,<n|p|x>; "
-                    "or the parallel device")
+    sub->add_option(
+           "DESCRIPTOR", r.descriptor,
+           "port descriptor: USB; NET,ADDRESS[:PORT]; DEVICE,BAUD,PARITY,BITS,STOP,FLOW for a serial "
+           "port (PARITY n|o|e, BITS 7|8, STOP 1|2, FLOW n|p|x); or the parallel device")
         ->required();
     sub->add_option("NOTES", r.notes, "free text, at most 64 characters");
 }

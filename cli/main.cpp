@@ -6,6 +6,8 @@
 #include "CliSession.h"
 #include "CommandGroups.h"
 
+#include "device/WireTrace.h"
+
 #include <CLI/CLI.hpp>
 #include <QCoreApplication>
 #include <cstdio>
@@ -32,12 +34,17 @@ int main(int argc, char** argv) {
         "prtutil"};
     cli.require_subcommand(1);
     cli.fallthrough();
+    cli.set_version_flag("--version", std::string("prtutil ") + PRT_VERSION, "print the program's version");
 
     GlobalOptions g;
     std::string filesDir, model, port, lang;
     int printerIndex = 0;
     int area = -1;
-    cli.add_option("--files-dir", filesDir, "configuration folder (default: files/ beside the program)");
+    cli.add_option(
+        "--files-dir", filesDir,
+        "configuration folder (default: files/ beside the program when it exists and is writable, "
+        "else ~/.local/share/printer-utility/files, or $XDG_DATA_HOME/printer-utility/files when "
+        "XDG_DATA_HOME is set; made from the installed defaults in /usr/share/printer-utility/files)");
     auto* printerOpt =
         cli.add_option("--printer", printerIndex, "record INDEX of the printer list (default 0)")
             ->check(CLI::NonNegativeNumber);
@@ -45,14 +52,21 @@ int main(int argc, char** argv) {
         cli.add_option("--model", model, "model NAME of a printer not in the list (with --port)");
     auto* portOpt =
         cli.add_option("--port", port,
-                       "port DESCRIPTOR: USB, NET,<IPv4>[:<port>], <device>,<baud>,<n|o|e>,<7|8>,<1|2>,"
-                       "<n|p|x> or a parallel device");
+                       "port DESCRIPTOR: USB; NET,ADDRESS[:PORT]; DEVICE,BAUD,PARITY,BITS,STOP,FLOW for a "
+                       "serial port (PARITY n|o|e, BITS 7|8, STOP 1|2, FLOW n|p|x); or a parallel device");
     modelOpt->needs(portOpt)->excludes(printerOpt);
     portOpt->needs(modelOpt)->excludes(printerOpt);
     cli.add_option("--area", area, "parameter area of the key protocol: 0 factory, 1 customer")
         ->check(CLI::IsMember({0, 1}));
     cli.add_flag("--json", g.json, "one JSON object per command on standard output");
     cli.add_option("--lang", lang, "language id of the messages, e.g. 1033 English, 2052 Chinese");
+    std::string trace, traceRedact = "on";
+    cli.add_option("--trace", trace,
+                   "record every byte to and from the printer into FILE (pcapng, for Wireshark and "
+                   "prtsim --replay); passwords and PINs as '*'");
+    cli.add_option("--trace-redact", traceRedact,
+                   "on (default) or off: off records passwords and PINs as sent")
+        ->check(CLI::IsMember({"on", "off"}));
 
     CommandRegistry registry;
     AddPortAndPrinterListCommands(cli, registry);
@@ -81,6 +95,8 @@ int main(int argc, char** argv) {
         return cli.exit(e);
     } catch (const CLI::CallForAllHelp& e) {
         return cli.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return cli.exit(e);
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "prtutil: %s\n\n", e.what());
         printHelp(deepest(&cli));
@@ -94,6 +110,13 @@ int main(int argc, char** argv) {
     g.area = area;
     g.languageId = ArgText(lang);
 
+    if (!trace.empty()) {
+        QString error;
+        if (!WireTrace::start(ArgText(trace), traceRedact == "on", &error)) {
+            std::fprintf(stderr, "prtutil: --trace: %s\n", error.toLocal8Bit().constData());
+            return CommandResult::UsageError;
+        }
+    }
     CliSession session({QCoreApplication::applicationFilePath()},
                        QCoreApplication::applicationDirPath() + "/", g);
     session.start();
@@ -102,6 +125,7 @@ int main(int argc, char** argv) {
         if (auto failed = session.selectPrinter()) result = *failed;
     }
     if (result.exit == CommandResult::Success) result = command.run(session);
+    WireTrace::stop();
     const int exit = printResult(command.name, result, g.json);
     if (exit == CommandResult::UsageError && result.showHelp) {
         std::fputc('\n', stderr);

@@ -22,6 +22,7 @@ for path in ./usr/bin/printer-utility ./usr/bin/prtutil ./usr/bin/prtsim ./usr/l
     ./usr/share/applications/printer-utility.desktop ./usr/share/metainfo/printer-utility.metainfo.xml \
     ./usr/share/icons/hicolor/64x64/apps/printer-utility.png ./usr/lib/udev/rules.d/70-printer-utility.rules \
     ./usr/share/man/man1/printer-utility.1.gz ./usr/share/man/man1/prtutil.1.gz ./usr/share/man/man1/prtsim.1.gz \
+    ./usr/share/bash-completion/completions/prtutil ./usr/share/bash-completion/completions/prtsim \
     ./usr/share/doc/printer-utility/copyright ./usr/share/doc/printer-utility/changelog.gz; do
     grep -qxF "$path" <<<"$CONTENTS" || fail "missing in the package: $path"
 done
@@ -35,6 +36,17 @@ export HOME="$WORK/home" QT_QPA_PLATFORM=offscreen
 unset XDG_DATA_HOME
 mkdir -p "$HOME"
 "$ROOT/usr/bin/prtutil" --help | grep -q "discover" || fail "prtutil --help"
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$ROOT/usr/bin/printer-utility" --help | grep -q -- "--files-dir" ||
+    fail "printer-utility --help without a display"
+# The man pages hold the programs' help only (no messages from standard error, no characters lost to the
+# locale); prtutil's page also describes its commands and has the hand-kept sections.
+MAN="$ROOT/usr/share/man/man1"
+if zcat "$MAN"/printer-utility.1.gz "$MAN"/prtutil.1.gz "$MAN"/prtsim.1.gz | grep -n "QStandardPaths\|?\{3\}" >&2; then
+    fail "a man page holds a stray message or lost characters"
+fi
+for section in COMMANDS "EXIT STATUS" FILES ENVIRONMENT EXAMPLES "SEE ALSO"; do
+    zcat "$MAN/prtutil.1.gz" | grep -q "^\.SH \"\?$section\"\?\$" || fail "man prtutil lacks $section"
+done
 "$ROOT/usr/libexec/printer-utility/printer-dfu" --help | grep -q -- "--device" || fail "printer-dfu --help"
 "$ROOT/usr/bin/prtutil" printers list >"$WORK/list.txt" 2>&1 || { cat "$WORK/list.txt" >&2; fail "prtutil printers list"; }
 USER_FILES="$HOME/.local/share/printer-utility/files"

@@ -1,5 +1,6 @@
 // printer-utility: the desktop program. Start-up runs in a fixed order (see AppRuntime); options of our own
 // are taken out of the command line first so that the first remaining argument is the language switch.
+// --help and --version are answered before the window system starts, so they work without a display.
 #include "app/AppRuntime.h"
 #include "base/Clock.h"
 #include "diag/Prompts.h"
@@ -21,9 +22,11 @@ struct OwnOptions {
     QString grabPath;
     bool smoke = false;
     bool help = false;
+    bool version = false;
 };
 
-// Removes --files-dir DIR, --smoke, --grab PNG and --help from the arguments (program path kept first).
+// Removes --files-dir DIR, --smoke, --grab PNG, --help and --version from the arguments (program path kept
+// first).
 OwnOptions takeOwnOptions(QStringList& args) {
     OwnOptions o;
     for (int i = 1; i < args.size();) {
@@ -31,8 +34,8 @@ OwnOptions takeOwnOptions(QStringList& args) {
         if ((a == "--files-dir" || a == "--grab") && i + 1 < args.size()) {
             (a == "--files-dir" ? o.filesDir : o.grabPath) = args[i + 1];
             args.remove(i, 2);
-        } else if (a == "--smoke" || a == "--help") {
-            (a == "--smoke" ? o.smoke : o.help) = true;
+        } else if (a == "--smoke" || a == "--help" || a == "--version") {
+            (a == "--smoke" ? o.smoke : a == "--help" ? o.help : o.version) = true;
             args.remove(i);
         } else {
             ++i;
@@ -71,27 +74,54 @@ private:
     bool loaded_ = false, painted_ = false;
 };
 
-const char kUsage[] = "Usage: printer-utility [-CN|-EN|-TW|-JP|-RU|-PT|-ES] [options] [role switches]\n"
-                      "  -CN … -ES            language of the interface (first argument only)\n"
-                      "  -SwitchProgrammer    shows the Wi-Fi test pages\n"
-                      "  --files-dir DIR      configuration folder (default: files/ beside the program)\n"
-                      "  --smoke              start up, print the configuration load time, exit\n"
-                      "  --grab FILE.png      start up, save a picture of the main window, exit\n";
+const char kUsage[] =
+    "Usage: printer-utility [-CN|-EN|-TW|-JP|-RU|-PT|-ES] [options] [role switches]\n"
+    "Configure, test and service portable thermal printers: keep a list of printers, select one and run\n"
+    "the functions its model offers.\n"
+    "\n"
+    "Options:\n"
+    "  -CN, -EN, -TW, -JP, -RU, -PT, -ES\n"
+    "                       language of the interface (first argument only; default: the system's)\n"
+    "  --files-dir DIR      configuration folder (default: files/ beside the program when it exists and\n"
+    "                       is writable, else ~/.local/share/printer-utility/files, or\n"
+    "                       $XDG_DATA_HOME/printer-utility/files when XDG_DATA_HOME is set)\n"
+    "  --smoke              start up, print the configuration load time, exit\n"
+    "  --grab FILE.png      start up, save a picture of the main window, exit\n"
+    "  --help               this text\n"
+    "  --version            the program's version\n"
+    "\n"
+    "Role switches (anywhere on the command line):\n"
+    "  -SwitchProgrammer    the full Wi-Fi dialog shows its test pages\n"
+    "  -SwitchDealer, -SwitchTechnical, -SwitchCustomerServicePeople\n"
+    "                       recorded role switches\n"
+    "\n"
+    "The installed defaults are in /usr/share/printer-utility/files (../share/printer-utility/files from\n"
+    "the program's folder); the per-user folder is made from them and refreshed at each start.\n";
 } // namespace
 
 int main(int argc, char** argv) {
     // The build's tool type comes first; the GUI follows.
     constexpr int kBuildToolType = 1;
+    {
+        QStringList early;
+        for (int i = 0; i < argc; ++i)
+            early << QString::fromLocal8Bit(argv[i]);
+        const OwnOptions asked = takeOwnOptions(early);
+        if (asked.help) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (asked.version) {
+            std::printf("printer-utility %s\n", PRT_VERSION);
+            return 0;
+        }
+    }
     QApplication qapp(argc, argv);
     QApplication::setApplicationName("printer-utility");
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
     const OwnOptions own = takeOwnOptions(args);
-    if (own.help) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
     const bool unattended = own.smoke || !own.grabPath.isEmpty();
 
     RealClock clock;

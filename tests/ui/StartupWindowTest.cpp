@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,6 +39,35 @@ TEST(MainWindowStartup, WithoutTheCompanionLibraryWarnsOnceAndMatchesListedNames
     EXPECT_EQ(cur.language, 0); // ESC
     run.clickRow(0);
     EXPECT_EQ(run.prompts.boxes.size(), 1u); // said once, not per selection
+}
+
+// Installed, nothing but the program is in its folder: the main window takes its icon from the installed
+// icons folder (../share/printer-utility/icons/), as the other windows do.
+TEST(MainWindowStartup, TakesItsIconFromTheInstalledIconsFolder) {
+    QTemporaryDir root;
+    const QString exe = root.path() + "/bin/";
+    const QString icons = root.path() + "/share/printer-utility/icons/";
+    QDir().mkpath(exe + "files");
+    QDir().mkpath(icons);
+    for (const QString& f : QDir(shippedFilesDir()).entryList(QDir::Files))
+        QFile::copy(shippedFilesDir() + f, exe + "files/" + f);
+    ASSERT_TRUE(QFile::copy(QDir(shippedFilesDir()).filePath("../icons/icon.ico"), icons + "icon.ico"));
+
+    VirtualClock clock;
+    ScriptedPrompts prompts;
+    IniFile::clearCache();
+    AppRuntime::Options o;
+    o.arguments = {exe + "printer-utility", "-EN"};
+    o.exeDir = exe;
+    o.debugRoot = root.path() + "/debug/";
+    o.systemLanguageId = 1033;
+    AppRuntime runtime(o, clock, prompts);
+    runtime.moduleInit();
+    runtime.earlySwitches();
+    runtime.createGlobals();
+    T_frmMain_Mobile window(runtime);
+    window.show();
+    EXPECT_FALSE(window.windowIcon().availableSizes().isEmpty());
 }
 
 TEST(MainWindowStartup, NoCompanionWarningWithTheLibrary) {
