@@ -3,6 +3,7 @@
 // --help and --version are answered before the window system starts, so they work without a display.
 #include "app/AppRuntime.h"
 #include "base/Clock.h"
+#include "device/WireTrace.h"
 #include "diag/Prompts.h"
 #include "diag/ui/QtPrompts.h"
 #include "main/ui/T_frmMain_Mobile.h"
@@ -20,19 +21,27 @@ namespace {
 struct OwnOptions {
     QString filesDir;
     QString grabPath;
+    QString tracePath;
+    bool traceRedact = true;
     bool smoke = false;
     bool help = false;
     bool version = false;
 };
 
-// Removes --files-dir DIR, --smoke, --grab PNG, --help and --version from the arguments (program path kept
-// first).
+// Removes --files-dir DIR, --smoke, --grab PNG, --trace FILE, --trace-redact on|off, --help and
+// --version from the arguments (program path kept first).
 OwnOptions takeOwnOptions(QStringList& args) {
     OwnOptions o;
     for (int i = 1; i < args.size();) {
         const QString a = args[i];
         if ((a == "--files-dir" || a == "--grab") && i + 1 < args.size()) {
             (a == "--files-dir" ? o.filesDir : o.grabPath) = args[i + 1];
+            args.remove(i, 2);
+        } else if (a == "--trace" && i + 1 < args.size()) {
+            o.tracePath = args[i + 1];
+            args.remove(i, 2);
+        } else if (a == "--trace-redact" && i + 1 < args.size()) {
+            o.traceRedact = args[i + 1] != QLatin1String("off");
             args.remove(i, 2);
         } else if (a == "--smoke" || a == "--help" || a == "--version") {
             (a == "--smoke" ? o.smoke : a == "--help" ? o.help : o.version) = true;
@@ -87,6 +96,8 @@ const char kUsage[] =
     "                       $XDG_DATA_HOME/printer-utility/files when XDG_DATA_HOME is set)\n"
     "  --smoke              start up, print the configuration load time, exit\n"
     "  --grab FILE.png      start up, save a picture of the main window, exit\n"
+    "  --trace FILE.pcapng  record every byte to and from the printers (for support: Wireshark,\n"
+    "                       prtsim --replay); passwords and PINs as '*' unless --trace-redact off\n"
     "  --help               this text\n"
     "  --version            the program's version\n"
     "\n"
@@ -133,6 +144,14 @@ int main(int argc, char** argv) {
     else
         prompts = std::make_unique<QtPrompts>();
 
+    if (!own.tracePath.isEmpty()) {
+        QString error;
+        if (!WireTrace::start(own.tracePath, own.traceRedact, &error)) {
+            std::fprintf(stderr, "printer-utility: --trace: %s\n", error.toLocal8Bit().constData());
+            return 2;
+        }
+    }
+
     AppRuntime::Options options;
     options.arguments = args;
     options.exeDir = QApplication::applicationDirPath() + "/";
@@ -162,5 +181,7 @@ int main(int argc, char** argv) {
     }
     // The message loop; the first show runs FormShow (the configuration load).
     mainWindow->show();
-    return qapp.exec();
+    const int status = qapp.exec();
+    WireTrace::stop();
+    return status;
 }
