@@ -1,7 +1,5 @@
 #include "SimServer.h"
 
-#include "VirtualPrinter.h"
-
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
@@ -22,7 +20,7 @@ QString errnoText() {
 }
 } // namespace
 
-SimServer::SimServer(VirtualPrinter& printer) : printer_(printer) {
+SimServer::SimServer(LoopbackPeer& printer) : printer_(printer) {
     if (::pipe2(wakeFds_, O_CLOEXEC | O_NONBLOCK) != 0) wakeFds_[0] = wakeFds_[1] = -1;
 }
 

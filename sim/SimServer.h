@@ -1,4 +1,6 @@
 #pragma once
+#include "device/LoopbackPeer.h"
+
 #include <QByteArray>
 #include <QString>
 #include <atomic>
@@ -7,19 +9,17 @@
 #include <thread>
 #include <vector>
 
-class VirtualPrinter;
-
-// Serves a VirtualPrinter over TCP or over a pseudo-terminal (the slave path is what a serial transport
-// opens). TCP clients are served one after another, as a printer's network port does: the next waits in
-// the listen backlog until the current one closes, is cut by a fault, or has been idle (nothing received
-// and nothing sent) for the idle timeout. Nothing blocks: replies wait in a bounded buffer while the
-// client does not read, and the client's input is not read while that buffer is full, so a client that
-// sends without reading is slowed down, never served into unbounded memory, and a stop request is seen
-// at once. Runs its loop either on the caller's thread (run) or on its own (start/stop). The printer must
-// outlive the server.
+// Serves a printer (a VirtualPrinter, or a TraceReplay answering from a trace) over TCP or over a
+// pseudo-terminal (the slave path is what a serial transport opens). TCP clients are served one after
+// another, as a printer's network port does: the next waits in the listen backlog until the current one
+// closes, is cut by a fault, or has been idle (nothing received and nothing sent) for the idle timeout.
+// Nothing blocks: replies wait in a bounded buffer while the client does not read, and the client's input is
+// not read while that buffer is full, so a client that sends without reading is slowed down, never served
+// into unbounded memory, and a stop request is seen at once. Runs its loop either on the caller's thread
+// (run) or on its own (start/stop). The printer must outlive the server.
 class SimServer {
 public:
-    explicit SimServer(VirtualPrinter& printer);
+    explicit SimServer(LoopbackPeer& printer);
     ~SimServer();
     SimServer(const SimServer&) = delete;
     SimServer& operator=(const SimServer&) = delete;
@@ -52,7 +52,7 @@ private:
     int pollTimeoutMs() const;
     bool rateWaiting() const;
 
-    VirtualPrinter& printer_;
+    LoopbackPeer& printer_;
     int listenFd_ = -1;
     int clientFd_ = -1;
     int masterFd_ = -1;

@@ -3,10 +3,12 @@
 //          [--paper DIR] [--downloads DIR] [--rate BYTES_PER_S] [--link tcp|usb|bt|serial:BAUD]
 //          [--link-jitter N] [--fault NAME[=VALUE]]...
 //   prtsim --model NAME --usb [options] -- PROGRAM [ARGS]...
+//   prtsim --replay FILE.pcapng [--replay-speed X] [--listen HOST:PORT | --pty] [--idle-timeout S]
 // The first line on standard output tells where it is reachable: "listening HOST:PORT" (the port
 // actually bound, so port 0 picks a free one) or "pty /dev/pts/N". With --usb nothing is printed: the
 // printer is an emulated USB printer that PROGRAM (run under umockdev-wrapper) finds on its USB bus, and
-// prtsim ends with PROGRAM, giving its exit status.
+// prtsim ends with PROGRAM, giving its exit status. With --replay it is no model but the printer of a
+// recorded trace, answering what was asked then with what it replied (TraceReplay.h).
 #include "BlockHandler.h"
 #include "FaultOptions.h"
 #include "LabelHandler.h"
@@ -14,6 +16,7 @@
 #include "ModelCatalogue.h"
 #include "SimServer.h"
 #include "StateFile.h"
+#include "TraceReplay.h"
 #include "VirtualPrinter.h"
 
 #include <CLI/CLI.hpp>
@@ -42,6 +45,34 @@ extern "C" void onSignal(int) {
 int fail(int code, const QString& message) {
     std::fprintf(stderr, "prtsim: %s\n", qPrintable(message));
     return code;
+}
+
+// Serves on a pseudo-terminal or on TCP (listen: HOST:PORT, 127.0.0.1:9100 when empty) until a signal
+// says stop: 0, or the exit status of the failure it reported.
+int serve(SimServer& server, bool pty, const std::string& listen) {
+    QString error;
+    if (pty) {
+        if (!server.openPty(&error)) return fail(1, error);
+        std::printf("pty %s\n", qPrintable(server.slavePath()));
+    } else {
+        const QString address =
+            listen.empty() ? QStringLiteral("127.0.0.1:9100") : QString::fromStdString(listen);
+        const int colon = address.lastIndexOf(QLatin1Char(':'));
+        bool ok = colon > 0;
+        const int port = ok ? address.mid(colon + 1).toInt(&ok) : 0;
+        if (!ok || port < 0 || port > 65535)
+            return fail(2, QStringLiteral("--listen needs HOST:PORT, got \"%1\"").arg(address));
+        if (!server.listenTcp(address.left(colon), std::uint16_t(port), &error)) return fail(1, error);
+        std::printf("listening %s:%u\n", qPrintable(address.left(colon)), unsigned(server.port()));
+    }
+    std::fflush(stdout);
+
+    g_server = &server;
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    server.run();
+    g_server = nullptr;
+    return 0;
 }
 } // namespace
 
@@ -102,32 +133,51 @@ int runOnUsb(VirtualPrinter& printer, const std::vector<std::string>& command) {
 #endif
 
 int main(int argc, char** argv) {
-    CLI::App cli{"Virtual thermal printer"};
+    CLI::App cli{
+        "prtsim - a virtual thermal printer of the model catalogue, for trying the printer utility and "
+        "prtutil without hardware",
+        "prtsim"};
+    cli.set_version_flag("--version", std::string("prtsim ") + PRT_VERSION, "print the program's version");
     std::string model, listen, stateFile, filesDir, paperDir, downloadsDir;
     std::vector<std::string> faultTexts;
     double idleSeconds = 30;
     bool pty = false;
-    cli.add_option("--model", model,
-                   "a model of the catalogue (PrinterMap.ini, CompanyPrinterList_Mobile.txt)")
-        ->required();
+    auto* modelOpt = cli.add_option(
+        "--model", model, "a model of the catalogue (PrinterMap.ini, CompanyPrinterList_Mobile.txt)");
+    std::string replayFile;
+    double replayFactor = 1;
+    auto* replayOpt =
+        cli.add_option("--replay", replayFile,
+                       "answer from a recorded trace (prtutil --trace FILE.pcapng) instead of a model: each "
+                       "request gets the reply that followed it there, after the recorded delay; a request "
+                       "the trace does not hold gets nothing and is reported on standard error")
+            ->excludes(modelOpt);
+    cli.add_option("--replay-speed", replayFactor,
+                   "with --replay: the recorded delays multiplied by X (1 as recorded, 0 none)")
+        ->check(CLI::Range(0.0, 1000.0))
+        ->needs(replayOpt)
+        ->capture_default_str();
     auto* listenOpt = cli.add_option("--listen", listen, "HOST:PORT to listen on (port 0: any free port)");
     auto* ptyOpt = cli.add_flag("--pty", pty, "serve on a new pseudo-terminal")->excludes(listenOpt);
     bool usb = false;
     std::vector<std::string> command;
 #ifdef PRT_USB_EMULATION
-    auto* usbOpt = cli.add_flag("--usb", usb,
-                                "be a USB printer (umockdev) for PROGRAM, given after --, and end with it "
-                                "(its exit status); the link is usb unless --link says otherwise")
-                       ->excludes(listenOpt)
-                       ->excludes(ptyOpt);
-    cli.add_option("program", command, "with --usb: PROGRAM [ARGS]... after --")->needs(usbOpt);
+    cli.add_flag("--usb", usb,
+                 "be a USB printer (umockdev) for PROGRAM, given after --, and end with it "
+                 "(its exit status); the link is usb unless --link says otherwise")
+        ->excludes(listenOpt)
+        ->excludes(ptyOpt);
+    cli.add_option("program", command, "with --usb: PROGRAM [ARGS]... after --");
 #else
     (void)ptyOpt;
 #endif
     cli.add_option("--state", stateFile,
                    "file that keeps the printer's parameters, stored images and stored files between runs");
-    cli.add_option("--files-dir", filesDir,
-                   "folder of the model catalogue (default: files/ beside the program)");
+    cli.add_option(
+        "--files-dir", filesDir,
+        "folder of the model catalogue (default: files/ beside the program when it exists, else "
+        "../share/printer-utility/files from the program's folder: /usr/share/printer-utility/files "
+        "when installed)");
     cli.add_option("--paper", paperDir,
                    "append every finished print and self-test to DIR/paper.txt (printed NV images also as "
                    "DIR/image-N-K.png)");
@@ -161,11 +211,33 @@ int main(int argc, char** argv) {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
         return cli.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return cli.exit(e);
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "prtsim: %s\nRun with --help for more information.\n", e.what());
         return 2; // a usage error, as for every bad argument below
     }
+    if (model.empty() && replayFile.empty()) {
+        std::fprintf(stderr, "prtsim: --model is required\nRun with --help for more information.\n");
+        return 2;
+    }
+    if (!replayFile.empty()) {
+        if (usb) return fail(2, QStringLiteral("--replay works over TCP or a pseudo-terminal, not --usb"));
+        QString error;
+        const auto trace = TraceFile::read(QString::fromStdString(replayFile), &error);
+        if (!trace) return fail(2, QStringLiteral("--replay: %1").arg(error));
+        TraceReplay replay(*trace);
+        replay.setDelayFactor(replayFactor);
+        SimServer server(replay);
+        server.setRate(rate);
+        server.setIdleTimeout(std::chrono::milliseconds(qint64(idleSeconds * 1000)));
+        return serve(server, pty, listen);
+    }
     if (usb && command.empty()) return fail(2, QStringLiteral("--usb needs the program to run, after --"));
+    // Without --usb a word left over is a mistake (a second fault without its --fault, say): name it.
+    if (!usb && !command.empty())
+        return fail(2, QStringLiteral("unexpected argument \"%1\" (only --usb runs a program, after --)")
+                           .arg(QString::fromStdString(command.front())));
 #ifdef PRT_USB_EMULATION
     if (usb && !EmulatedUsbPrinter::available()) {
         if (!std::getenv("PRTSIM_UNDER_UMOCKDEV")) restartUnderWrapper(argv);
@@ -254,27 +326,7 @@ int main(int argc, char** argv) {
     SimServer server(printer);
     server.setRate(rate);
     server.setIdleTimeout(std::chrono::milliseconds(qint64(idleSeconds * 1000)));
-    if (pty) {
-        if (!server.openPty(&error)) return fail(1, error);
-        std::printf("pty %s\n", qPrintable(server.slavePath()));
-    } else {
-        const QString address =
-            listen.empty() ? QStringLiteral("127.0.0.1:9100") : QString::fromStdString(listen);
-        const int colon = address.lastIndexOf(QLatin1Char(':'));
-        bool ok = colon > 0;
-        const int port = ok ? address.mid(colon + 1).toInt(&ok) : 0;
-        if (!ok || port < 0 || port > 65535)
-            return fail(2, QStringLiteral("--listen needs HOST:PORT, got \"%1\"").arg(address));
-        if (!server.listenTcp(address.left(colon), std::uint16_t(port), &error)) return fail(1, error);
-        std::printf("listening %s:%u\n", qPrintable(address.left(colon)), unsigned(server.port()));
-    }
-    std::fflush(stdout);
-
-    g_server = &server;
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
-    server.run();
-    g_server = nullptr;
+    if (const int code = serve(server, pty, listen)) return code;
     const SimState last = printer.state();
     if (!statePath.isEmpty() &&
         !saveState(statePath, last.keys, &error, last.esc.nvBitImages, &last.files, blockHandler.block()))
