@@ -1,5 +1,7 @@
 #include "catalogue/Catalogue.h"
 
+#include "catalogue/FormRegistry.h"
+
 #include "base/AppContext.h"
 #include "catalogue/ModelList.h"
 
@@ -22,19 +24,9 @@ void StartupCatalogue::load() {
     nIsbtnPrintConfigInfo = CatalogueList(QStringLiteral("NIsbtnPrintConfigInfo"));
     nIsbtnDownloadFont = CatalogueList(QStringLiteral("NIsbtnDownloadFont"));
     isbtnDownloadImages = CatalogueList(QStringLiteral("IsbtnDownloadImages"));
-    vn10 = CatalogueList(QStringLiteral("VN10_ParameterSetting"));
-    vn15 = CatalogueList(QStringLiteral("VN15_ParameterSetting"));
-    gb51 = CatalogueList(QStringLiteral("GB51_ParameterSetting"));
-    gb52 = CatalogueList(QStringLiteral("GB52_ParameterSetting"));
-    gb53 = CatalogueList(QStringLiteral("GB53_ParameterSetting"));
-    gb54 = CatalogueList(QStringLiteral("GB54_ParameterSetting"));
-    gb55 = CatalogueList(QStringLiteral("GB55_ParameterSetting"));
-    gb56 = CatalogueList(QStringLiteral("GB56_ParameterSetting"));
-    rk20 = CatalogueList(QStringLiteral("RK20_ParameterSetting"));
-    px40 = CatalogueList(QStringLiteral("PX40_ParameterSetting"));
-    px45 = CatalogueList(QStringLiteral("PX45_ParameterSetting"));
-    px60 = CatalogueList(QStringLiteral("PX60_ParameterSetting"));
-    rk25 = CatalogueList(QStringLiteral("RK25_ParameterSetting"));
+    // The forms' lists read at start-up (FormRegistry names them).
+    for (const FormRegistry::ParameterForm& f : FormRegistry::parameterForms())
+        if (f.startupList) this->*(f.startupList) = CatalogueList(QString::fromLatin1(f.listName));
     para512Length = CatalogueList(QStringLiteral("Para512Length"));
     fontPacket1024B = CatalogueList(QStringLiteral("FontPacket1024B"));
     onlyChinese = CatalogueList(QStringLiteral("OnlyChinese"));

@@ -1,23 +1,24 @@
 #include "catalogue/FormChoice.h"
 
 #include "catalogue/Catalogue.h"
+#include "catalogue/FormRegistry.h"
 #include "catalogue/ModelList.h"
-#include "catalogue/ModelNames.h"
 #include "catalogue/Permissions.h"
 #include "catalogue/TFTNVar.h"
 
 FormChoice ChooseParameterForm(const QString& model, const StartupCatalogue& c) {
-    if (model == ModelName::KV_PX45()) return {16, {}};
-    const QString lw70 = CatalogueList(QStringLiteral("LW70_ParameterSetting"));
-    const struct {
-        int type;
-        const QString& list;
-    } kRules[] = {{1, c.vn10},  {2, c.vn15},  {3, c.gb51},  {4, c.gb52}, {5, c.gb53},
-                  {6, c.gb54},  {7, c.gb55},  {8, c.gb56},  {9, lw70},   {10, c.rk20},
-                  {11, c.px40}, {12, c.px45}, {13, c.px60}, {14, c.rk25}};
-    for (const auto& rule : kRules)
-        if (ModelInList(model, rule.list)) return {rule.type, rule.list};
-    return {15, {}};
+    for (const FormRegistry::ParameterForm& f : FormRegistry::parameterForms()) {
+        if (f.exactModel) {
+            if (model == QLatin1String(f.exactModel)) return {f.type, {}};
+        } else if (f.listName) {
+            const QString list =
+                f.startupList ? c.*(f.startupList) : CatalogueList(QString::fromLatin1(f.listName));
+            if (ModelInList(model, list)) return {f.type, list};
+        } else {
+            return {f.type, {}}; // every other model
+        }
+    }
+    return {};
 }
 
 FormChoice ChooseWifiForm(const QString& model, const TFTNVar& ftn, const PermissionValues& permissions) {

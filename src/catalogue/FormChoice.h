@@ -5,8 +5,8 @@ struct StartupCatalogue;
 class TFTNVar;
 class PermissionValues;
 
-// The model's parameter form type (1 to 16) and the list that matched (empty for type 15), by the
-// first matching rule: 16 the model is exactly "KV-PX45"; then the suffix test against the
+// The model's parameter form type (1 to 16) and the list that matched (empty for types 15 and 16), by the
+// first matching rule of FormRegistry: 16 the model is exactly "KV-PX45"; then the suffix test against the
 // *_ParameterSetting lists in the order VN10 1, VN15 2, GB51 3 … GB56 8, LW70 9 (read now), RK20 10,
 // PX40 11, PX45 12, PX60 13, RK25 14; else 15.
 struct FormChoice {

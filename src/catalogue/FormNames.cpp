@@ -1,5 +1,7 @@
 #include "catalogue/FormNames.h"
 
+#include "catalogue/FormRegistry.h"
+
 namespace {
 struct Entry {
     const char* name;
@@ -7,22 +9,6 @@ struct Entry {
 };
 // clang-format off
 constexpr Entry kEntries[] = {
-    // The parameter forms.
-    {"vn10", "T_frmParaSet_VN10"},
-    {"vn15", "T_frmParaSet_VN15"},
-    {"gb51", "T_frmParaSet_GB51"},
-    {"gb52", "T_frmParaSet_GB52"},
-    {"gb53", "T_frmParaSet_GB53"},
-    {"gb54", "T_frmParaSet_GB54"},
-    {"gb55", "T_frmParaSet_GB55"},
-    {"gb56", "T_frmParaSet_GB56"},
-    {"lw70", "T_frmParaSet_LW70"},
-    {"rk20", "T_frmParaSet_RK20"},
-    {"px40", "T_frmParaSet_PX40"},
-    {"px45", "T_frmParaSet_PX45"},
-    {"px60", "TfrmParaSet_PX60_2"},
-    {"rk25", "TfrmParaSet_RK25"},
-    {"kv-px45", "TfrmParaSet_M_IK__Special_KV_PX45"},
     // The Wi-Fi dialogs.
     {"wifi-basic", "TfrmWifiSetting_Mobile_3"},
     {"wifi-standard", "TfrmWifiSetting_Mobile_2"},
@@ -42,12 +28,18 @@ constexpr Entry kEntries[] = {
 namespace FormNames {
 
 QString shortName(const QString& formClass) {
+    if (const FormRegistry::ParameterForm* form = FormRegistry::ofClass(formClass))
+        return QString::fromLatin1(form->shortName);
     for (const Entry& e : kEntries)
         if (formClass == QLatin1String(e.formClass)) return QString::fromLatin1(e.name);
     return formClass;
 }
 
 QString classOf(const QString& name) {
+    for (const FormRegistry::ParameterForm& f : FormRegistry::parameterForms())
+        if (name.compare(QLatin1String(f.shortName), Qt::CaseInsensitive) == 0 ||
+            name.compare(QLatin1String(f.formClass), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(f.formClass);
     for (const Entry& e : kEntries)
         if (name.compare(QLatin1String(e.name), Qt::CaseInsensitive) == 0 ||
             name.compare(QLatin1String(e.formClass), Qt::CaseInsensitive) == 0)

@@ -3,6 +3,7 @@
 #include "app/TOrvaVar.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/FixedLists.h"
+#include "catalogue/FormRegistry.h"
 #include "catalogue/ModelList.h"
 
 #include <QFileInfo>
@@ -54,24 +55,8 @@ std::array<bool, kButtonCount> visibleButtons(const QString& model, const TOrvaV
 }
 
 QString parameterFormClass(int type) {
-    static const char* const kForms[] = {"",
-                                         "T_frmParaSet_VN10",
-                                         "T_frmParaSet_VN15",
-                                         "T_frmParaSet_GB51",
-                                         "T_frmParaSet_GB52",
-                                         "T_frmParaSet_GB53",
-                                         "T_frmParaSet_GB54",
-                                         "T_frmParaSet_GB55",
-                                         "T_frmParaSet_GB56",
-                                         "T_frmParaSet_LW70",
-                                         "T_frmParaSet_RK20",
-                                         "T_frmParaSet_PX40",
-                                         "T_frmParaSet_PX45",
-                                         "TfrmParaSet_PX60_2",
-                                         "TfrmParaSet_RK25",
-                                         "T_frmParaSet_GB53",
-                                         "TfrmParaSet_M_IK__Special_KV_PX45"};
-    return type >= 1 && type <= 16 ? QString::fromLatin1(kForms[type]) : QString();
+    const FormRegistry::ParameterForm* form = FormRegistry::ofType(type);
+    return form ? QString::fromLatin1(form->formClass) : QString();
 }
 
 QString wifiFormClass(int type) {

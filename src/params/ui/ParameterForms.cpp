@@ -1,5 +1,6 @@
 #include "params/ui/ParameterForms.h"
 
+#include "catalogue/FormRegistry.h"
 #include "main/ui/FunctionForms.h"
 #include "params/BlockFormTables.h"
 #include "params/ui/BlockParamForm.h"
@@ -7,6 +8,8 @@
 #include "params/ui/T_frmParaSet_PX40.h"
 #include "tools/ui/T_frmSetArabic.h"
 #include "tools/ui/T_frmSetCodepage.h"
+
+#include <QSet>
 
 namespace {
 template <typename Form> void showModal(QWidget* parent) {
@@ -16,22 +19,31 @@ template <typename Form> void showModal(QWidget* parent) {
 } // namespace
 
 void RegisterParameterForms() {
-    FunctionForms::add("T_frmParaSet_PX40", [](QWidget* parent, const FunctionFormArgs&) {
-        showModal<T_frmParaSet_PX40>(parent);
-    });
-    // Every other block form is the one block dialog over its table and layout.
-    for (const QString& formClass : blockFormClasses())
-        if (formClass != QLatin1String("T_frmParaSet_PX40"))
+    // One dialog per form of the registry: the PX40's own, else the block or the key dialog over the
+    // form's table and layout. A form without them is left out (the registry test names it).
+    QSet<QString> added;
+    for (const FormRegistry::ParameterForm& f : FormRegistry::parameterForms()) {
+        const QString formClass = QString::fromLatin1(f.formClass);
+        if (added.contains(formClass)) continue; // one class serves two types
+        added.insert(formClass);
+        if (formClass == QLatin1String("T_frmParaSet_PX40")) {
+            FunctionForms::add(formClass, [](QWidget* parent, const FunctionFormArgs&) {
+                showModal<T_frmParaSet_PX40>(parent);
+            });
+        } else if (f.kind == FormRegistry::Kind::Block) {
+            if (!blockFormTable(formClass) || !blockFormLayout(formClass)) continue;
             FunctionForms::add(formClass, [formClass](QWidget* parent, const FunctionFormArgs&) {
                 BlockParamForm form(*blockFormTable(formClass), *blockFormLayout(formClass), parent);
                 form.exec();
             });
-    // Every key form is the one table-driven dialog over its table and layout.
-    for (const QString& formClass : keyFormClasses())
-        FunctionForms::add(formClass, [formClass](QWidget* parent, const FunctionFormArgs&) {
-            KeyParamForm form(*keyFormTable(formClass), *keyFormLayout(formClass), parent);
-            form.exec();
-        });
+        } else {
+            if (!keyFormTable(formClass) || !keyFormLayout(formClass)) continue;
+            FunctionForms::add(formClass, [formClass](QWidget* parent, const FunctionFormArgs&) {
+                KeyParamForm form(*keyFormTable(formClass), *keyFormLayout(formClass), parent);
+                form.exec();
+            });
+        }
+    }
     FunctionForms::add("T_frmSetCodepage",
                        [](QWidget* parent, const FunctionFormArgs&) { showModal<T_frmSetCodepage>(parent); });
     FunctionForms::add("T_frmSetArabic",
