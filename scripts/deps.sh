@@ -5,7 +5,7 @@ set -euo pipefail
 PKGS=(cmake ninja-build g++ pkg-config ccache qt6-base-dev qt6-serialport-dev libusb-1.0-0-dev
       libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk clang-format
       dpkg-dev file help2man qt6-translations-l10n umockdev libumockdev-dev tshark
-      appstream desktop-file-utils lintian)
+      appstream desktop-file-utils lintian ansible-core)
 if [[ "${1:-}" == "gui" ]]; then PKGS+=(xvfb xauth); fi
 
 missing=()
