@@ -1,18 +1,11 @@
 #include "DfuDeviceModel.h"
 
+#include "device/DfuDownload.h"
+
 namespace {
-// Requests and states of USB DFU 1.1.
-enum : std::uint8_t { Dnload = 1, GetStatus = 3, ClrStatus = 4, GetState = 5, Abort = 6 };
-enum : std::uint8_t {
-    Idle = 2,
-    DnloadSync = 3,
-    DnBusy = 4,
-    DnloadIdle = 5,
-    ManifestSync = 6,
-    Manifest = 7,
-    Error = 10
-};
-constexpr std::uint8_t kErrVerify = 0x07, kErrNotDone = 0x09, kErrStalledPkt = 0x0F;
+// The host's side of DFU (its requests and the device's states) is the tool's own; the loader answers it.
+using namespace Dfu;
+constexpr std::uint8_t kErrNotDone = 0x09, kErrStalledPkt = 0x0F;
 constexpr std::uint8_t kDeviceToHost = 0x80;
 } // namespace
 
