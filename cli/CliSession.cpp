@@ -75,7 +75,9 @@ std::optional<CommandResult> CliSession::loadList(PrinterList* list) {
 std::optional<CommandResult> CliSession::selectPrinter() {
     if (auto unusable = filesProblem()) return unusable;
     PrinterRecord record;
-    if (!options_.model.isEmpty() || !options_.port.isEmpty()) {
+    if (fleetMember_) {
+        record = fleetMember_->record;
+    } else if (!options_.model.isEmpty() || !options_.port.isEmpty()) {
         if (options_.model.isEmpty() || options_.port.isEmpty())
             return CommandResult::failure("--model and --port go together", CommandResult::UsageError);
         PortDescriptor parsed;
@@ -96,6 +98,13 @@ std::optional<CommandResult> CliSession::selectPrinter() {
     const SelectionResult selected = SelectPrinter(record, link(), sharedConnection());
     if (!selected.created()) return CommandResult::failure(selected.createError);
     return std::nullopt;
+}
+
+void CliSession::releasePrinter() {
+    if (runtime_ && app().orva && app().orva->printer) app().orva->printer->Close();
+    sharedConnection().LibEndHold();
+    sharedConnection().LibRelease();
+    reporter_.clear();
 }
 
 TDevNewPrt& CliSession::link() {

@@ -25,6 +25,14 @@ struct GlobalOptions {
     bool json = false;
 };
 
+// One printer of a fleet (--printers): its number in the printer list or the inventory file, the name the
+// inventory gives it (the model for a list record) and the record it is selected by.
+struct FleetMember {
+    int index = 0;
+    QString name;
+    PrinterRecord record;
+};
+
 // One run of the command line: the desktop program's start-up without its windows, then the selection
 // of one printer. Nothing waits for a person: questions answer Cancel and what the core reports is kept
 // (CliReporter) for the commands to print. Single-threaded.
@@ -50,6 +58,12 @@ public:
     // Makes the printer of --printer (or --model/--port) the current one. A failure in the result: an
     // index outside the list or a --model/--port mistake (usage), the printer object not created (1).
     std::optional<CommandResult> selectPrinter();
+    // While a fleet runs: the printer selectPrinter() selects instead of --printer or --model/--port.
+    void setFleetMember(std::optional<FleetMember> member) { fleetMember_ = std::move(member); }
+    const std::optional<FleetMember>& fleetMember() const { return fleetMember_; }
+    // Closes the selected printer's connection and forgets what the core reported, so the next printer
+    // starts on a connection of its own.
+    void releasePrinter();
 
     TDevNewPrt& link();
     const GlobalOptions& options() const { return options_; }
@@ -66,4 +80,5 @@ private:
     CliPrompts prompts_{reporter_};
     std::unique_ptr<AppRuntime> runtime_;
     QStringList warnings_;
+    std::optional<FleetMember> fleetMember_;
 };

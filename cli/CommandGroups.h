@@ -3,6 +3,8 @@
 
 #include <QString>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 
 namespace CLI {
@@ -17,6 +19,9 @@ struct Command {
     bool needsPrinter = true;
     std::function<CommandResult(CliSession&)> run;
     const CLI::App* app = nullptr;
+    // Runs on many printers (--printers); before the first, fleetCheck (when set) may refuse the arguments.
+    bool fleet = false;
+    std::function<std::optional<CommandResult>()> fleetCheck;
 };
 
 // Collects the subcommands of every group; the one the parse reaches becomes `chosen`. A group keeps its
@@ -25,7 +30,12 @@ class CommandRegistry {
 public:
     void on(CLI::App* sub, const char* name, bool needsPrinter,
             std::function<CommandResult(CliSession&)> run);
+    // The subcommand also runs on a fleet; `check` (optional) judges its arguments once for all printers.
+    void onFleet(const CLI::App* sub, std::function<std::optional<CommandResult>()> check = {});
     Command chosen;
+
+private:
+    std::map<const CLI::App*, std::function<std::optional<CommandResult>()>> fleet_;
 };
 
 // Text of a command-line argument (the locale's encoding).

@@ -25,6 +25,7 @@ void AddDownloadCommands(CLI::App& cli, CommandRegistry& r) {
     fontDl->add_flag("--print-after", o->printAfter, "print a test text after the download");
     r.on(fontDl, "font download", true,
          [o](CliSession& s) { return DownloadCommands::fontDownload(s, ArgText(o->file), o->printAfter); });
+    r.onFleet(fontDl);
 
     auto* firmware = cli.add_subcommand("firmware", "firmware packages (the firmware update button)");
     auto* fwDl = firmware->add_subcommand("download", "send a firmware package to the printer");
@@ -34,6 +35,7 @@ void AddDownloadCommands(CLI::App& cli, CommandRegistry& r) {
         return o->wifi ? DownloadCommands::wifiFirmwareDownload(s, ArgText(o->file))
                        : DownloadCommands::firmwareDownload(s, ArgText(o->file));
     });
+    r.onFleet(fwDl);
 
     auto* dfu = firmware->add_subcommand(
         "dfu", "switch the printer to USB DFU mode (1D 75 55 AA), wait for it and update it with FILE");

@@ -1,8 +1,10 @@
 // params list/show/get/set/save/load/diff/bt-factory-reset: the selected printer's key parameter form.
+#include "CliSession.h"
 #include "CommandGroups.h"
 #include "ParamsCommands.h"
 
 #include <CLI/CLI.hpp>
+#include <QFileInfo>
 #include <memory>
 
 namespace {
@@ -23,6 +25,17 @@ struct Args {
         return o;
     }
 };
+
+// On a fleet, params save names a folder: each printer's profile is INDEX-MODEL.ini in it, the model's
+// characters other than letters, digits, '.', '-' and '_' written '_'.
+QString fleetProfilePath(const QString& folder, const FleetMember& member) {
+    QString model = member.record.name;
+    for (QChar& c : model)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'.' && c != u'-' && c != u'_') c = u'_';
+    QString path = folder;
+    if (!path.endsWith(u'/')) path += u'/';
+    return path + QStringLiteral("%1-%2.ini").arg(member.index).arg(model);
+}
 } // namespace
 
 void AddParamsCommands(CLI::App& cli, CommandRegistry& r) {
@@ -65,7 +78,6 @@ void AddParamsCommands(CLI::App& cli, CommandRegistry& r) {
         {show, {"params show", ParamsCommands::show}},
         {get, {"params get", ParamsCommands::get}},
         {set, {"params set", ParamsCommands::set}},
-        {save, {"params save", ParamsCommands::save}},
         {load, {"params load", ParamsCommands::load}},
         {diff, {"params diff", ParamsCommands::diff}},
         {btReset, {"params bt-factory-reset", ParamsCommands::btFactoryReset}},
@@ -76,6 +88,23 @@ void AddParamsCommands(CLI::App& cli, CommandRegistry& r) {
         const Fn fn = command.second;
         r.on(sub, command.first, true, [a, fn](CliSession& s) { return fn(s, a->options()); });
     }
+    for (CLI::App* sub : {show, get, set, load, diff})
+        r.onFleet(sub);
+    r.on(save, "params save", true, [a](CliSession& s) {
+        ParamsCommands::Options o = a->options();
+        if (s.fleetMember()) o.file = fleetProfilePath(o.file, *s.fleetMember());
+        return ParamsCommands::save(s, o);
+    });
+    r.onFleet(save, [a]() -> std::optional<CommandResult> {
+        const QString folder = ArgText(a->file);
+        if (QFileInfo(folder).isDir()) return std::nullopt;
+        CommandResult refused = CommandResult::failure(
+            folder + QStringLiteral(": is no folder (on several printers params save writes one profile "
+                                    "per printer into a folder)"),
+            CommandResult::UsageError);
+        refused.showHelp = false;
+        return refused;
+    });
     // Without --form the command selects the printer itself.
     r.on(list, "params list", false, [a](CliSession& s) { return ParamsCommands::list(s, a->options()); });
 }

@@ -32,4 +32,5 @@ void AddPrintTextCommands(CLI::App& cli, CommandRegistry& r) {
         a.height = ArgText(o->height);
         return ConsoleCommands::printText(s, a);
     });
+    r.onFleet(print);
 }

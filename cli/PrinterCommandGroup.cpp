@@ -6,10 +6,13 @@
 #include <CLI/CLI.hpp>
 
 void AddPrinterCommands(CLI::App& cli, CommandRegistry& r) {
-    r.on(cli.add_subcommand("test", "connection test: open the printer's port and close it again"), "test",
-         true, [](CliSession& s) { return DeviceCommands::connectionTest(s); });
-    r.on(cli.add_subcommand("selftest", "self-test print of the key-protocol printers (reads key 312 first)"),
-         "selftest", true, [](CliSession& s) { return DeviceCommands::selfTest(s); });
+    auto* test = cli.add_subcommand("test", "connection test: open the printer's port and close it again");
+    r.on(test, "test", true, [](CliSession& s) { return DeviceCommands::connectionTest(s); });
+    r.onFleet(test);
+    auto* selftest =
+        cli.add_subcommand("selftest", "self-test print of the key-protocol printers (reads key 312 first)");
+    r.on(selftest, "selftest", true, [](CliSession& s) { return DeviceCommands::selfTest(s); });
+    r.onFleet(selftest);
     r.on(cli.add_subcommand("config-print",
                             "print the configuration page as the main window does for the model"),
          "config-print", true, [](CliSession& s) { return DeviceCommands::configPrint(s); });

@@ -55,7 +55,36 @@ private:
     struct sigaction old_[std::size(kSignals)]{};
     bool active_ = false;
 };
+
+// The line kept by rememberFirstLine(), once one was read.
+struct Remembered {
+    bool on = false;
+    bool read = false;
+    std::optional<QString> line;
+    QString error;
+};
+Remembered& remembered() {
+    static Remembered r;
+    return r;
+}
+
+std::optional<QString> readOnce(std::FILE* in, const QString& prompt, QString* error);
 } // namespace
+
+void rememberFirstLine() {
+    remembered().on = true;
+}
+
+std::optional<QString> readLine(std::FILE* in, const QString& prompt, QString* error) {
+    Remembered& r = remembered();
+    if (!r.on) return readOnce(in, prompt, error);
+    if (!r.read) {
+        r.line = readOnce(in, prompt, &r.error);
+        r.read = true;
+    }
+    if (!r.line) *error = r.error;
+    return r.line;
+}
 
 CommandResult refusal(const QString& error) {
     CommandResult r = CommandResult::failure(error, CommandResult::UsageError);
@@ -69,7 +98,8 @@ void keepOutOfCoreDumps() {
     ::setrlimit(RLIMIT_CORE, &none);
 }
 
-std::optional<QString> readLine(std::FILE* in, const QString& prompt, QString* error) {
+namespace {
+std::optional<QString> readOnce(std::FILE* in, const QString& prompt, QString* error) {
     keepOutOfCoreDumps();
     const int fd = ::fileno(in);
     std::optional<QuietTerminal> quiet;
@@ -105,5 +135,6 @@ std::optional<QString> readLine(std::FILE* in, const QString& prompt, QString* e
     line.fill('\0');
     return text;
 }
+} // namespace
 
 } // namespace SecretInput

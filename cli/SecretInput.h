@@ -18,6 +18,10 @@ constexpr int kMaxLineBytes = 256;
 // process stops making core dumps, for the rest of its run (the secret stays in its memory).
 std::optional<QString> readLine(std::FILE* in, const QString& prompt, QString* error);
 
+// From now on the first line read is kept for the rest of the run: every later readLine gives that line
+// (or its refusal) again without reading or prompting, so commands run on several printers ask once.
+void rememberFirstLine();
+
 // A refused line as the command's result: a usage error, without the help (the options were right).
 CommandResult refusal(const QString& error);
 

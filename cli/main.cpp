@@ -5,6 +5,8 @@
 #include "CliOutput.h"
 #include "CliSession.h"
 #include "CommandGroups.h"
+#include "FleetRun.h"
+#include "SecretInput.h"
 
 #include "device/WireTrace.h"
 
@@ -56,6 +58,18 @@ int main(int argc, char** argv) {
                        "serial port (PARITY n|o|e, BITS 7|8, STOP 1|2, FLOW n|p|x); or a parallel device");
     modelOpt->needs(portOpt)->excludes(printerOpt);
     portOpt->needs(modelOpt)->excludes(printerOpt);
+    std::string fleetSpec;
+    int jobs = Fleet::kDefaultJobs;
+    auto* printersOpt = cli.add_option(
+        "--printers", fleetSpec,
+        "run the command on many printers: all, record INDEXes of the list (1,3,5), or @FILE, a CSV "
+        "inventory with the header name,model,port; one line per printer");
+    printersOpt->excludes(printerOpt)->excludes(modelOpt)->excludes(portOpt);
+    cli.add_option("--jobs", jobs,
+                   "with --printers: at most N printers at a time (1-64, default 4; served one after "
+                   "another in this version)")
+        ->check(CLI::Range(1, Fleet::kMaxJobs))
+        ->needs(printersOpt);
     cli.add_option("--area", area, "parameter area of the key protocol: 0 factory, 1 customer")
         ->check(CLI::IsMember({0, 1}));
     cli.add_flag("--json", g.json, "one JSON object per command on standard output");
@@ -117,9 +131,31 @@ int main(int argc, char** argv) {
             return CommandResult::UsageError;
         }
     }
+    if (!fleetSpec.empty() && !command.fleet) {
+        WireTrace::stop();
+        std::fprintf(stderr,
+                     "prtutil: --printers: %s does not run on several printers (these do: test, "
+                     "selftest, params show|get|set|load|diff|save, firmware download, font download, "
+                     "print-text)\n",
+                     qPrintable(command.name));
+        return CommandResult::UsageError;
+    }
     CliSession session({QCoreApplication::applicationFilePath()},
                        QCoreApplication::applicationDirPath() + "/", g);
     session.start();
+    if (!fleetSpec.empty()) {
+        std::vector<FleetMember> printers;
+        std::optional<CommandResult> refused = command.fleetCheck ? command.fleetCheck() : std::nullopt;
+        if (!refused) refused = Fleet::resolve(session, ArgText(fleetSpec), &printers);
+        if (refused) {
+            WireTrace::stop();
+            return printResult(command.name, *refused, g.json);
+        }
+        SecretInput::rememberFirstLine(); // a secret from standard input serves every printer
+        const int exit = Fleet::run(session, command.name, command.run, printers, g.json);
+        WireTrace::stop();
+        return exit;
+    }
     CommandResult result;
     if (command.needsPrinter) {
         if (auto failed = session.selectPrinter()) result = *failed;

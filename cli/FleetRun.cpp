@@ -1,0 +1,234 @@
+#include "FleetRun.h"
+
+#include "app/PrinterSelection.h"
+#include "device/PortDescriptor.h"
+#include "diag/Echoed.h"
+#include "diag/RegularFile.h"
+#include "lang/PrintableText.h"
+#include "main/PrinterList.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <cstdio>
+
+namespace Fleet {
+namespace {
+constexpr int kDiffers = 3;
+
+CommandResult usage(const QString& text) {
+    CommandResult r =
+        CommandResult::failure(QStringLiteral("--printers: ") + text, CommandResult::UsageError);
+    r.showHelp = false;
+    return r;
+}
+
+// The fields of one inventory line; nullopt and *error for a quote left open or text after a closing one.
+std::optional<QStringList> csvFields(const QString& line, QString* error) {
+    QStringList fields;
+    QString field;
+    bool quoted = false, wasQuoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (quoted) {
+            if (c != u'"') {
+                field += c;
+            } else if (i + 1 < line.size() && line[i + 1] == u'"') {
+                field += c;
+                ++i;
+            } else {
+                quoted = false;
+            }
+        } else if (c == u',') {
+            fields << (wasQuoted ? field : field.trimmed());
+            field.clear();
+            wasQuoted = false;
+        } else if (c == u'"' && field.trimmed().isEmpty() && !wasQuoted) {
+            field.clear();
+            quoted = wasQuoted = true;
+        } else if (wasQuoted) {
+            if (!c.isSpace()) {
+                *error = QStringLiteral("text after a closing quote");
+                return std::nullopt;
+            }
+        } else {
+            field += c;
+        }
+    }
+    if (quoted) {
+        *error = QStringLiteral("a quote is not closed");
+        return std::nullopt;
+    }
+    fields << (wasQuoted ? field : field.trimmed());
+    return fields;
+}
+
+QString messageOf(const CommandResult& r) {
+    if (r.exit != CommandResult::Success && r.exit != kDiffers)
+        return r.detail.isEmpty() ? r.error : r.error + QStringLiteral(": ") + r.detail;
+    return r.lines.join(QStringLiteral("; "));
+}
+
+QString statusOf(const CommandResult& r) {
+    return r.exit == CommandResult::Success ? QStringLiteral("ok")
+           : r.exit == kDiffers             ? QStringLiteral("differs")
+                                            : QStringLiteral("failed");
+}
+
+void printLine(std::FILE* to, const QString& line) {
+    std::fputs(line.toLocal8Bit().constData(), to);
+    std::fputc('\n', to);
+    std::fflush(to);
+}
+} // namespace
+
+std::optional<QString> parseInventory(const QByteArray& text, std::vector<FleetMember>* out) {
+    QString all = QString::fromUtf8(text);
+    if (all.startsWith(QChar(0xFEFF))) all.remove(0, 1);
+    const QStringList lines = all.split(u'\n');
+    bool headerSeen = false;
+    std::vector<FleetMember> printers;
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        QString line = lines[n];
+        if (line.endsWith(u'\r')) line.chop(1);
+        if (line.trimmed().isEmpty()) continue;
+        const QString where = QStringLiteral("line %1: ").arg(n + 1);
+        QString why;
+        const auto fields = csvFields(line, &why);
+        if (!fields) return where + why;
+        if (!headerSeen) {
+            if (fields->size() != 3 || fields->at(0).compare(u"name", Qt::CaseInsensitive) != 0 ||
+                fields->at(1).compare(u"model", Qt::CaseInsensitive) != 0 ||
+                fields->at(2).compare(u"port", Qt::CaseInsensitive) != 0)
+                return where + QStringLiteral("the first line must be the header name,model,port");
+            headerSeen = true;
+            continue;
+        }
+        if (fields->size() != 3)
+            return where + QStringLiteral("%1 fields, not 3 (name,model,port; quote a port that holds "
+                                          "commas)")
+                               .arg(fields->size());
+        const QString& model = fields->at(1);
+        const QString& port = fields->at(2);
+        if (model.isEmpty()) return where + QStringLiteral("no model");
+        PortDescriptor parsed;
+        if (!parsePortDescriptor(port, &parsed, &why))
+            return where + QStringLiteral("port %1: %2").arg(echoed(port), why);
+        if (int(printers.size()) >= kMaxPrinters)
+            return QStringLiteral("more than %1 printers").arg(kMaxPrinters);
+        FleetMember m;
+        m.index = int(printers.size()) + 1;
+        m.name = fields->at(0);
+        m.record = RecordFor(model, port);
+        printers.push_back(std::move(m));
+    }
+    if (!headerSeen) return QStringLiteral("no header line name,model,port");
+    if (printers.empty()) return QStringLiteral("no printers below the header");
+    *out = std::move(printers);
+    return std::nullopt;
+}
+
+std::optional<CommandResult> resolve(CliSession& s, const QString& spec, std::vector<FleetMember>* out) {
+    if (spec.startsWith(u'@')) {
+        const QString path = spec.mid(1);
+        QString error;
+        const auto text = RegularFile::readAll(path, kMaxInventoryBytes, &error);
+        if (!text) return usage(error);
+        if (const auto bad = parseInventory(*text, out)) return usage(path + QStringLiteral(": ") + *bad);
+        return std::nullopt;
+    }
+    PrinterList list;
+    if (auto failed = s.loadList(&list)) return failed;
+    const auto member = [&list](int index) {
+        FleetMember m;
+        m.index = index;
+        m.record = list.records().value(index);
+        m.name = m.record.name;
+        return m;
+    };
+    out->clear();
+    if (spec == QLatin1String("all")) {
+        for (int i = 0; i < list.recordCount(); ++i)
+            out->push_back(member(i));
+        return std::nullopt;
+    }
+    QSet<int> named;
+    for (const QString& part : spec.split(u',')) {
+        bool ok = false;
+        const int index = part.trimmed().toInt(&ok, 10);
+        if (!ok || index < 0)
+            return usage(
+                QStringLiteral("%1 is no printer index (all, INDEX,INDEX… or @FILE)").arg(echoed(part)));
+        if (index >= list.recordCount())
+            return usage(
+                QStringLiteral("%1: the list holds printers 0 to %2").arg(index).arg(list.recordCount() - 1));
+        if (named.contains(index)) return usage(QStringLiteral("printer %1 is named twice").arg(index));
+        named.insert(index);
+        out->push_back(member(index));
+    }
+    return std::nullopt;
+}
+
+int run(CliSession& s, const QString& commandName, const std::function<CommandResult(CliSession&)>& command,
+        const std::vector<FleetMember>& printers, bool json) {
+    QJsonArray objects;
+    bool anyFailed = false, anyDiffers = false;
+    const int total = int(printers.size());
+    for (int k = 0; k < total; ++k) {
+        const FleetMember& member = printers[k];
+        const QString model = member.record.name, port = member.record.descriptor;
+        printLine(
+            stderr,
+            PrintableText::escaped(
+                QStringLiteral("%1/%2 %3 %4 %5").arg(k + 1).arg(total).arg(member.index).arg(model, port)));
+        s.setFleetMember(member);
+        CommandResult r;
+        if (auto failed = s.selectPrinter())
+            r = *failed;
+        else
+            r = command(s);
+        s.releasePrinter();
+        s.setFleetMember(std::nullopt);
+
+        const QString status = statusOf(r), message = messageOf(r);
+        anyFailed = anyFailed || status == QLatin1String("failed");
+        anyDiffers = anyDiffers || status == QLatin1String("differs");
+        for (const QString& warning : r.warnings)
+            printLine(
+                stderr,
+                PrintableText::escaped(
+                    QStringLiteral("prtutil: %1 %2: warning: %3").arg(member.index).arg(model, warning)));
+        if (json) {
+            QJsonObject o = r.fields;
+            o.insert(QStringLiteral("command"), commandName);
+            o.insert(QStringLiteral("ok"), r.exit == CommandResult::Success);
+            if (!r.error.isEmpty()) o.insert(QStringLiteral("error"), r.error);
+            if (!r.detail.isEmpty()) o.insert(QStringLiteral("detail"), r.detail);
+            if (!r.warnings.isEmpty())
+                o.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(r.warnings));
+            o.insert(QStringLiteral("index"), member.index);
+            o.insert(QStringLiteral("name"), member.name);
+            o.insert(QStringLiteral("model"), model);
+            o.insert(QStringLiteral("port"), port);
+            o.insert(QStringLiteral("status"), status);
+            o.insert(QStringLiteral("message"), message);
+            objects.append(o);
+        } else {
+            // Printer text is data: escaped, tabs too, so the columns stay the columns.
+            QStringList columns{QString::number(member.index), model, port, status, message};
+            for (QString& column : columns)
+                column = PrintableText::escaped(column, PrintableText::Tabs::Escape);
+            printLine(stdout, columns.join(u'\t'));
+        }
+    }
+    if (json) {
+        const QJsonValue escaped = PrintableText::escapedJson(objects);
+        std::fputs(QJsonDocument(escaped.toArray()).toJson(QJsonDocument::Compact).constData(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+    return anyFailed ? CommandResult::PrinterFailure : anyDiffers ? kDiffers : CommandResult::Success;
+}
+
+} // namespace Fleet
