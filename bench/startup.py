@@ -6,7 +6,11 @@ turns (so a change in the machine's load touches both alike); the medians of wal
 time (user + system) are printed with their ratios. Runs offscreen unless QT_QPA_PLATFORM says otherwise;
 the program gets a files folder of its own, so nothing is written beside the build.
 
-    bench/startup.py [BUILD_DIR [RUNS]]      (default: build, 41 runs)
+    bench/startup.py [BUILD_DIR [RUNS]] [--also NAME=BIN_DIR ...]      (default: build, 41 runs)
+
+--also puts a second pair into the same turns: bench_bare_window and printer-utility of BIN_DIR (which
+holds files/ and PrtDll/ like the build's bin/), e.g. the same build linked without -Wl,-z,now, so builds
+are compared under the same load.
 """
 import os
 import shutil
@@ -16,9 +20,17 @@ import sys
 import tempfile
 import time
 
-build = sys.argv[1] if len(sys.argv) > 1 else "build"
-runs = int(sys.argv[2]) if len(sys.argv) > 2 else 41
+args = sys.argv[1:]
+also = {}
+while "--also" in args:
+    at = args.index("--also")
+    name, _, path = args[at + 1].partition("=")
+    also[name] = path
+    del args[at : at + 2]
+build = args[0] if len(args) > 0 else "build"
+runs = int(args[1]) if len(args) > 1 else 41
 bin_dir = os.path.join(build, "bin")
+pairs = {"": bin_dir, **{f" [{name}]": path for name, path in also.items()}}
 env = dict(os.environ, QT_QPA_PLATFORM=os.environ.get("QT_QPA_PLATFORM", "offscreen"))
 
 
@@ -38,10 +50,11 @@ with tempfile.TemporaryDirectory() as files:
     for name in os.listdir(shipped):
         if name != "PrinterList.txt":
             shutil.copy(os.path.join(shipped, name), files)
-    commands = {
-        "bare window": [os.path.join(bin_dir, "bench_bare_window")],
-        "printer-utility --smoke": [os.path.join(bin_dir, "printer-utility"), "--files-dir", files, "--smoke"],
-    }
+    commands = {}
+    for tag, directory in pairs.items():
+        commands["bare window" + tag] = [os.path.join(directory, "bench_bare_window")]
+        commands["printer-utility --smoke" + tag] = [
+            os.path.join(directory, "printer-utility"), "--files-dir", files, "--smoke"]
     results = {name: [] for name in commands}
     for _ in range(3):  # warm-up
         for argv in commands.values():
@@ -55,6 +68,9 @@ for name, samples in results.items():
     wall = statistics.median(s[0] for s in samples)
     cpu = statistics.median(s[1] for s in samples)
     medians[name] = (wall, cpu)
-    print(f"{name:26} wall {wall:6.1f} ms   cpu {cpu:6.1f} ms")
-(bare_wall, bare_cpu), (smoke_wall, smoke_cpu) = medians.values()
-print(f"ratio (smoke / bare)       wall {smoke_wall / bare_wall:6.2f}x    cpu {smoke_cpu / bare_cpu:6.2f}x")
+    print(f"{name:36} wall {wall:6.1f} ms   cpu {cpu:6.1f} ms")
+for tag in pairs:
+    bare_wall, bare_cpu = medians["bare window" + tag]
+    smoke_wall, smoke_cpu = medians["printer-utility --smoke" + tag]
+    label = f"ratio (smoke / bare){tag}"
+    print(f"{label:36} wall {smoke_wall / bare_wall:6.2f}x    cpu {smoke_cpu / bare_cpu:6.2f}x")

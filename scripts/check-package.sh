@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a finished build and checks it without root: the expected paths are in
 # it, and extracted into a temporary root the programs run from there and find their data and the
-# companion library. lintian runs when installed; its errors fail the check.
+# companion library; the programs are stripped, with their debug information in the dbgsym package. The
+# desktop entry and the metainfo are validated and lintian runs when installed: its errors and warnings
+# fail the check, and so do its hardening remarks on a hardened release build.
 # Usage: scripts/check-package.sh BUILD_DIR
 set -euo pipefail
 BUILD=$(cd "${1:?usage: check-package.sh BUILD_DIR}" && pwd)
@@ -12,6 +14,9 @@ fail() { echo "check-package: $*" >&2; exit 1; }
 (cd "$BUILD" && cpack -G DEB -B "$WORK/out" >"$WORK/cpack.log" 2>&1) || { cat "$WORK/cpack.log" >&2; fail "cpack failed"; }
 DEB=$(ls "$WORK"/out/printer-utility_*_*.deb 2>/dev/null | head -n1)
 [[ -n "$DEB" ]] || fail "no printer-utility_<version>_<arch>.deb"
+# The application id names the desktop entry and the metainfo (PRT_APP_ID of the build).
+APP_ID=$(sed -n 's/^PRT_APP_ID:[A-Z]*=//p' "$BUILD/CMakeCache.txt")
+[[ -n "$APP_ID" ]] || fail "no PRT_APP_ID in $BUILD/CMakeCache.txt"
 TRIPLET=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
 
 CONTENTS=$(dpkg-deb --contents "$DEB" | awk '{print $NF}')
@@ -19,7 +24,7 @@ for path in ./usr/bin/printer-utility ./usr/bin/prtutil ./usr/bin/prtsim ./usr/l
     "./usr/lib/$TRIPLET/printer-utility/libPrtCommandsDll.so" \
     ./usr/share/printer-utility/files/Option.ini ./usr/share/printer-utility/files/CompanyPrinterList_Mobile.txt \
     ./usr/share/printer-utility/files/UtilityForMobileLanguage.ini ./usr/share/printer-utility/icons/icon.ico \
-    ./usr/share/applications/printer-utility.desktop ./usr/share/metainfo/printer-utility.metainfo.xml \
+    "./usr/share/applications/$APP_ID.desktop" "./usr/share/metainfo/$APP_ID.metainfo.xml" \
     ./usr/share/icons/hicolor/64x64/apps/printer-utility.png ./usr/lib/udev/rules.d/70-printer-utility.rules \
     ./usr/share/man/man1/printer-utility.1.gz ./usr/share/man/man1/prtutil.1.gz ./usr/share/man/man1/prtsim.1.gz \
     ./usr/share/bash-completion/completions/prtutil ./usr/share/bash-completion/completions/prtsim \
@@ -68,7 +73,39 @@ wait "$SIM" 2>/dev/null || true
 first=$(head -n1 "$WORK/sim.txt")
 [[ "$first" == listening* ]] || fail "prtsim did not start from the package: $first"
 
+# The desktop entry and the metainfo as packaged, when the validators are installed.
+if command -v desktop-file-validate >/dev/null; then
+    bash "$(dirname "$0")/../packaging/check-metadata.sh" desktop "$ROOT/usr/share/applications/$APP_ID.desktop" ||
+        fail "desktop-file-validate"
+fi
+if command -v appstreamcli >/dev/null; then
+    bash "$(dirname "$0")/../packaging/check-metadata.sh" appstream "$ROOT/usr/share/metainfo/$APP_ID.metainfo.xml" ||
+        fail "appstreamcli validate"
+fi
+
+# Stripped programs, their debug information in the dbgsym package under their build id.
+DBGSYM=$(ls "$WORK"/out/printer-utility-dbgsym_*_*.ddeb 2>/dev/null | head -n1)
+[[ -n "$DBGSYM" ]] || fail "no printer-utility-dbgsym_<version>_<arch>.ddeb"
+DEBUG_FILES=$(dpkg-deb --contents "$DBGSYM" | awk '{print $NF}')
+for program in usr/bin/printer-utility usr/bin/prtutil usr/bin/prtsim; do
+    file -b "$ROOT/$program" | grep -q ", stripped" || fail "$program is not stripped"
+    id=$(readelf -n "$ROOT/$program" | sed -n 's/^ *Build ID: //p')
+    grep -qxF "./usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" <<<"$DEBUG_FILES" ||
+        fail "no debug information for $program (build id $id) in the dbgsym package"
+done
+
+# A release build with Debian's flags leaves no hardening remark; warnings fail any build.
+cache() { sed -n "s/^$1:[A-Z]*=//p" "$BUILD/CMakeCache.txt"; }
+hardened=no
+if [[ "$(cache CMAKE_BUILD_TYPE)" =~ ^(Release|RelWithDebInfo)$ && "$(cache PRT_HARDEN)" == ON &&
+    "$(cache PRT_BIND_NOW)" == ON && -x "$(cache PRT_DPKG_BUILDFLAGS)" ]]; then
+    hardened=yes
+fi
 if command -v lintian >/dev/null; then
-    lintian --fail-on error "$DEB" || fail "lintian found errors"
+    lintian --pedantic --display-info --fail-on error,warning "$DEB" >"$WORK/lintian.txt" 2>&1 ||
+        { cat "$WORK/lintian.txt" >&2; fail "lintian found errors or warnings"; }
+    if [[ $hardened == yes ]] && grep "hardening-" "$WORK/lintian.txt" >&2; then
+        fail "lintian: the release build is not hardened"
+    fi
 fi
 echo "check-package: $(basename "$DEB") is good"
