@@ -129,9 +129,9 @@ std::optional<QString> parseInventory(const QByteArray& text, std::vector<FleetM
     return std::nullopt;
 }
 
-std::optional<CommandResult> resolve(CliSession& s, const QString& spec, std::vector<FleetMember>* out) {
-    if (spec.startsWith(u'@')) {
-        const QString path = spec.mid(1);
+std::optional<CommandResult> resolve(CliSession& s, const QString& which, std::vector<FleetMember>* out) {
+    if (which.startsWith(u'@')) {
+        const QString path = which.mid(1);
         QString error;
         const auto text = RegularFile::readAll(path, kMaxInventoryBytes, &error);
         if (!text) return usage(error);
@@ -148,13 +148,13 @@ std::optional<CommandResult> resolve(CliSession& s, const QString& spec, std::ve
         return m;
     };
     out->clear();
-    if (spec == QLatin1String("all")) {
+    if (which == QLatin1String("all")) {
         for (int i = 0; i < list.recordCount(); ++i)
             out->push_back(member(i));
         return std::nullopt;
     }
     QSet<int> named;
-    for (const QString& part : spec.split(u',')) {
+    for (const QString& part : which.split(u',')) {
         bool ok = false;
         const int index = part.trimmed().toInt(&ok, 10);
         if (!ok || index < 0)

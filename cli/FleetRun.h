@@ -18,9 +18,9 @@ constexpr int kMaxJobs = 64;
 constexpr int kMaxPrinters = 4096;
 constexpr qint64 kMaxInventoryBytes = 1 << 20;
 
-// The printers of --printers SPEC: "all" (every record of the printer list), record indexes of the list
+// The printers of --printers WHICH: "all" (every record of the printer list), record indexes of the list
 // separated by commas ("1,3,5"), or "@FILE", an inventory. A usage error naming the fault otherwise.
-std::optional<CommandResult> resolve(CliSession& s, const QString& spec, std::vector<FleetMember>* out);
+std::optional<CommandResult> resolve(CliSession& s, const QString& which, std::vector<FleetMember>* out);
 
 // An inventory's text: a header line "name,model,port", then one printer a line (blank lines skipped),
 // comma-separated, a field in double quotes when it holds commas ("" for a quote inside). Every model must
