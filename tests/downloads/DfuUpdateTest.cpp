@@ -97,7 +97,10 @@ TEST(DfuUpdateOutcome, DetailCarriesTheDfuStateAndStatus) {
     EXPECT_FALSE(s);
     EXPECT_EQ(s.key, "Dfu_DeviceError");
     EXPECT_TRUE(s.args.value(0).contains("errVERIFY"));
-    EXPECT_TRUE(s.detail.contains("dfuERROR, errVERIFY"));
+    EXPECT_EQ(s.detail, "errVERIFY in dfuERROR"); // the device's words once
+    DfuOutcome stalled = verify;
+    stalled.detail = "block 3: LIBUSB_ERROR_PIPE";
+    EXPECT_EQ(DfuUpdate::statusOf(stalled, 4096).detail, "block 3: LIBUSB_ERROR_PIPE [dfuERROR, errVERIFY]");
 
     const Status done = DfuUpdate::statusOf(DfuOutcome{}, 4096);
     EXPECT_TRUE(done);
