@@ -8,6 +8,12 @@
 #include <gtest/gtest.h>
 
 namespace {
+// The bytes as the whole of the file at path (made or emptied first).
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
 QByteArray fileOf(int size) {
     QByteArray f(size, '\0');
     for (int i = 0; i < size; ++i)
@@ -72,11 +78,7 @@ TEST(PrtutilDownload, SigintStopsOnAWholePacketThenARunCompletes) {
     QTemporaryDir dir;
     const QByteArray font = fileOf(1024 * 1024);
     const QString path = dir.filePath("font.bin");
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(font);
-    }
+    ASSERT_TRUE(writeFile(path, font));
     const QStringList args = common(files, sim, "KV-PX45") + QStringList{"font", "download", path};
     const PrtutilOutcome r = interrupted(args, QRegularExpression("\\(1[0-9]%\\)"));
     EXPECT_EQ(r.exit, 1) << r.err.constData();
@@ -89,11 +91,7 @@ TEST(PrtutilDownload, SigintStopsOnAWholePacketThenARunCompletes) {
 
     // A shorter file keeps the test short; the printer's copy starts afresh at offset 0.
     const QByteArray small = font.left(64 * 1024 + 100);
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(small);
-    }
+    ASSERT_TRUE(writeFile(path, small));
     const PrtutilOutcome again = RunPrtutil(args + QStringList{"--json"});
     EXPECT_EQ(again.exit, 0) << again.err.constData();
     EXPECT_TRUE(again.out.contains("\"packets\":17")) << again.out.constData();
@@ -109,11 +107,7 @@ TEST(PrtutilDownload, SigintDuringTheFirstDc2fWait) {
     QTemporaryDir dir;
     const QByteArray font = fileOf(1024 * 1024);
     const QString path = dir.filePath("font.bin");
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(font);
-    }
+    ASSERT_TRUE(writeFile(path, font));
     const PrtutilOutcome r =
         interrupted(common(files, sim, "KV-VN10") + QStringList{"font", "download", path},
                     QRegularExpression("\\(0%\\)\n"));
@@ -133,11 +127,7 @@ TEST(PrtutilDownload, ProgressShowsThePrintersPauseAfterTheFirstPacket) {
     QTemporaryDir dir;
     const QByteArray font = fileOf(64 * 1024);
     const QString path = dir.filePath("font.bin");
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(font);
-    }
+    ASSERT_TRUE(writeFile(path, font));
     const PrtutilOutcome r =
         interrupted(common(files, sim, "KV-VN10") + QStringList{"font", "download", path},
                     QRegularExpression("waiting for the printer: \\d+ s"));
@@ -156,11 +146,7 @@ TEST(PrtutilDownload, VectorFontAndAPacketFault) {
     QTemporaryDir dir;
     const QByteArray font = fileOf(3000);
     const QString path = dir.filePath("demo.ttf");
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(font);
-    }
+    ASSERT_TRUE(writeFile(path, font));
     const QStringList base = common(files, sim, "KV-RK25");
     PrtutilOutcome r = RunPrtutil(base + QStringList{"vfont", "download", path});
     EXPECT_EQ(r.exit, 0) << r.err.constData();
