@@ -9,12 +9,58 @@
 #include "lang/CommonTexts.h"
 
 #include <cstdio>
+#include <mutex>
+
+namespace {
+// The companion library keeps one selected model for the whole process, and the permissions asked during
+// a selection are that model's: selections on different threads must not interleave.
+std::mutex g_selection;
+} // namespace
+
+// What a session made for another thread owns besides the shared start-up, and what the thread saw before.
+struct CliSession::ThreadState {
+    AppContext context;
+    std::unique_ptr<TOrvaVar> orva;
+    SharedConnection connection;
+    AppContext* previousContext = nullptr;
+    SharedConnection* previousConnection = nullptr;
+};
 
 CliSession::CliSession(QStringList arguments, QString exeDir, GlobalOptions options)
     : options_(std::move(options)), arguments_(std::move(arguments)), exeDir_(std::move(exeDir)) {}
 
+std::unique_ptr<CliSession> CliSession::forThread(const CliSession& started) {
+    auto s = std::make_unique<CliSession>(started.arguments_, started.exeDir_, started.options_);
+    s->thread_ = std::make_unique<ThreadState>();
+    ThreadState& t = *s->thread_;
+    t.context = started.runtime_->context();
+    t.context.clock = &s->clock_;
+    t.context.prompts = &s->prompts_;
+    t.context.reporter = &s->reporter_;
+    t.context.orva = nullptr;
+    t.previousContext = setThreadApp(&t.context);
+    t.previousConnection = installThreadSharedConnection(&t.connection);
+    // The configuration steps that fill a TOrvaVar, as the start-up ran them (the files are cached by now).
+    t.orva = std::make_unique<TOrvaVar>();
+    t.context.orva = t.orva.get();
+    t.orva->loadFeatureLists();
+    t.orva->CreateEdition(t.context.g.toolType, t.context.g.oemCo);
+    t.orva->loadCatalogueLists();
+    t.orva->area = t.context.g.area;
+    s->reporter_.clear();
+    return s;
+}
+
 CliSession::~CliSession() {
-    if (runtime_ && app().orva && app().orva->printer) app().orva->printer->Close();
+    if ((runtime_ || thread_) && app().orva && app().orva->printer) app().orva->printer->Close();
+    if (thread_) {
+        // Closed through this thread's connection before the thread sees the previous one again.
+        sharedConnection().LibEndHold();
+        sharedConnection().LibRelease();
+        thread_->orva.reset();
+        installThreadSharedConnection(thread_->previousConnection);
+        setThreadApp(thread_->previousContext);
+    }
 }
 
 void CliSession::start() {
@@ -95,13 +141,15 @@ std::optional<CommandResult> CliSession::selectPrinter() {
                                           CommandResult::UsageError);
         record = list.records().value(options_.printerIndex);
     }
+    std::unique_lock selecting(g_selection);
     const SelectionResult selected = SelectPrinter(record, link(), sharedConnection());
+    selecting.unlock();
     if (!selected.created()) return CommandResult::failure(selected.createError);
     return std::nullopt;
 }
 
 void CliSession::releasePrinter() {
-    if (runtime_ && app().orva && app().orva->printer) app().orva->printer->Close();
+    if ((runtime_ || thread_) && app().orva && app().orva->printer) app().orva->printer->Close();
     sharedConnection().LibEndHold();
     sharedConnection().LibRelease();
     reporter_.clear();

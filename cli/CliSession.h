@@ -12,7 +12,9 @@
 #include <memory>
 #include <optional>
 
+class SharedConnection;
 class TDevNewPrt;
+class TOrvaVar;
 
 // The options every command shares.
 struct GlobalOptions {
@@ -35,10 +37,16 @@ struct FleetMember {
 
 // One run of the command line: the desktop program's start-up without its windows, then the selection
 // of one printer. Nothing waits for a person: questions answer Cancel and what the core reports is kept
-// (CliReporter) for the commands to print. Single-threaded.
+// (CliReporter) for the commands to print. A session belongs to the thread that started it; a fleet's
+// other threads each serve their printers on a session of their own (forThread).
 class CliSession {
 public:
     CliSession(QStringList arguments, QString exeDir, GlobalOptions options);
+    // A session for the calling thread, made from a started one and used only on this thread until it
+    // is destroyed there: the start-up's files, texts and companion libraries are shared, the printer
+    // object, the catalogue lists and option tables, the connection and what the core reports are its
+    // own. Printers are selected one thread at a time (the companion library holds the selected model).
+    static std::unique_ptr<CliSession> forThread(const CliSession& started);
     ~CliSession();
     CliSession(const CliSession&) = delete;
     CliSession& operator=(const CliSession&) = delete;
@@ -72,6 +80,8 @@ public:
     Status takeReportedFailure() { return reporter_.takeFirstError(); }
 
 private:
+    struct ThreadState;
+
     GlobalOptions options_;
     QStringList arguments_;
     QString exeDir_;
@@ -81,4 +91,5 @@ private:
     std::unique_ptr<AppRuntime> runtime_;
     QStringList warnings_;
     std::optional<FleetMember> fleetMember_;
+    std::unique_ptr<ThreadState> thread_; // a session made by forThread
 };

@@ -11,7 +11,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 
 namespace Fleet {
 namespace {
@@ -170,38 +174,74 @@ std::optional<CommandResult> resolve(CliSession& s, const QString& which, std::v
     return std::nullopt;
 }
 
-int run(CliSession& s, const QString& commandName, const std::function<CommandResult(CliSession&)>& command,
-        const std::vector<FleetMember>& printers, bool json) {
-    QJsonArray objects;
-    bool anyFailed = false, anyDiffers = false;
-    const int total = int(printers.size());
-    for (int k = 0; k < total; ++k) {
-        const FleetMember& member = printers[k];
-        const QString model = member.record.name, port = member.record.descriptor;
-        printLine(
-            stderr,
-            PrintableText::escaped(
-                QStringLiteral("%1/%2 %3 %4 %5").arg(k + 1).arg(total).arg(member.index).arg(model, port)));
-        s.setFleetMember(member);
-        CommandResult r;
-        if (auto failed = s.selectPrinter())
-            r = *failed;
-        else
-            r = command(s);
-        s.releasePrinter();
-        s.setFleetMember(std::nullopt);
+namespace {
+// One printer's command on a session: selected, run, released; what the core reported is forgotten with it.
+CommandResult serveOne(CliSession& s, const FleetMember& member,
+                       const std::function<CommandResult(CliSession&)>& command) {
+    s.setFleetMember(member);
+    CommandResult r;
+    if (auto failed = s.selectPrinter())
+        r = *failed;
+    else
+        r = command(s);
+    s.releasePrinter();
+    s.setFleetMember(std::nullopt);
+    return r;
+}
 
+// The outcomes of a fleet, printed in the printers' order: each one as soon as it and every one before it
+// are known, so the output does not depend on which printer answered first. Thread-safe.
+class Outcomes {
+public:
+    Outcomes(const QString& commandName, const std::vector<FleetMember>& printers, bool json)
+        : commandName_(commandName), printers_(printers), json_(json), results_(printers.size()) {}
+
+    // "K/N INDEX MODEL PORT" on standard error as the K-th printer starts.
+    void starting(int k) {
+        const FleetMember& member = printers_[k];
+        const std::lock_guard lock(mutex_);
+        printLine(stderr, PrintableText::escaped(QStringLiteral("%1/%2 %3 %4 %5")
+                                                     .arg(++started_)
+                                                     .arg(printers_.size())
+                                                     .arg(member.index)
+                                                     .arg(member.record.name, member.record.descriptor)));
+    }
+
+    void finished(int k, CommandResult r) {
+        const std::lock_guard lock(mutex_);
+        results_[k] = std::move(r);
+        while (printed_ < int(results_.size()) && results_[printed_]) {
+            print(printers_[printed_], *results_[printed_]);
+            results_[printed_].reset();
+            ++printed_;
+        }
+    }
+
+    // The JSON array (with --json) once every printer finished; the exit status.
+    int finish() {
+        if (json_) {
+            const QJsonValue escaped = PrintableText::escapedJson(objects_);
+            std::fputs(QJsonDocument(escaped.toArray()).toJson(QJsonDocument::Compact).constData(), stdout);
+            std::fputc('\n', stdout);
+            std::fflush(stdout);
+        }
+        return anyFailed_ ? CommandResult::PrinterFailure : anyDiffers_ ? kDiffers : CommandResult::Success;
+    }
+
+private:
+    void print(const FleetMember& member, const CommandResult& r) {
+        const QString model = member.record.name, port = member.record.descriptor;
         const QString status = statusOf(r), message = messageOf(r);
-        anyFailed = anyFailed || status == QLatin1String("failed");
-        anyDiffers = anyDiffers || status == QLatin1String("differs");
+        anyFailed_ = anyFailed_ || status == QLatin1String("failed");
+        anyDiffers_ = anyDiffers_ || status == QLatin1String("differs");
         for (const QString& warning : r.warnings)
             printLine(
                 stderr,
                 PrintableText::escaped(
                     QStringLiteral("prtutil: %1 %2: warning: %3").arg(member.index).arg(model, warning)));
-        if (json) {
+        if (json_) {
             QJsonObject o = r.fields;
-            o.insert(QStringLiteral("command"), commandName);
+            o.insert(QStringLiteral("command"), commandName_);
             o.insert(QStringLiteral("ok"), r.exit == CommandResult::Success);
             if (!r.error.isEmpty()) o.insert(QStringLiteral("error"), r.error);
             if (!r.detail.isEmpty()) o.insert(QStringLiteral("detail"), r.detail);
@@ -213,7 +253,7 @@ int run(CliSession& s, const QString& commandName, const std::function<CommandRe
             o.insert(QStringLiteral("port"), port);
             o.insert(QStringLiteral("status"), status);
             o.insert(QStringLiteral("message"), message);
-            objects.append(o);
+            objects_.append(o);
         } else {
             // Printer text is data: escaped, tabs too, so the columns stay the columns.
             QStringList columns{QString::number(member.index), model, port, status, message};
@@ -222,13 +262,44 @@ int run(CliSession& s, const QString& commandName, const std::function<CommandRe
             printLine(stdout, columns.join(u'\t'));
         }
     }
-    if (json) {
-        const QJsonValue escaped = PrintableText::escapedJson(objects);
-        std::fputs(QJsonDocument(escaped.toArray()).toJson(QJsonDocument::Compact).constData(), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
+
+    const QString commandName_;
+    const std::vector<FleetMember>& printers_;
+    const bool json_;
+    std::mutex mutex_;
+    std::vector<std::optional<CommandResult>> results_;
+    int started_ = 0, printed_ = 0;
+    QJsonArray objects_;
+    bool anyFailed_ = false, anyDiffers_ = false;
+};
+} // namespace
+
+int run(CliSession& s, const QString& commandName, const std::function<CommandResult(CliSession&)>& command,
+        const std::vector<FleetMember>& printers, int jobs, bool json) {
+    Outcomes outcomes(commandName, printers, json);
+    std::atomic<int> next{0};
+    const auto serve = [&](CliSession& session) {
+        for (int k = next++; k < int(printers.size()); k = next++) {
+            outcomes.starting(k);
+            outcomes.finished(k, serveOne(session, printers[k], command));
+        }
+    };
+    const int threads = std::clamp(jobs, 1, int(printers.size()));
+    if (threads == 1) {
+        serve(s);
+        return outcomes.finish();
     }
-    return anyFailed ? CommandResult::PrinterFailure : anyDiffers ? kDiffers : CommandResult::Success;
+    // Each thread serves on a session of its own; the started one only lends them its start-up, which no
+    // thread changes while they run.
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&] {
+            const std::unique_ptr<CliSession> own = CliSession::forThread(s);
+            serve(*own);
+        });
+    for (std::thread& t : workers)
+        t.join();
+    return outcomes.finish();
 }
 
 } // namespace Fleet

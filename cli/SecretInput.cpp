@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <csignal>
 #include <iterator>
+#include <mutex>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <termios.h>
@@ -56,8 +57,10 @@ private:
     bool active_ = false;
 };
 
-// The line kept by rememberFirstLine(), once one was read.
+// The line kept by rememberFirstLine(), once one was read. The threads of a fleet ask for it together:
+// the first reads it while the others wait for it.
 struct Remembered {
+    std::mutex mutex;
     bool on = false;
     bool read = false;
     std::optional<QString> line;
@@ -72,11 +75,13 @@ std::optional<QString> readOnce(std::FILE* in, const QString& prompt, QString* e
 } // namespace
 
 void rememberFirstLine() {
+    const std::lock_guard lock(remembered().mutex);
     remembered().on = true;
 }
 
 std::optional<QString> readLine(std::FILE* in, const QString& prompt, QString* error) {
     Remembered& r = remembered();
+    const std::lock_guard lock(r.mutex);
     if (!r.on) return readOnce(in, prompt, error);
     if (!r.read) {
         r.line = readOnce(in, prompt, &r.error);

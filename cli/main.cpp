@@ -65,9 +65,7 @@ int main(int argc, char** argv) {
         "run the command on many printers: all, record INDEXes of the list (1,3,5), or @FILE, a CSV "
         "inventory with the header name,model,port; one line per printer");
     printersOpt->excludes(printerOpt)->excludes(modelOpt)->excludes(portOpt);
-    cli.add_option("--jobs", jobs,
-                   "with --printers: at most N printers at a time (1-64, default 4; served one after "
-                   "another in this version)")
+    cli.add_option("--jobs", jobs, "with --printers: at most N printers at a time (1-64, default 4)")
         ->check(CLI::Range(1, Fleet::kMaxJobs))
         ->needs(printersOpt);
     cli.add_option("--area", area, "parameter area of the key protocol: 0 factory, 1 customer")
@@ -152,7 +150,7 @@ int main(int argc, char** argv) {
             return printResult(command.name, *refused, g.json);
         }
         SecretInput::rememberFirstLine(); // a secret from standard input serves every printer
-        const int exit = Fleet::run(session, command.name, command.run, printers, g.json);
+        const int exit = Fleet::run(session, command.name, command.run, printers, jobs, g.json);
         WireTrace::stop();
         return exit;
     }

@@ -8,7 +8,14 @@
 
 namespace {
 AppContext* g_app = nullptr;
+// A thread that serves one printer of a fleet runs on a context of its own; every other thread sees the
+// program's.
+thread_local AppContext* t_app = nullptr;
+
+AppContext* current() {
+    return t_app ? t_app : g_app;
 }
+} // namespace
 
 QString AppContext::readFilesIni(const QString& fileName, const QString& section, const QString& key) const {
     return IniFile::read(g.filesDir + fileName, section, key);
@@ -25,18 +32,24 @@ QString AppContext::englishText(const QString& key) const {
 }
 
 AppContext& app() {
-    if (!g_app) {
+    AppContext* context = current();
+    if (!context) {
         std::fputs("internal error: no application context installed\n", stderr);
         std::abort();
     }
-    return *g_app;
+    return *context;
 }
 
 void setApp(AppContext* context) {
     g_app = context;
 }
+AppContext* setThreadApp(AppContext* context) {
+    AppContext* previous = t_app;
+    t_app = context;
+    return previous;
+}
 bool hasApp() {
-    return g_app != nullptr;
+    return current() != nullptr;
 }
 
 QString ReadFilesIni(const QString& fileName, const QString& section, const QString& key) {

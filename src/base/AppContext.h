@@ -15,7 +15,8 @@ class CompanionLibraries;
 // What the whole program reaches through one accessor: the run-time globals, the clock, the prompts, the
 // reporter, the companion libraries and the four global objects. The objects are owned by whoever built the
 // context (the start-up sequence in the program, a fixture in tests); the context only points at them and is
-// never re-pointed while the program runs. Not thread-safe: the GUI thread owns it.
+// never re-pointed while the program runs. Not thread-safe: the GUI thread owns it (a thread that installed a
+// context of its own owns that one).
 class AppContext {
 public:
     RunGlobals g;
@@ -37,9 +38,13 @@ public:
     QString englishText(const QString& key) const;
 };
 
-// The context in force. Aborts with a clear message when none was installed.
+// The context in force: the calling thread's own when it installed one, else the program's. Aborts with a
+// clear message when none was installed.
 AppContext& app();
 void setApp(AppContext* context);
+// Gives the calling thread a context of its own (nullptr: the program's again); returns the previous one.
+// A command-line thread that serves one printer of many selects, reports and waits on its own context.
+AppContext* setThreadApp(AppContext* context);
 bool hasApp();
 
 // Free-function forms used throughout the code.

@@ -22,6 +22,9 @@ SharedConnection*& installed() {
     static SharedConnection* connection = nullptr;
     return connection;
 }
+
+// The connection of a thread that serves one printer of many (the command line's fleets).
+thread_local SharedConnection* t_connection = nullptr;
 } // namespace
 
 SharedConnection::Lib SharedConnection::libFor(int commandLanguage) {
@@ -172,7 +175,14 @@ void SharedConnection::LibEndHold() {
 
 SharedConnection& sharedConnection() {
     static SharedConnection builtIn;
+    if (t_connection) return *t_connection;
     return installed() ? *installed() : builtIn;
+}
+
+SharedConnection* installThreadSharedConnection(SharedConnection* connection) {
+    SharedConnection* previous = t_connection;
+    t_connection = connection;
+    return previous;
 }
 
 SharedConnection* installSharedConnection(SharedConnection* connection) {

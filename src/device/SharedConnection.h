@@ -114,6 +114,9 @@ private:
 // and returns the previous one (nullptr restores the built-in instance).
 SharedConnection& sharedConnection();
 SharedConnection* installSharedConnection(SharedConnection* connection);
+// Gives the calling thread a connection of its own, ahead of the installed one (nullptr: none again);
+// returns the previous one. Each thread of a command-line fleet talks to its printer through its own.
+SharedConnection* installThreadSharedConnection(SharedConnection* connection);
 
 // Binds the selected printer (run by the selection handler after it set app().g.current): the shared
 // connection's Port, the link's port kind and type, LibCreate with app().g.current.sdkModel (its result is

@@ -1,9 +1,11 @@
 // prtutil --printers as a separate process: one command on several virtual printers, named by the printer
 // list or by an inventory file; one line (or JSON object) per printer, a failed printer never stopping the
 // others, the exit status of the worst, a PIN from standard input read once for all, params save into a
-// folder, and the refusals of what names the printers.
+// folder, printers of different models served at the same time, and the refusals of what names the printers.
 #include "support/PrtutilProcess.h"
 #include "support/TcpServedPrinter.h"
+
+#include "SimServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +15,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 using Outcome = PrtutilOutcome;
@@ -37,6 +43,58 @@ void listPrinters(const ShippedFilesDir& files, const QStringList& modelsAndPort
         list += (modelsAndPorts[i] + "|NET|" + modelsAndPorts[i + 1] + "|\r\n").toUtf8();
     ASSERT_TRUE(files.write("PrinterList.txt", list));
 }
+
+// Printers that each hold back what they were sent first until every one of them was sent something: they
+// all get on only when the tool talks to them at the same time. One served one after another keeps the
+// first printer waiting in vain (the wait ends after 10 s, and met() is false).
+class Meeting {
+public:
+    explicit Meeting(int parties) : parties_(parties) {}
+    void arrive() {
+        std::unique_lock lock(mutex_);
+        ++arrived_;
+        changed_.notify_all();
+        if (!changed_.wait_for(lock, std::chrono::seconds(10), [this] { return arrived_ >= parties_; }))
+            waitedInVain_ = true;
+    }
+    bool met() {
+        const std::lock_guard lock(mutex_);
+        return arrived_ >= parties_ && !waitedInVain_;
+    }
+
+private:
+    const int parties_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int arrived_ = 0;
+    bool waitedInVain_ = false;
+};
+
+// A virtual printer with prtsim's parameter handlers, served over TCP, that goes to the meeting with its
+// first bytes.
+class MeetingPrinter : public VirtualPrinter {
+public:
+    MeetingPrinter(const QString& model, Meeting& meeting)
+        : VirtualPrinter(*findProfile(model)), meeting_(meeting), server_(*this) {
+        registerHandler(std::make_unique<BlockHandler>(*findProfile(model)));
+        registerHandler(std::make_unique<LabelHandler>());
+        QString error;
+        listening = server_.listenTcp("127.0.0.1", 0, &error);
+        server_.start();
+    }
+    ~MeetingPrinter() override { server_.stop(); }
+    void deliver(const unsigned char* data, std::size_t size) override {
+        std::call_once(arrived_, [this] { meeting_.arrive(); });
+        VirtualPrinter::deliver(data, size);
+    }
+    QString descriptor() const { return QStringLiteral("NET,127.0.0.1:%1").arg(server_.port()); }
+    bool listening = false;
+
+private:
+    Meeting& meeting_;
+    std::once_flag arrived_;
+    SimServer server_;
+};
 
 QList<QByteArray> linesOf(const QByteArray& out) {
     QList<QByteArray> lines = out.split('\n');
@@ -81,7 +139,51 @@ TEST(PrtutilFleet, InventorySetsEveryPrinterWithOnePinAndAnUnreachableOneStopsNo
     }
     EXPECT_FALSE(set.out.contains("1234"));
     EXPECT_FALSE(set.err.contains("1234"));
-    EXPECT_TRUE(set.err.contains("3/3 3 KV-RK25")) << set.err.toStdString();
+    // Progress: each printer as it starts, counted in the order they started.
+    for (const QString& printer : {"/3 1 KV-RK25", "/3 2 KV-RK25", "/3 3 KV-RK25"})
+        EXPECT_TRUE(set.err.contains(printer.toUtf8())) << set.err.toStdString();
+}
+
+TEST(PrtutilFleet, ServesPrintersOfDifferentModelsAtTheSameTimeEachInItsOwnForm) {
+    Meeting meeting(3);
+    MeetingPrinter rk25(QStringLiteral("KV-RK25"), meeting), px40(QStringLiteral("KV-PX40"), meeting),
+        gb53(QStringLiteral("GB53"), meeting);
+    ASSERT_TRUE(rk25.listening && px40.listening && gb53.listening);
+    ShippedFilesDir files;
+    QTemporaryDir dir;
+    const QString inventory = writeFile(dir, "mixed.csv",
+                                        "name,model,port\n"
+                                        "a,KV-RK25,\"" +
+                                            rk25.descriptor().toUtf8() +
+                                            "\"\n"
+                                            "b,KV-PX40,\"" +
+                                            px40.descriptor().toUtf8() +
+                                            "\"\n"
+                                            "c,GB53,\"" +
+                                            gb53.descriptor().toUtf8() + "\"\n");
+    const Outcome fleet =
+        prtutil(files, {"--printers", "@" + inventory, "--jobs", "3", "--json", "params", "show"});
+    EXPECT_TRUE(meeting.met()) << "the printers were not served at the same time";
+    EXPECT_EQ(fleet.exit, 0) << fleet.err.toStdString();
+    const QJsonArray objects = QJsonDocument::fromJson(fleet.out).array();
+    ASSERT_EQ(objects.size(), 3) << fleet.out.toStdString();
+
+    // Each printer's answer is what the same command gives on that printer alone: no model's form,
+    // lists or connection leaked into another's.
+    const MeetingPrinter* printers[] = {&rk25, &px40, &gb53};
+    const char* models[] = {"KV-RK25", "KV-PX40", "GB53"};
+    for (int i = 0; i < 3; ++i) {
+        const QJsonObject got = objects[i].toObject();
+        EXPECT_EQ(got["index"].toInt(), i + 1);
+        EXPECT_EQ(got["model"].toString(), models[i]);
+        const Outcome alone = prtutil(
+            files, {"--model", models[i], "--port", printers[i]->descriptor(), "--json", "params", "show"});
+        ASSERT_EQ(alone.exit, 0) << alone.err.toStdString();
+        const QJsonObject expected = QJsonDocument::fromJson(alone.out).object();
+        EXPECT_FALSE(expected["parameters"].toObject().isEmpty()) << models[i];
+        EXPECT_EQ(got["form"], expected["form"]) << models[i];
+        EXPECT_EQ(got["parameters"], expected["parameters"]) << models[i];
+    }
 }
 
 TEST(PrtutilFleet, ListPrintersSaveIntoAFolderDiffWithStatusThreeAndLoad) {
