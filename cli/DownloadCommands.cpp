@@ -1,6 +1,7 @@
 #include "DownloadCommands.h"
 
 #include "CliSession.h"
+#include "FleetRun.h"
 
 #include "app/TOrvaVar.h"
 #include "base/AppContext.h"
@@ -19,20 +20,59 @@
 
 #include <QFileInfo>
 #include <QJsonArray>
+#include <array>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <mutex>
 #include <unistd.h>
 
 namespace DownloadCommands {
 namespace {
 using VectorFonts::Storage;
 
-// The job a signal stops; the handler only stores an atomic flag.
-std::atomic<PacketJob*> g_running{nullptr};
+// The jobs a signal stops, one for each printer a fleet serves at the same time; the handler only
+// stores atomic flags.
+std::array<std::atomic<PacketJob*>, Fleet::kMaxJobs> g_running{};
 extern "C" void onStopSignal(int) {
-    if (PacketJob* job = g_running.load()) job->requestStop();
+    for (std::atomic<PacketJob*>& slot : g_running)
+        if (PacketJob* job = slot.load()) job->requestStop();
 }
+
+// While one exists, SIGINT and SIGTERM stop its job; the handlers the program had are back once the last
+// job of the run ends.
+class StopOnSignal {
+public:
+    explicit StopOnSignal(PacketJob& job) {
+        const std::lock_guard lock(mutex_);
+        for (std::atomic<PacketJob*>& slot : g_running)
+            if (!slot.load()) {
+                slot_ = &slot;
+                slot = &job;
+                break;
+            }
+        if (users_++ > 0) return;
+        struct sigaction action = {};
+        action.sa_handler = onStopSignal;
+        sigaction(SIGINT, &action, &oldInt_);
+        sigaction(SIGTERM, &action, &oldTerm_);
+    }
+    ~StopOnSignal() {
+        const std::lock_guard lock(mutex_);
+        if (slot_) slot_->store(nullptr);
+        if (--users_ > 0) return;
+        sigaction(SIGINT, &oldInt_, nullptr);
+        sigaction(SIGTERM, &oldTerm_, nullptr);
+    }
+    StopOnSignal(const StopOnSignal&) = delete;
+    StopOnSignal& operator=(const StopOnSignal&) = delete;
+
+private:
+    std::atomic<PacketJob*>* slot_ = nullptr;
+    static inline std::mutex mutex_;
+    static inline int users_ = 0;
+    static inline struct sigaction oldInt_ = {}, oldTerm_ = {};
+};
 
 CommandResult usage(const QString& text) {
     return CommandResult::failure(text, CommandResult::UsageError);
@@ -52,10 +92,17 @@ CommandResult noButton(const char* what) {
 }
 
 // Progress on standard error: in place on a terminal (the printer's pause counted down), else a line
-// whenever the whole percent grows and one when the printer's pause begins.
+// whenever the whole percent grows and one when the printer's pause begins. For a printer of a fleet,
+// whose lines mix with the others', a line led by the printer's index and model every tenth and when the
+// pause begins.
 class Progress {
 public:
-    explicit Progress(const PacketJob& job) : job_(job), tty_(isatty(STDERR_FILENO)) {}
+    Progress(const PacketJob& job, const std::optional<FleetMember>& member)
+        : job_(job), tty_(!member && isatty(STDERR_FILENO)), step_(member ? 10 : 1) {
+        if (member)
+            prefix_ =
+                PrintableText::escaped(QStringLiteral("%1 %2: ").arg(member->index).arg(member->record.name));
+    }
     void show() {
         const int count = std::max(job_.packetCount(), 1);
         const int percent = job_.packetsSent() * 100 / count;
@@ -70,8 +117,9 @@ public:
             std::fprintf(stderr, "\r%s%*s", shown.constData(), std::max(0, lastWidth_ - int(shown.size())),
                          "");
             lastWidth_ = int(shown.size());
-        } else if (percent > lastPercent_ || (pause > 0 && lastPause_ == 0)) {
-            std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+        } else if (percent / step_ > lastPercent_ / step_ || lastPercent_ < 0 ||
+                   (pause > 0 && lastPause_ == 0)) {
+            std::fprintf(stderr, "%s\n", (prefix_ + line).toLocal8Bit().constData());
             lastPercent_ = std::max(lastPercent_, percent);
         }
         lastPause_ = pause;
@@ -84,13 +132,15 @@ public:
 private:
     const PacketJob& job_;
     bool tty_;
+    int step_;       // percent between two lines
+    QString prefix_; // the fleet printer's
     int lastPercent_ = -1;
     int lastPause_ = 0;
     int lastWidth_ = 0;
 };
 
 // start, steps with progress and the signals bound to Stop, finish; the outcome as a result.
-CommandResult runJob(PacketJob& job, const QString& file) {
+CommandResult runJob(PacketJob& job, const QString& file, const std::optional<FleetMember>& member) {
     CommandResult r;
     // The input-file check here makes a refused file a usage error, before the port is opened.
     QString refused;
@@ -104,14 +154,10 @@ CommandResult runJob(PacketJob& job, const QString& file) {
         f.warnings = r.warnings;
         return f;
     }
-    g_running = &job;
-    struct sigaction action = {}, oldInt = {}, oldTerm = {};
-    action.sa_handler = onStopSignal;
-    sigaction(SIGINT, &action, &oldInt);
-    sigaction(SIGTERM, &action, &oldTerm);
     PacketJob::Step step = PacketJob::Step::More;
     {
-        Progress progress(job);
+        const StopOnSignal stoppable(job);
+        Progress progress(job, member);
         job.setProgressHandler([&progress] { progress.show(); });
         progress.show();
         while (step == PacketJob::Step::More) {
@@ -120,9 +166,6 @@ CommandResult runJob(PacketJob& job, const QString& file) {
         }
         job.setProgressHandler({});
     }
-    sigaction(SIGINT, &oldInt, nullptr);
-    sigaction(SIGTERM, &oldTerm, nullptr);
-    g_running = nullptr;
     if (step != PacketJob::Step::Done) {
         CommandResult f = CommandResult::failure(job.status());
         f.warnings = r.warnings;
@@ -155,7 +198,7 @@ CommandResult held(const std::function<CommandResult()>& body) {
 }
 } // namespace
 
-CommandResult fontDownload(CliSession&, const QString& file, bool printAfter) {
+CommandResult fontDownload(CliSession& s, const QString& file, bool printAfter) {
     if (!buttonShown("btnDownloadFont")) return noButton("font download");
     const QString form = FunctionDispatch::downloadFontFormClass(app().g.current.model);
     const bool dc2f = form == QLatin1String("T_frmDownloadFont");
@@ -167,16 +210,16 @@ CommandResult fontDownload(CliSession&, const QString& file, bool printAfter) {
         PacketJob::Options::current(dc2f ? PacketJob::Kind::Dc2fFont : PacketJob::Kind::Px45Font);
     o.printAfter = printAfter;
     PacketJob job(o);
-    CommandResult r = runJob(job, file);
+    CommandResult r = runJob(job, file, s.fleetMember());
     r.fields.insert("dialog", FormNames::shortName(form));
     return r;
 }
 
-CommandResult firmwareDownload(CliSession&, const QString& file) {
+CommandResult firmwareDownload(CliSession& s, const QString& file) {
     if (FunctionDispatch::dfuFormClass(app().g.current.model).isEmpty())
         return noButton("firmware download (\"TM33_DFU\")");
     PacketJob job(PacketJob::Options::current(PacketJob::Kind::Firmware));
-    return runJob(job, file);
+    return runJob(job, file, s.fleetMember());
 }
 
 CommandResult wifiFirmwareDownload(CliSession&, const QString& file) {
@@ -187,7 +230,7 @@ CommandResult wifiFirmwareDownload(CliSession&, const QString& file) {
     PacketJob::Options o = PacketJob::Options::current(PacketJob::Kind::Firmware);
     o.wifiModule = true;
     PacketJob job(o);
-    return runJob(job, file);
+    return runJob(job, file, std::nullopt);
 }
 
 CommandResult vfontList(CliSession&) {
@@ -228,7 +271,7 @@ CommandResult vfontDownload(CliSession&, const QString& file) {
         !named)
         return usage(named.text());
     PacketJob job(PacketJob::Options::current(PacketJob::Kind::VectorFont)); // reads the space at its start
-    return runJob(job, file);
+    return runJob(job, file, std::nullopt);
 }
 
 CommandResult vfontDelete(CliSession&, const QString& name, char storage, bool all, bool yes) {

@@ -98,6 +98,38 @@ TEST(PrtutilDownload, SigintStopsOnAWholePacketThenARunCompletes) {
     EXPECT_EQ(sim.keptFile("font-download.bin"), small);
 }
 
+// A fleet downloads to its printers at the same time, each printer's progress on lines of its own; one
+// SIGINT stops every download on a whole packet, and each printer's line says it was stopped.
+TEST(PrtutilDownload, SigintStopsEveryDownloadOfAFleet) {
+    PrtsimDownloads first("KV-PX45"), second("KV-PX45");
+    ASSERT_FALSE(first.descriptor.isEmpty() || second.descriptor.isEmpty());
+    ShippedFilesDir files;
+    QTemporaryDir dir;
+    const QByteArray font = fileOf(1024 * 1024);
+    const QString path = dir.filePath("font.bin"), inventory = dir.filePath("two.csv");
+    ASSERT_TRUE(writeFile(path, font));
+    ASSERT_TRUE(writeFile(inventory, "name,model,port\na,KV-PX45,\"" + first.descriptor.toUtf8() +
+                                         "\"\nb,KV-PX45,\"" + second.descriptor.toUtf8() + "\"\n"));
+    const PrtutilOutcome r = interrupted(
+        {"--files-dir", files.path(), "--lang", "1033", "--printers", "@" + inventory, "--jobs", "2", "font",
+         "download", path},
+        QRegularExpression("(?s)(?=.*\\n1 KV-PX45: [^\\n]*\\(10%\\))(?=.*\\n2 KV-PX45: [^\\n]*\\(10%\\))"));
+    EXPECT_EQ(r.exit, 1) << r.err.constData();
+    const QList<QByteArray> lines = r.out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2) << r.out.constData();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(lines[i].startsWith(QByteArray::number(i + 1) + "\tKV-PX45\t")) << lines[i].constData();
+        EXPECT_TRUE(lines[i].contains("\tfailed\tThe download was stopped.")) << lines[i].constData();
+    }
+    for (const PrtsimDownloads* sim : {&first, &second}) {
+        const QByteArray stored = sim->keptFile("font-download.bin");
+        EXPECT_GT(stored.size(), 0);
+        EXPECT_LT(stored.size(), font.size());
+        EXPECT_EQ(stored.size() % 4096, 0);
+        EXPECT_EQ(stored, font.left(stored.size()));
+    }
+}
+
 // DC2 F: SIGINT at the start of a 1 MiB download, before or during the long wait after the first packet,
 // ends it at once (no 14 s wait) with at most that one whole packet stored.
 TEST(PrtutilDownload, SigintDuringTheFirstDc2fWait) {
