@@ -463,14 +463,20 @@ CommandResult save(CliSession& s, const Options& o) {
     return r;
 }
 
+// A profile written from another form names parameters this printer's form may not have, or has with
+// other codes: refused before the printer is read.
+std::optional<CommandResult> otherForm(const QString& file, const Profile& p, const Form& f) {
+    if (FormNames::names(p.form, f.table->formClass)) return std::nullopt;
+    return usage(
+        QStringLiteral("%1 is a profile of %2, this printer has %3").arg(file, echoed(p.form), nameOf(f)));
+}
+
 CommandResult load(CliSession& s, const Options& o) {
     Form f = formOfPrinter();
     if (f.refused) return *f.refused;
     Profile p;
     if (auto bad = readProfile(o.file, &p)) return *bad;
-    if (!FormNames::names(p.form, f.table->formClass))
-        return usage(QStringLiteral("%1 is a profile of %2, this printer has %3")
-                         .arg(o.file, echoed(p.form), nameOf(f)));
+    if (auto refused = otherForm(o.file, p, f)) return *refused;
     if (p.model != f.ctx.model && !o.anyModel)
         return usage(QStringLiteral("%1 is a profile of %2, this printer is %3 (codes differ by model; "
                                     "--any-model loads it anyway)")
@@ -523,6 +529,7 @@ CommandResult diff(CliSession& s, const Options& o) {
     if (f.refused) return *f.refused;
     Profile p;
     if (auto bad = readProfile(o.file, &p)) return *bad;
+    if (auto refused = otherForm(o.file, p, f)) return *refused;
     std::unique_ptr<KeyOps> ops;
     const Reading read = readPrinter(s, f, ops);
     if (read.failed) return *read.failed;

@@ -55,6 +55,17 @@ TEST(PrtutilParams, Rk25SetShowSaveLoadAndDiffOntoASecondPrinter) {
     EXPECT_TRUE(load.err.contains("bt.name: skipped"));
     EXPECT_EQ(second.key(208), QByteArray::fromHex("D8FF"));
     EXPECT_EQ(prtutil(second, "KV-RK25", {"params", "diff", profile}).exit, 0);
+
+    // Another form's printer: diff refuses the profile as load does, before the printer is read.
+    TcpServedPrinter px40(QStringLiteral("KV-PX40"));
+    for (const char* command : {"diff", "load"}) {
+        SCOPED_TRACE(command);
+        const Outcome other = prtutil(px40, "KV-PX40", {"params", command, profile});
+        EXPECT_EQ(other.exit, 2);
+        EXPECT_TRUE(other.err.contains("is a profile of rk25, this printer has px40"))
+            << other.err.toStdString();
+    }
+    EXPECT_TRUE(px40.received().isEmpty());
 }
 
 TEST(PrtutilParams, RefusalsAreUsageErrorsAndSendNoSetkey) {
