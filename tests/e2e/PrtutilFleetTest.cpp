@@ -151,16 +151,12 @@ TEST(PrtutilFleet, ServesPrintersOfDifferentModelsAtTheSameTimeEachInItsOwnForm)
     ASSERT_TRUE(rk25.listening && px40.listening && gb53.listening);
     ShippedFilesDir files;
     QTemporaryDir dir;
-    const QString inventory = writeFile(dir, "mixed.csv",
-                                        "name,model,port\n"
-                                        "a,KV-RK25,\"" +
-                                            rk25.descriptor().toUtf8() +
-                                            "\"\n"
-                                            "b,KV-PX40,\"" +
-                                            px40.descriptor().toUtf8() +
-                                            "\"\n"
-                                            "c,GB53,\"" +
-                                            gb53.descriptor().toUtf8() + "\"\n");
+    const MeetingPrinter* printers[] = {&rk25, &px40, &gb53};
+    const char* models[] = {"KV-RK25", "KV-PX40", "GB53"};
+    QByteArray text = "name,model,port\n";
+    for (int i = 0; i < 3; ++i)
+        text += QByteArray(models[i]) + ',' + models[i] + ",\"" + printers[i]->descriptor().toUtf8() + "\"\n";
+    const QString inventory = writeFile(dir, "mixed.csv", text);
     const Outcome fleet =
         prtutil(files, {"--printers", "@" + inventory, "--jobs", "3", "--json", "params", "show"});
     EXPECT_TRUE(meeting.met()) << "the printers were not served at the same time";
@@ -170,8 +166,6 @@ TEST(PrtutilFleet, ServesPrintersOfDifferentModelsAtTheSameTimeEachInItsOwnForm)
 
     // Each printer's answer is what the same command gives on that printer alone: no model's form,
     // lists or connection leaked into another's.
-    const MeetingPrinter* printers[] = {&rk25, &px40, &gb53};
-    const char* models[] = {"KV-RK25", "KV-PX40", "GB53"};
     for (int i = 0; i < 3; ++i) {
         const QJsonObject got = objects[i].toObject();
         EXPECT_EQ(got["index"].toInt(), i + 1);
