@@ -7,6 +7,7 @@
 #include "lang/PrintableText.h"
 #include "main/PrinterList.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -175,6 +176,43 @@ std::optional<CommandResult> resolve(CliSession& s, const QString& which, std::v
 }
 
 namespace {
+// What names one port, whatever the settings around it: a serial device at another baud rate or an
+// address written another way is still the same printer, which answers one client at a time.
+QString portKey(const QString& descriptor) {
+    PortDescriptor d;
+    if (!parsePortDescriptor(descriptor, &d, nullptr)) return descriptor;
+    switch (d.kind) {
+    case PortDescriptor::Kind::Usb:
+        return QStringLiteral("usb");
+    case PortDescriptor::Kind::Serial:
+    case PortDescriptor::Kind::Parallel:
+        return QStringLiteral("device:") + d.device;
+    case PortDescriptor::Kind::Net:
+        return QStringLiteral("net:%1:%2").arg(d.host).arg(d.tcpPort);
+    case PortDescriptor::Kind::Invalid:
+        break;
+    }
+    return descriptor;
+}
+
+// The printers by port, in the order their ports first appear: a group is served on one thread, one
+// printer after the other, so no two threads open one port.
+std::vector<std::vector<int>> byPort(const std::vector<FleetMember>& printers) {
+    std::vector<std::vector<int>> groups;
+    QHash<QString, std::size_t> groupOf;
+    for (int k = 0; k < int(printers.size()); ++k) {
+        const QString key = portKey(printers[k].record.descriptor);
+        const auto found = groupOf.constFind(key);
+        if (found != groupOf.constEnd()) {
+            groups[*found].push_back(k);
+        } else {
+            groupOf.insert(key, groups.size());
+            groups.push_back({k});
+        }
+    }
+    return groups;
+}
+
 // One printer's command on a session: selected, run, released; what the core reported is forgotten with it.
 CommandResult serveOne(CliSession& s, const FleetMember& member,
                        const std::function<CommandResult(CliSession&)>& command) {
@@ -277,14 +315,16 @@ private:
 int run(CliSession& s, const QString& commandName, const std::function<CommandResult(CliSession&)>& command,
         const std::vector<FleetMember>& printers, int jobs, bool json) {
     Outcomes outcomes(commandName, printers, json);
-    std::atomic<int> next{0};
+    const std::vector<std::vector<int>> groups = byPort(printers);
+    std::atomic<std::size_t> next{0};
     const auto serve = [&](CliSession& session) {
-        for (int k = next++; k < int(printers.size()); k = next++) {
-            outcomes.starting(k);
-            outcomes.finished(k, serveOne(session, printers[k], command));
-        }
+        for (std::size_t g = next++; g < groups.size(); g = next++)
+            for (const int k : groups[g]) {
+                outcomes.starting(k);
+                outcomes.finished(k, serveOne(session, printers[k], command));
+            }
     };
-    const int threads = std::clamp(jobs, 1, int(printers.size()));
+    const int threads = std::clamp(jobs, 1, int(groups.size()));
     if (threads == 1) {
         serve(s);
         return outcomes.finish();

@@ -28,12 +28,12 @@ std::optional<CommandResult> resolve(CliSession& s, const QString& which, std::v
 // order. nullopt when taken, else what is wrong with which line.
 std::optional<QString> parseInventory(const QByteArray& text, std::vector<FleetMember>* out);
 
-// Runs `command` on each printer, on at most `jobs` threads at once (the started session's and sessions of
-// their own), and prints "INDEX<TAB>MODEL<TAB>PORT<TAB>STATUS<TAB>MESSAGE" (STATUS ok, failed or differs)
-// for each, in the printers' order as soon as the printers before it finished, or with `json` one array
-// of the per-printer objects at the end; "K/N INDEX MODEL PORT" on standard error as each starts, and
-// each printer's warnings. Returns the exit status: 1 when any printer failed, else 3 when any differs,
-// else 0.
+// Runs `command` on each printer, on at most `jobs` threads at once (each on a session of its own, or the
+// started session when one thread does; printers on one port take their turns on one thread), and prints
+// "INDEX<TAB>MODEL<TAB>PORT<TAB>STATUS<TAB>MESSAGE" (STATUS ok, failed or differs) for each, in the printers'
+// order as soon as the printers before it finished, or with `json` one array of the per-printer objects at
+// the end; "K/N INDEX MODEL PORT" on standard error as each starts, and each printer's warnings. Returns the
+// exit status: 1 when any printer failed, else 3 when any differs, else 0.
 int run(CliSession& s, const QString& commandName, const std::function<CommandResult(CliSession&)>& command,
         const std::vector<FleetMember>& printers, int jobs, bool json);
 

@@ -180,6 +180,24 @@ TEST(PrtutilFleet, ServesPrintersOfDifferentModelsAtTheSameTimeEachInItsOwnForm)
     }
 }
 
+// Two records on one port (the same printer named twice, or a port that takes one client at a time) are
+// served one after the other on one thread, whatever --jobs allows: both get their answers.
+TEST(PrtutilFleet, PrintersOnOnePortTakeTheirTurns) {
+    TcpServedPrinter printer(QStringLiteral("KV-RK25"));
+    ASSERT_TRUE(printer.listening);
+    ShippedFilesDir files;
+    QTemporaryDir dir;
+    const QByteArray port = "\"" + printer.descriptor().toUtf8() + "\"";
+    const QString inventory = writeFile(
+        dir, "twice.csv", "name,model,port\nfirst,KV-RK25," + port + "\nagain,KV-RK25," + port + "\n");
+    const Outcome show = prtutil(files, {"--printers", "@" + inventory, "--jobs", "2", "params", "show"});
+    EXPECT_EQ(show.exit, 0) << show.out.toStdString() << show.err.toStdString();
+    const QList<QByteArray> lines = linesOf(show.out);
+    ASSERT_EQ(lines.size(), 2) << show.out.toStdString();
+    for (const QByteArray& line : lines)
+        EXPECT_TRUE(line.contains("\tok\tbt.state=")) << line.toStdString();
+}
+
 TEST(PrtutilFleet, ListPrintersSaveIntoAFolderDiffWithStatusThreeAndLoad) {
     TcpServedPrinter first(QStringLiteral("KV-RK25")), second(QStringLiteral("KV-RK25"));
     ASSERT_TRUE(first.listening && second.listening);
