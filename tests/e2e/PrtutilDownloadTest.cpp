@@ -48,6 +48,15 @@ QStringList common(const ShippedFilesDir& files, const PrtsimDownloads& sim, con
     return {"--files-dir", files.path(), "--lang", "1033", "--model", model, "--port", sim.descriptor};
 }
 
+// The printer's copy of a "font_download" stopped part-way: the file's beginning, a whole number of
+// 4096-byte packets, neither nothing nor all of it.
+void expectStoppedOnAPacket(const QByteArray& stored, const QByteArray& file) {
+    EXPECT_GT(stored.size(), 0);
+    EXPECT_LT(stored.size(), file.size());
+    EXPECT_EQ(stored.size() % 4096, 0);
+    EXPECT_EQ(stored, file.left(stored.size()));
+}
+
 // Starts prtutil with args, waits until its progress on stderr matches `when`, then sends SIGINT; the
 // outcome once it has ended.
 PrtutilOutcome interrupted(const QStringList& args, const QRegularExpression& when) {
@@ -83,11 +92,7 @@ TEST(PrtutilDownload, SigintStopsOnAWholePacketThenARunCompletes) {
     const PrtutilOutcome r = interrupted(args, QRegularExpression("\\(1[0-9]%\\)"));
     EXPECT_EQ(r.exit, 1) << r.err.constData();
     EXPECT_TRUE(r.err.contains("The download was stopped.")) << r.err.constData();
-    const QByteArray stored = sim.keptFile("font-download.bin");
-    EXPECT_GT(stored.size(), 0);
-    EXPECT_LT(stored.size(), font.size());
-    EXPECT_EQ(stored.size() % 4096, 0);
-    EXPECT_EQ(stored, font.left(stored.size()));
+    expectStoppedOnAPacket(sim.keptFile("font-download.bin"), font);
 
     // A shorter file keeps the test short; the printer's copy starts afresh at offset 0.
     const QByteArray small = font.left(64 * 1024 + 100);
@@ -121,13 +126,8 @@ TEST(PrtutilDownload, SigintStopsEveryDownloadOfAFleet) {
         EXPECT_TRUE(lines[i].startsWith(QByteArray::number(i + 1) + "\tKV-PX45\t")) << lines[i].constData();
         EXPECT_TRUE(lines[i].contains("\tfailed\tThe download was stopped.")) << lines[i].constData();
     }
-    for (const PrtsimDownloads* sim : {&first, &second}) {
-        const QByteArray stored = sim->keptFile("font-download.bin");
-        EXPECT_GT(stored.size(), 0);
-        EXPECT_LT(stored.size(), font.size());
-        EXPECT_EQ(stored.size() % 4096, 0);
-        EXPECT_EQ(stored, font.left(stored.size()));
-    }
+    for (const PrtsimDownloads* sim : {&first, &second})
+        expectStoppedOnAPacket(sim->keptFile("font-download.bin"), font);
 }
 
 // DC2 F: SIGINT at the start of a 1 MiB download, before or during the long wait after the first packet,
