@@ -67,11 +67,11 @@ done
 while IFS= read -r f; do check_file "$f" "${rank[prt_device]}" "prt_sim"; done < <(ls sim/*.cpp sim/*.h)
 while IFS= read -r f; do check_file "$f" "${rank[prt_app]}" "prtutil"; done < <(ls cli/*.cpp cli/*.h)
 
-# Every source below src/ belongs to a library (the programs' entry points and the companion library
-# excepted).
+# Every source below src/ belongs to a library (the programs' entry points, the companion library and the
+# picture decoder module excepted).
 while IFS= read -r f; do
     key=${f#src/}
-    [[ -n "${layerOf[$key]:-}" || "$key" == app/main.cpp || "$key" == dfutool/main.cpp || "$key" == companion/* ]] ||
+    [[ -n "${layerOf[$key]:-}" || "$key" == app/main.cpp || "$key" == dfutool/main.cpp || "$key" == companion/* || "$key" == imaging/* ]] ||
         report "$f is in no library's source list"
 done < <(find src -name '*.cpp' -o -name '*.h' | sort)
 

@@ -22,6 +22,7 @@ TRIPLET=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multi
 CONTENTS=$(dpkg-deb --contents "$DEB" | awk '{print $NF}')
 for path in ./usr/bin/printer-utility ./usr/bin/prtutil ./usr/bin/prtsim ./usr/libexec/printer-utility/printer-dfu \
     "./usr/lib/$TRIPLET/printer-utility/libPrtCommandsDll.so" \
+    "./usr/lib/$TRIPLET/printer-utility/libprt-image-decoder.so" \
     ./usr/share/printer-utility/files/Option.ini ./usr/share/printer-utility/files/CompanyPrinterList_Mobile.txt \
     ./usr/share/printer-utility/files/UtilityForMobileLanguage.ini ./usr/share/printer-utility/icons/icon.ico \
     "./usr/share/applications/$APP_ID.desktop" "./usr/share/metainfo/$APP_ID.metainfo.xml" \
@@ -54,6 +55,10 @@ for section in COMMANDS "EXIT STATUS" FILES ENVIRONMENT EXAMPLES "SEE ALSO"; do
 done
 "$ROOT/usr/libexec/printer-utility/printer-dfu" --help | grep -q -- "--device" || fail "printer-dfu --help"
 "$ROOT/usr/bin/prtutil" printers list >"$WORK/list.txt" 2>&1 || { cat "$WORK/list.txt" >&2; fail "prtutil printers list"; }
+# Pictures are decoded by the installed module, loaded when the first one is read.
+printf 'P1\n8 2\n1 0 1 0 1 0 1 0\n0 1 0 1 0 1 0 1\n' >"$WORK/dots.pbm"
+"$ROOT/usr/bin/prtutil" --model KV-PX40 --port NET,127.0.0.1:1 image check "$WORK/dots.pbm" >"$WORK/check.txt" 2>&1 ||
+    { cat "$WORK/check.txt" >&2; fail "prtutil image check (the picture decoder module)"; }
 USER_FILES="$HOME/.local/share/printer-utility/files"
 cmp -s "$USER_FILES/Option.ini" "$ROOT/usr/share/printer-utility/files/Option.ini" ||
     fail "the per-user files folder was not made from the installed defaults"

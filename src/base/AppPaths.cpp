@@ -147,6 +147,10 @@ QString companionDir(const QString& exeDir) {
     return besideOrInstalled(exeDir, QStringLiteral("PrtDll/"), QString::fromLatin1(kInstalledCompanionDir));
 }
 
+QString moduleDir(const QString& exeDir) {
+    return besideOrInstalled(exeDir, QStringLiteral("modules/"), QString::fromLatin1(kInstalledCompanionDir));
+}
+
 QString debugRoot() {
     return withSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) + kDebugRootName;
 }

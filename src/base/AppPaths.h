@@ -33,6 +33,9 @@ QString iconsDir(const QString& exeDir);
 // The companion libraries' folder: PrtDll/ beside the executable when it exists, else the installed
 // <prefix>/lib/<multiarch>/printer-utility/.
 QString companionDir(const QString& exeDir);
+// The program's own modules (the picture decoder): modules/ beside the executable when it exists, else the
+// installed <prefix>/lib/<multiarch>/printer-utility/ beside the companion library.
+QString moduleDir(const QString& exeDir);
 // The per-user debug root (see DebugMarkers.h).
 QString debugRoot();
 // First marker in the debug root.

@@ -1,41 +1,18 @@
 #include "device/EscImage.h"
 
+#include "device/ImageDecoder.h"
 #include "diag/RegularFile.h"
 
-#include <QBuffer>
-#include <QImage>
-#include <QImageReader>
 #include <QtEndian>
 
 bool loadMonoRaster(const QString& file, MonoRaster* out, QString* error) {
     // Read through the input-file check: a FIFO or device under a picture's name is refused, not waited on.
     const auto bytes = RegularFile::readAll(file, kMaxImageFileBytes, error);
     if (!bytes) return false;
-    QBuffer buffer;
-    buffer.setData(*bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true); // a photo's EXIF orientation: what the preview shows is what prints
-    QImage image = reader.read();
-    if (image.isNull()) {
-        *error = QStringLiteral("%1: %2").arg(file, reader.errorString());
-        return false;
-    }
-    image = image.convertToFormat(QImage::Format_ARGB32);
-    MonoRaster r;
-    r.width = image.width();
-    r.height = image.height();
-    r.dots.assign(static_cast<std::size_t>(r.width) * r.height, 0);
-    for (int y = 0; y < r.height; ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < r.width; ++x) {
-            const int a = qAlpha(line[x]);
-            const int gray = (qGray(line[x]) * a + 255 * (255 - a)) / 255;
-            r.dots[static_cast<std::size_t>(y) * r.width + x] = gray < 128 ? 1 : 0;
-        }
-    }
-    *out = std::move(r);
-    return true;
+    QString why;
+    if (ImageDecoder::decode(*bytes, out, &why)) return true;
+    *error = QStringLiteral("%1: %2").arg(file, why);
+    return false;
 }
 
 namespace EscPos {
